@@ -1,0 +1,105 @@
+#include "TfAboutLintavo.h"
+
+#include "ErrorReport.h"
+#include "Messages.h"
+#include "UrlOpener.h"
+#include "WindowPlacement.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <memory>
+
+namespace lintavo {
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const char* text, bool bold,
+                  bool underline) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(16);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(geometry);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128)); // designed navy
+    label->setPalette(palette);
+    return label;
+}
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+void TfAboutLintavo::ShowAbout() {
+    auto form = std::make_unique<TfAboutLintavo>();
+    form->exec();
+}
+
+TfAboutLintavo::TfAboutLintavo(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("fAboutLintavo"));
+    setWindowTitle(QString::fromLatin1(msg::AboutCaption));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    lblAboutSpiel =
+        MakeLabel(this, "lblAboutSpiel", QRect(16, 16, 377, 41), msg::AboutSpiel, true, false);
+    lblBooksLink =
+        MakeLabel(this, "lblBooksLink", QRect(16, 72, 385, 33), msg::BooksLink, false, true);
+    lblAboutSpiel2 =
+        MakeLabel(this, "lblAboutSpiel2", QRect(16, 116, 385, 57), msg::AboutSpiel2, true, false);
+    lblAboutSpiel3 =
+        MakeLabel(this, "lblAboutSpiel3", QRect(16, 173, 385, 63), msg::AboutSpiel3, true, false);
+    lblBooksLink->installEventFilter(this);
+    resize(ClientWidth, ClientHeight);
+    RunGuarded([this] { FormCreate(); });
+    CentreOnScreen(this);
+}
+
+void TfAboutLintavo::FormCreate() {
+    LockSize();
+}
+
+void TfAboutLintavo::LockSize() {
+    lintavo::LockSize(this);
+}
+
+void TfAboutLintavo::showEvent(QShowEvent* event) {
+    RunGuarded([this] { FormShow(); });
+    QDialog::showEvent(event);
+}
+
+void TfAboutLintavo::FormShow() {
+    SetTextColour(lblAboutSpiel, QColor(144, 48, 96));
+    SetTextColour(lblAboutSpiel2, QColor(48, 152, 96));
+    SetTextColour(lblAboutSpiel3, QColor(255, 104, 0));
+    SetTextColour(lblBooksLink, QColor(0, 48, 96));
+}
+
+bool TfAboutLintavo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblBooksLink && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        RunGuarded([this] { lblBooksLinkClick(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfAboutLintavo::lblBooksLinkClick() {
+    OpenUrl(QUrl(lblBooksLink->text()));
+}
+
+} // namespace lintavo

@@ -1,0 +1,228 @@
+#include "TfTagFileViewer.h"
+
+#include "ButtonPictures.h"
+#include "Catalogue.h"
+#include "DataFileLoading.h"
+#include "ErrorReport.h"
+#include "FileTypeComboBox.h"
+#include "IniFile.h"
+#include "LayoutKeys.h"
+#include "LayoutLocation.h"
+#include "MessageDialog.h"
+#include "Messages.h"
+#include "OpenTextFileDialog.h"
+#include "RecordGrid.h"
+#include "RecordModel.h"
+#include "Text.h"
+#include "TfAboutLintavo.h"
+#include "TfNewFileTypeDescriber.h"
+#include "TfRawViewOfForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+namespace lintavo {
+
+TfTagFileViewer* fTagFileViewer = nullptr;
+
+namespace {
+
+QFont TahomaPixels(int pixels) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text,
+                  const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(TahomaPixels(13));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setWordWrap(false);
+    label->move(left, top);
+    label->adjustSize(); // sized to its text
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const char* text,
+                        ButtonPicture picture) {
+    auto* button = new QPushButton(LoadButtonPicture(picture), QString::fromLatin1(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+void SetLabelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize(); // the label grows and shrinks with its text
+}
+
+} // namespace
+
+TfTagFileViewer::TfTagFileViewer(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+    fTagFileViewer = this;
+    setObjectName(QStringLiteral("fTagFileViewer"));
+    setWindowTitle(QString::fromLatin1(msg::MainCaption));
+    setFont(TahomaPixels(11));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    resize(ClientWidth, ClientHeight);
+    CreateControls();
+    SetTabOrder();
+    ConnectHandlers();
+    RunGuarded([this] { FormCreate(); });
+}
+
+TfTagFileViewer::~TfTagFileViewer() {
+    if (fTagFileViewer == this)
+        fTagFileViewer = nullptr;
+}
+
+void TfTagFileViewer::CreateControls() {
+    lblRecCount = MakeLabel(this, "lblRecCount", 10, 66, QString::fromLatin1(msg::NoRecords),
+                            QColor(0, 128, 0));
+    lblFileOrigin = MakeLabel(this, "lblFileOrigin", 232, 60, QString(), QColor(0, 0, 255));
+    Label1 = MakeLabel(this, "Label1", 8, 8, QString::fromLatin1(msg::SelectTypeOfFile),
+                       QColor(0, 0, 128));
+    btnOpenFile = MakeButton(this, "btnOpenFile", QRect(233, 27, 144, 25), msg::OpenSpecificFile,
+                             ButtonPicture::OpenFile);
+    btnOpenFile->setEnabled(false);
+    strgrd = new RecordGrid(this);
+    strgrd->setGeometry(8, 88, 776, 510);
+    btnViewRawFile = MakeButton(this, "btnViewRawFile", QRect(409, 27, 100, 25), msg::ViewRawFile,
+                                ButtonPicture::ViewRawFile);
+    btnViewRawFile->setEnabled(false);
+    cmbxFileType = new FileTypeComboBox(this);
+    cmbxFileType->setObjectName(QStringLiteral("cmbxFileType"));
+    cmbxFileType->setGeometry(8, 30, 200, 21);
+    cmbxFileType->setAccessibleName(QString::fromLatin1(msg::SelectTypeOfFile));
+    btnCreateNewFileType = MakeButton(this, "btnCreateNewFileType", QRect(544, 27, 160, 25),
+                                      msg::DescribeNewFileType, ButtonPicture::NewFileType);
+    btnHelp = MakeButton(this, "btnHelp", QRect(544, 60, 75, 25), msg::Help, ButtonPicture::Help);
+    btnAbout =
+        MakeButton(this, "btnAbout", QRect(629, 60, 75, 25), msg::More, ButtonPicture::About);
+}
+
+void TfTagFileViewer::SetTabOrder() {
+    QWidget::setTabOrder(btnOpenFile, strgrd);
+    QWidget::setTabOrder(strgrd, btnViewRawFile);
+    QWidget::setTabOrder(btnViewRawFile, cmbxFileType);
+    QWidget::setTabOrder(cmbxFileType, btnCreateNewFileType);
+    QWidget::setTabOrder(btnCreateNewFileType, btnHelp);
+    QWidget::setTabOrder(btnHelp, btnAbout);
+}
+
+void TfTagFileViewer::ConnectHandlers() {
+    connect(btnOpenFile, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { btnOpenFileClick(); }); });
+    connect(btnViewRawFile, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { btnViewRawFileClick(); }); });
+    connect(btnCreateNewFileType, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { btnCreateNewFileTypeClick(); }); });
+    connect(btnHelp, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { btnHelpClick(); }); });
+    connect(btnAbout, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { btnAboutClick(); }); });
+    connect(cmbxFileType, &FileTypeComboBox::CloseUp, this,
+            [this] { RunGuarded([this] { cmbxFileTypeCloseUp(); }); });
+}
+
+void TfTagFileViewer::FormCreate() {
+    setFixedSize(size());
+    strgrd->setFixedSize(776, 510);
+    LoadFileTypes();
+    strgrd->SetDefaultColumnWidth(128);
+}
+
+void TfTagFileViewer::LoadFileTypes() {
+    cmbxFileType->clear();
+    cmbxFileType->setCurrentIndex(-1);
+    const QStringList entries = ReadCatalogue();
+    cmbxFileType->addItems(entries);
+    cmbxFileType->setCurrentIndex(-1); // Qt selects the first entry on its own
+}
+
+void TfTagFileViewer::ClearGrid() {
+    strgrd->Records()->ClearCells();
+}
+
+void TfTagFileViewer::ConfigureGrid() {
+    IniFile layoutFile = OpenLayoutFile(FileTypeName);
+    const int n = layoutFile.ReadInteger(layout::Section(layout::General), layout::NumCols,
+                                         layout::DefaultNumCols);
+    NumberOfColumns = n;
+    RecordModel* records = strgrd->Records();
+    records->SetColumnCount(std::clamp(n, 1, MaxGridColumns));
+    for (int c = 0; c < records->columnCount(); ++c) {
+        records->SetCaption(c, layoutFile.ReadString(layout::Section(layout::ColNames),
+                                                     layout::CaptionKey(c + 1),
+                                                     QString::fromLatin1(layout::DefaultCaption)));
+        strgrd->SetColumnWidth(c, layoutFile.ReadInteger(layout::Section(layout::ColWidths),
+                                                         layout::WidthKey(c + 1),
+                                                         layout::DefaultWidth));
+    }
+}
+
+bool TfTagFileViewer::LoadDataFile() {
+    std::shared_ptr<const LoadedText> text = LoadDataFileWithProgress(this, dataFilePath_);
+    if (!text)
+        return false; // cancelled: everything stays as it was
+    const bool typeSelected = !FileTypeName.isEmpty();
+    ElementLayout elements{};
+    if (typeSelected)
+        elements = ReadElementLayout(FileTypeName);
+    else if (text->LineCount() > 0)
+        ShowMessage(MessageKind::Error, QString::fromLatin1(msg::NoFileTypeSelected));
+    strgrd->Records()->SetRecords(std::move(text), elements, NumberOfColumns, typeSelected);
+    SetLabelText(lblRecCount, QString::fromLatin1(msg::RowsFormat).arg(strgrd->RowCount() - 1));
+    return true;
+}
+
+void TfTagFileViewer::btnOpenFileClick() {
+    const std::optional<QString> chosen = ShowOpenTextFileDialog(this);
+    if (!chosen)
+        return;
+    dataFilePath_ = *chosen;
+    if (!LoadDataFile())
+        return;
+    btnViewRawFile->setEnabled(true);
+    SetLabelText(lblFileOrigin, dataFilePath_);
+}
+
+void TfTagFileViewer::btnViewRawFileClick() {
+    TfRawViewOfForm::ShowRawView(dataFilePath_);
+}
+
+void TfTagFileViewer::btnCreateNewFileTypeClick() {
+    TfNewFileTypeDescriber::ShowNewFileTypeDescriber();
+    LoadFileTypes();
+}
+
+void TfTagFileViewer::btnHelpClick() {
+    ShowMessage(MessageKind::Information, QString::fromLatin1(msg::HelpText));
+}
+
+void TfTagFileViewer::btnAboutClick() {
+    TfAboutLintavo::ShowAbout();
+}
+
+void TfTagFileViewer::cmbxFileTypeCloseUp() {
+    const int index = cmbxFileType->currentIndex();
+    btnOpenFile->setEnabled(index >= 0);
+    if (index == -1)
+        return;
+    strgrd->Records()->SetDataRowCount(RecordModel::DesignDataRows);
+    ClearGrid();
+    FileTypeName = Trim(cmbxFileType->itemText(index));
+    ConfigureGrid();
+}
+
+} // namespace lintavo

@@ -1,0 +1,74 @@
+// The main window: lists the file types of the catalogue, holds the record grid and starts
+// every other function of the program.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace lintavo {
+
+class FileTypeComboBox;
+class RecordGrid;
+
+class TfTagFileViewer : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString FileTypeName MEMBER FileTypeName)
+    Q_PROPERTY(int NumberOfColumns MEMBER NumberOfColumns)
+public:
+    static constexpr int ClientWidth = 792;
+    static constexpr int ClientHeight = 606;
+    // Keeps a broken layout file from asking for billions of columns.
+    static constexpr int MaxGridColumns = 1000;
+
+    explicit TfTagFileViewer(QWidget* parent = nullptr);
+    ~TfTagFileViewer() override;
+
+    // Controls, in design order.
+    QLabel* lblRecCount;
+    QLabel* lblFileOrigin;
+    QLabel* Label1;
+    QPushButton* btnOpenFile;
+    RecordGrid* strgrd;
+    QPushButton* btnViewRawFile;
+    FileTypeComboBox* cmbxFileType;
+    QPushButton* btnCreateNewFileType;
+    QPushButton* btnHelp;
+    QPushButton* btnAbout;
+
+    // Window state.
+    QString FileTypeName;
+    int NumberOfColumns = 0;
+    const QString& DataFilePath() const { return dataFilePath_; }
+
+    // Empties the combo box's list and fills it from the catalogue.
+    void LoadFileTypes();
+    // Empties every data cell.
+    void ClearGrid();
+    // Sets NumberOfColumns, the column count, the captions and the widths from the layout.
+    void ConfigureGrid();
+    // Fills the grid from the data file; false when the user cancelled the load.
+    bool LoadDataFile();
+
+    // Event handlers.
+    void btnOpenFileClick();
+    void btnViewRawFileClick();
+    void btnCreateNewFileTypeClick();
+    void btnHelpClick();
+    void btnAboutClick();
+    void cmbxFileTypeCloseUp();
+
+private:
+    void CreateControls();
+    void SetTabOrder();
+    void ConnectHandlers();
+    void FormCreate();
+
+    QString dataFilePath_;
+};
+
+// The program's one main window.
+extern TfTagFileViewer* fTagFileViewer;
+
+} // namespace lintavo

@@ -1,0 +1,14 @@
+#include "TfTagFileViewer.h"
+#include "WindowPlacement.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // The per-user folder of layout files is named after the program.
+    QApplication::setApplicationName(QStringLiteral("lintavo"));
+    lintavo::TfTagFileViewer window;
+    lintavo::CentreOnScreen(&window);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,80 @@
+#include "LayoutDraft.h"
+
+#include "IniFile.h"
+#include "LayoutKeys.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace lintavo {
+
+namespace {
+const ElementDraft& Element(const LayoutDraft& draft, int k) {
+    return draft.elements[static_cast<std::size_t>(k - 1)];
+}
+} // namespace
+
+bool IsElementFilled(const LayoutDraft& draft, int k) {
+    if (k < 1 || k > EditorElements)
+        return false;
+    const ElementDraft& element = Element(draft, k);
+    return !Trim(element.caption).isEmpty() && element.numChars > 0;
+}
+
+bool NoElementSkipped(const LayoutDraft& draft) {
+    for (int k = EditorElements; k >= 2; --k)
+        if (IsElementFilled(draft, k) && !IsElementFilled(draft, k - 1))
+            return false;
+    return true;
+}
+
+QString GetElementsSnapshot(const LayoutDraft& draft) {
+    QString snapshot;
+    for (const ElementDraft& element : draft.elements)
+        snapshot += element.caption + element.numCharsText;
+    return snapshot;
+}
+
+std::optional<int> FirstCaptionWithLineBreak(const LayoutDraft& draft) {
+    for (int k = 1; k <= EditorElements; ++k) {
+        const QString caption = Trim(Element(draft, k).caption);
+        if (caption.contains(QLatin1Char('\r')) || caption.contains(QLatin1Char('\n')) ||
+            caption.contains(QChar(0)))
+            return k;
+    }
+    return std::nullopt;
+}
+
+std::vector<ElementValues> ElementsToWrite(const LayoutDraft& draft) {
+    std::vector<ElementValues> values;
+    int start = 1;
+    for (int k = 1; k <= EditorElements; ++k) {
+        const ElementDraft& element = Element(draft, k);
+        const QString caption = Trim(element.caption);
+        if (!caption.isEmpty()) {
+            const int longer = std::max(static_cast<int>(caption.size()), element.numChars);
+            values.push_back(ElementValues{k, caption, 7 * longer, start, element.numChars});
+        }
+        start += element.numChars;
+    }
+    return values;
+}
+
+void WriteLayout(IniFile& layoutFile, const LayoutDraft& draft) {
+    using namespace layout;
+    layoutFile.EraseSection(Section(ColNames));
+    layoutFile.EraseSection(Section(ColWidths));
+    layoutFile.EraseSection(Section(ColStartingPoints));
+    layoutFile.EraseSection(Section(ColNumChars));
+    layoutFile.WriteInteger(Section(General), NumCols, draft.elementCount);
+    for (const ElementValues& element : ElementsToWrite(draft)) {
+        layoutFile.WriteString(Section(ColNames), CaptionKey(element.number), element.caption);
+        layoutFile.WriteInteger(Section(ColWidths), WidthKey(element.number), element.width);
+        layoutFile.WriteInteger(Section(ColStartingPoints), StartKey(element.number),
+                                element.start);
+        layoutFile.WriteInteger(Section(ColNumChars), NumCharsKey(element.number),
+                                element.numChars);
+    }
+}
+
+} // namespace lintavo

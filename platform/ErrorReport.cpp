@@ -1,0 +1,14 @@
+#include "ErrorReport.h"
+
+#include "MessageDialog.h"
+
+#include <QCoreApplication>
+
+namespace lintavo {
+
+void ReportError(const QString& text) {
+    ShowMessage(MessageRequest{MessageKind::Error, QCoreApplication::applicationName(), text,
+                               MessageButtons::Ok});
+}
+
+} // namespace lintavo

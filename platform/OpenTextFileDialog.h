@@ -1,0 +1,24 @@
+// The file-open dialog with its "Encoding:" list. Its handler can be replaced (tests choose a
+// file through a scripted handler).
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace lintavo {
+
+// The encodings the dialog lists, "ANSI" first and preselected. The choice is never read.
+QStringList EncodingChoices();
+
+using OpenFileHandler = std::function<std::optional<QString>(QWidget* parent)>;
+
+// Shows the dialog modally; the chosen file's full path, or nothing when cancelled.
+std::optional<QString> ShowOpenTextFileDialog(QWidget* parent);
+
+// Installs a handler that answers instead of the real dialog; an empty one restores it.
+OpenFileHandler SetOpenFileHandler(OpenFileHandler handler);
+
+} // namespace lintavo

@@ -1,0 +1,50 @@
+#include "Text.h"
+
+#include <QStringDecoder>
+
+namespace lintavo {
+
+QString Trim(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+std::string_view TrimBytes(std::string_view bytes) {
+    std::size_t begin = 0;
+    std::size_t end = bytes.size();
+    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 32)
+        --end;
+    return bytes.substr(begin, end - begin);
+}
+
+QString DecodeBytes(std::string_view bytes) {
+    const auto size = static_cast<qsizetype>(bytes.size());
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return QString::fromLatin1(bytes.data(), size);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
+    QString text = decoder(QByteArrayView(bytes.data(), size));
+    if (decoder.hasError())
+        return QString::fromLatin1(bytes.data(), size);
+    return text;
+}
+
+QByteArray EncodeText(const QString& text) {
+    return text.toUtf8();
+}
+
+} // namespace lintavo

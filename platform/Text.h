@@ -1,0 +1,25 @@
+// Text helpers shared by every layer: trimming and turning stored bytes into screen text.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <string_view>
+
+namespace lintavo {
+
+// Removes every character of code 0 to 32 from both ends.
+QString Trim(const QString& text);
+// The same for bytes.
+std::string_view TrimBytes(std::string_view bytes);
+
+// Stored bytes as screen text: UTF-8 where the bytes are valid UTF-8, otherwise one character
+// per byte (Latin-1). No byte is dropped, a byte-order mark included.
+QString DecodeBytes(std::string_view bytes);
+// Screen text as stored bytes (UTF-8).
+QByteArray EncodeText(const QString& text);
+
+inline std::string_view ToView(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+} // namespace lintavo

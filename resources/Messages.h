@@ -1,0 +1,110 @@
+// The program's texts: every message and format text shown to the user lives here.
+#pragma once
+
+namespace lintavo::msg {
+
+// Main window
+inline constexpr char MainCaption[] = "Lintavo";
+inline constexpr char NoRecords[] = "No Records";
+inline constexpr char SelectTypeOfFile[] = "Select Type of File to Open";
+inline constexpr char OpenSpecificFile[] = "&Open a Specific File";
+inline constexpr char ViewRawFile[] = "&View Raw File";
+inline constexpr char DescribeNewFileType[] = "&Describe a New File Type";
+inline constexpr char Help[] = "&Help";
+inline constexpr char More[] = "&More...";
+inline constexpr char Encoding[] = "Encoding:";
+
+inline constexpr char HelpText[] =
+    "In order to use this utility, you must first \"tell\" it about\r\n"
+    "the type of file[s] you want to view.\r\n"
+    "\r\n"
+    "It needs to know how many discrete/atomic values are contained\r\n"
+    "on each line/row of your data and how many characters long each\r\n"
+    "value is. To do this, follow these steps:\r\n"
+    "\r\n"
+    "1) Select the \"Describe a New File Type\" button. The \"Describe a New...\"\r\n"
+    "   form will display.\r\n"
+    "2) In the \"Name of Data File Type\" edit box, enter the name for\r\n"
+    "   the file type you are describing (for example, it could be\r\n"
+    "   something like \"Monthly Sales\" or \"Books_New Releases\").\r\n"
+    "3) In the \"How Many Discrete Data Elements\" edit box, enter the\r\n"
+    "   number of elements each row of the file type contains.\r\n"
+    "   For example, if the \"Books_New Releases\" file contains pieces\r\n"
+    "   of data for Author First Name, Author Last Name, ISBN, Title,\r\n"
+    "   Publisher, Release Date, and Suggested List Price, the value\r\n"
+    "   would be 7.\r\n"
+    "4) Select the \"Create Layout\" button. This will make the appropriate\r\n"
+    "   number of controls visible in the lower part of the form.\r\n"
+    "5) Enter the values for your file type. For example, in the hypothetical\r\n"
+    "   \"Books_New Releases\" file, you might enter \"Author FName\" in the\r\n"
+    "   \"1. Name of Element\" edit box, and then 15 in the \"Number of Chars\"\r\n"
+    "   edit box below it. You would add the appropriate values for each of\r\n"
+    "   the 7 data elements for that file.\r\n"
+    "6) Once you finish adding all the information, select the \"Save Changes\"\r\n"
+    "   button.\r\n"
+    "\r\n"
+    "At this point, you can close the \"Describe a New...\" form, returning to the\r\n"
+    "main form. The \"Select Type of File to Open\" combo box will now contain the\r\n"
+    "value you just entered (in the example above, \"Books_New Releases\").\r\n"
+    "Once you select that from the combo box, the string grid at the bottom of the\r\n"
+    "form will configure itself to hold the data from a \"Books_New Releases\" file.\r\n"
+    "\r\n"
+    "To populate the string grid with data from a \"Books\" text file, select the\r\n"
+    "\"Open a Specific File\" button and navigate to a \"Books\" text file. When you\r\n"
+    "open it, the contents of the file will display in the string grid.\r\n"
+    "\r\n"
+    "If you want to view the file itself (in its raw form), select the \"View Raw File\"\r\n"
+    "button.";
+
+// Message dialog captions and buttons
+inline constexpr char WarningCaption[] = "Warning";
+inline constexpr char ErrorCaption[] = "Error";
+inline constexpr char InformationCaption[] = "Information";
+
+// Loading and viewing records
+inline constexpr char RowsFormat[] = "%1 Rows";
+inline constexpr char NoFileTypeSelected[] = "No file type has been selected";
+inline constexpr char RawViewFormat[] = "Raw view of %1";
+inline constexpr char RawViewDesignCaption[] = "Raw view of file: ";
+inline constexpr char LoadingFile[] = "Loading %1";
+inline constexpr char Cancel[] = "Cancel";
+inline constexpr char NotEnoughMemory[] = "There is not enough memory to load \"%1\".";
+inline constexpr char TooManyLines[] = "\"%1\" has more lines than the grid can show.";
+
+// File errors: the full path, then the system's reason
+inline constexpr char CannotOpenFile[] = "Cannot open file \"%1\". %2";
+inline constexpr char CannotCreateFile[] = "Cannot create file \"%1\". %2";
+inline constexpr char UnableToWrite[] = "Unable to write to %1";
+inline constexpr char NotARegularFile[] = "It is not a regular file.";
+
+// Layout editor
+inline constexpr char EditorCaption[] = "Describe a New Fixed-Length Record File Type";
+inline constexpr char NameOfDataFileType[] =
+    "Name of Data File Type (Choose something descriptive):";
+inline constexpr char HowManyElements[] =
+    "How Many Discrete Data Elements Does the File Have (Per Row)?";
+inline constexpr char CreateLayout[] = "&Create Layout";
+inline constexpr char SaveChanges[] = "&Save Changes";
+inline constexpr char NameOfElementFormat[] = "%1. Name of Element";
+inline constexpr char NumberOfChars[] = "Number of Chars";
+inline constexpr char NameAlreadyUsed[] =
+    "The name you entered has already been used.\r\nPlease enter another.";
+inline constexpr char NameNotUsable[] =
+    "The name you entered cannot be used as a file name.\r\nPlease enter another.";
+inline constexpr char CaptionHasLineBreak[] = "Element %1: a caption cannot contain a line break.";
+inline constexpr char UnsavedChanges[] = "There are unsaved changes. Close anyway?";
+inline constexpr char ElementSkipped[] = "At least one element was skipped. Fix that first.";
+inline constexpr char FileCreatedFormat[] = "%1 file successfully created";
+
+// About window
+inline constexpr char AboutCaption[] = "TANSTAAFL (Well, actually there is...)";
+inline constexpr char AboutSpiel[] =
+    "If you find this program useful, please consider purchasing one of my books from:";
+inline constexpr char BooksLink[] = "https://lintavo.example/books";
+inline constexpr char AboutSpiel2[] =
+    "The books on that page are novels, short-story collections and plain-spoken guides "
+    "to programming.";
+inline constexpr char AboutSpiel3[] =
+    "Every one of them can also be downloaded from the same page free of charge.";
+
+} // namespace lintavo::msg

@@ -1,0 +1,44 @@
+#include "Catalogue.h"
+
+#include "Error.h"
+#include "FileTypeNames.h"
+#include "LineRule.h"
+#include "Messages.h"
+#include "Text.h"
+#include "TextFile.h"
+
+#include <QFileInfo>
+
+namespace lintavo {
+
+QString CatalogueFileName() {
+    return QStringLiteral("FileTypes.txt");
+}
+
+QStringList ReadCatalogue() {
+    const QString fileName = CatalogueFileName();
+    if (!QFileInfo::exists(fileName))
+        return {}; // a missing catalogue is an empty one
+    return ReadTextFileLines(fileName);
+}
+
+bool FileTypeNameExists(const QString& name) {
+    const QString normalised = NormaliseFileTypeName(name);
+    const QStringList entries = ReadCatalogue();
+    return entries.contains(normalised, Qt::CaseSensitive);
+}
+
+void AppendToCatalogue(const QString& normalisedName) {
+    if (!IsUsableFileTypeName(normalisedName))
+        throw Error(QString::fromLatin1(msg::NameNotUsable));
+    // Work on the stored bytes so that the other entries are written back exactly as they were.
+    QByteArray content;
+    if (QFileInfo::exists(CatalogueFileName()))
+        content = ReadWholeFile(CatalogueFileName());
+    std::vector<std::string_view> lines = SplitLines(ToView(content));
+    const QByteArray name = EncodeText(normalisedName);
+    lines.push_back(ToView(name));
+    WriteTextFileLines(CatalogueFileName(), lines);
+}
+
+} // namespace lintavo

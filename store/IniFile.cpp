@@ -1,0 +1,250 @@
+#include "IniFile.h"
+
+#include "FileErrors.h"
+#include "LineRule.h"
+#include "Text.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace lintavo {
+
+namespace {
+
+constexpr std::size_t MaxValueLength = 2047;
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool HasLineBreakOrNul(const QByteArray& bytes) {
+    for (char c : bytes)
+        if (c == '\r' || c == '\n' || c == '\0')
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<int> ParseIniInteger(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    std::string_view hex;
+    if (text.front() == '$')
+        hex = text.substr(1);
+    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        hex = text.substr(2);
+    if (hex.data() != nullptr) {
+        if (hex.empty() || hex.size() > 8)
+            return std::nullopt;
+        std::uint32_t value = 0;
+        const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+        if (error != std::errc() || end != hex.data() + hex.size())
+            return std::nullopt;
+        return static_cast<int>(value); // 32 bits, as the value is stored
+    }
+    std::string_view digits = text;
+    bool negative = false;
+    if (digits.front() == '+' || digits.front() == '-') {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9')
+        return std::nullopt;
+    long long value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string_view IniValue(std::string_view textAfterEquals) {
+    std::string_view value = TrimBytes(textAfterEquals);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    if (value.size() > MaxValueLength)
+        value = value.substr(0, MaxValueLength);
+    return value;
+}
+
+IniFile::IniFile(QString path, QString fileName)
+    : path_(std::move(path)), fileName_(std::move(fileName)) {}
+
+IniFile::~IniFile() {
+    if (!dirty_)
+        return;
+    try {
+        UpdateFile();
+    } catch (...) {
+        // Reported by the explicit UpdateFile of whoever wrote; nothing can be shown here.
+    }
+}
+
+void IniFile::Load() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    if (path_.isEmpty() || !QFileInfo::exists(path_))
+        return;
+    QByteArray content;
+    try {
+        content = ReadWholeFile(path_);
+    } catch (const Error&) {
+        loadFailed_ = true; // reads give the defaults; writes must not replace what is there
+        return;
+    }
+    sections_.push_back(Section{}); // lines before the first section header
+    for (std::string_view line : SplitLines(ToView(content))) {
+        const std::string_view trimmed = TrimBytes(line);
+        const QByteArray stored(line.data(), static_cast<qsizetype>(line.size()));
+        if (!trimmed.empty() && trimmed.front() == '[') {
+            std::string_view name = trimmed.substr(1);
+            const std::size_t close = name.find(']');
+            if (close != std::string_view::npos)
+                name = name.substr(0, close);
+            name = TrimBytes(name);
+            Section section;
+            section.name = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
+            section.hasHeader = true;
+            section.header = stored;
+            sections_.push_back(std::move(section));
+            continue;
+        }
+        Line entry{stored, {}, false};
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos) {
+            const std::string_view key = TrimBytes(line.substr(0, equals));
+            entry.key = QByteArray(key.data(), static_cast<qsizetype>(key.size()));
+            entry.isPair = true;
+        }
+        sections_.back().lines.push_back(std::move(entry));
+    }
+}
+
+IniFile::Section* IniFile::FindSection(const QByteArray& name) {
+    for (Section& section : sections_)
+        if (section.hasHeader && SameName(ToView(section.name), ToView(name)))
+            return &section;
+    return nullptr;
+}
+
+std::optional<std::string_view> IniFile::FindValue(const QByteArray& section,
+                                                   const QByteArray& key) {
+    Load();
+    const Section* found = FindSection(section);
+    if (!found)
+        return std::nullopt;
+    for (const Line& line : found->lines) {
+        if (line.isPair && SameName(ToView(line.key), ToView(key))) {
+            const std::string_view text = ToView(line.text);
+            return IniValue(text.substr(text.find('=') + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key,
+                            const QString& defaultValue) {
+    const auto value = FindValue(EncodeText(section), EncodeText(key));
+    return value ? DecodeBytes(*value) : defaultValue;
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) {
+    const auto value = FindValue(EncodeText(section), EncodeText(key));
+    if (!value)
+        return defaultValue;
+    return ParseIniInteger(*value).value_or(defaultValue);
+}
+
+void IniFile::RefuseWriteIfNeeded() const {
+    if (path_.isEmpty() || loadFailed_)
+        throw UnableToWriteError(fileName_);
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    Load();
+    RefuseWriteIfNeeded();
+    const QByteArray sectionName = EncodeText(section);
+    const QByteArray keyName = EncodeText(key);
+    const QByteArray bytes = EncodeText(value);
+    // A line break would split the line and corrupt the file.
+    if (HasLineBreakOrNul(sectionName) || HasLineBreakOrNul(keyName) || HasLineBreakOrNul(bytes))
+        throw UnableToWriteError(fileName_);
+    Section* found = FindSection(sectionName);
+    if (!found) {
+        Section added;
+        added.name = sectionName;
+        added.hasHeader = true;
+        added.header = '[' + sectionName + ']';
+        sections_.push_back(std::move(added));
+        found = &sections_.back();
+    }
+    dirty_ = true;
+    for (Line& line : found->lines) {
+        if (line.isPair && SameName(ToView(line.key), ToView(keyName))) {
+            line.text = line.key + '=' + bytes;
+            return;
+        }
+    }
+    found->lines.push_back(Line{keyName + '=' + bytes, keyName, true});
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::EraseSection(const QString& section) {
+    Load();
+    RefuseWriteIfNeeded();
+    const QByteArray name = EncodeText(section);
+    std::erase_if(sections_, [&](const Section& s) {
+        return s.hasHeader && SameName(ToView(s.name), ToView(name));
+    });
+    dirty_ = true;
+}
+
+QByteArray IniFile::Serialise() const {
+    QByteArray out;
+    for (const Section& section : sections_) {
+        if (section.hasHeader)
+            out += section.header + "\r\n";
+        for (const Line& line : section.lines)
+            out += line.text + "\r\n";
+    }
+    return out;
+}
+
+void IniFile::UpdateFile() {
+    if (!dirty_)
+        return;
+    RefuseWriteIfNeeded();
+    const QString folder = QFileInfo(path_).absolutePath();
+    QString reason;
+    if (!QDir().mkpath(folder) || !WriteFileAtomically(path_, Serialise(), &reason))
+        throw UnableToWriteError(fileName_);
+    dirty_ = false;
+}
+
+} // namespace lintavo

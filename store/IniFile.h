@@ -1,0 +1,71 @@
+// An INI file object made for one file: sections of "key=value" lines, section and key names
+// matched without regard to letter case. The file is read when a value is first needed and
+// written by UpdateFile (or on release); other sections, keys and lines are kept as they were.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace lintavo {
+
+// An integer as the readers take it: decimal digits with an optional sign, or hexadecimal
+// digits after a leading "$" or "0x"; anything else (the empty text included) is no integer.
+std::optional<int> ParseIniInteger(std::string_view text);
+
+// A value as the readers take it from the text after the first "=": blanks around it removed,
+// one pair of enclosing double or single quotes removed, at most 2047 bytes.
+std::string_view IniValue(std::string_view textAfterEquals);
+
+class IniFile {
+public:
+    // `path` is where the file lives, or empty when the name cannot name a file: reads then
+    // give the defaults and writes are refused. `fileName` is the name as handed in, for
+    // messages.
+    IniFile(QString path, QString fileName);
+    // Writes what is still pending; an error here is not reported (UpdateFile reports it).
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue);
+    int ReadInteger(const QString& section, const QString& key, int defaultValue);
+
+    // Writes and erases raise "Unable to write to <file name>" when the file cannot be written.
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void EraseSection(const QString& section);
+    void UpdateFile();
+
+    const QString& Path() const { return path_; }
+
+private:
+    struct Line {
+        QByteArray text; // the whole line as stored
+        QByteArray key;  // trimmed key when the line holds "=", else empty
+        bool isPair = false;
+    };
+    struct Section {
+        QByteArray name; // trimmed name between the brackets
+        bool hasHeader = false;
+        QByteArray header;
+        std::vector<Line> lines;
+    };
+
+    void Load();
+    void RefuseWriteIfNeeded() const;
+    Section* FindSection(const QByteArray& name);
+    std::optional<std::string_view> FindValue(const QByteArray& section, const QByteArray& key);
+    QByteArray Serialise() const;
+
+    QString path_;
+    QString fileName_;
+    std::vector<Section> sections_;
+    bool loaded_ = false;
+    bool loadFailed_ = false;
+    bool dirty_ = false;
+};
+
+} // namespace lintavo

@@ -1,0 +1,38 @@
+// Sections and keys of a layout file, and the readers' defaults.
+#pragma once
+
+#include <QString>
+
+namespace lintavo::layout {
+
+inline const char* const General = "General";
+inline const char* const NumCols = "NumCols";
+inline const char* const ColNames = "ColNames";
+inline const char* const ColWidths = "ColWidths";
+inline const char* const ColStartingPoints = "ColStartingPoints";
+inline const char* const ColNumChars = "ColNumChars";
+
+inline constexpr int MaxElements = 27;
+inline constexpr int DefaultNumCols = 5;
+inline constexpr int DefaultWidth = 50;
+inline constexpr int DefaultNumChars = 10;
+inline constexpr int DefaultStartFactor = 10; // element k starts at 10 x k by default
+inline constexpr char DefaultCaption[] = "?";
+
+inline QString Section(const char* name) {
+    return QString::fromLatin1(name);
+}
+inline QString CaptionKey(int n) {
+    return QStringLiteral("ElCaption%1").arg(n);
+}
+inline QString WidthKey(int n) {
+    return QStringLiteral("ElWidth%1").arg(n);
+}
+inline QString StartKey(int n) {
+    return QStringLiteral("ElStart%1").arg(n);
+}
+inline QString NumCharsKey(int n) {
+    return QStringLiteral("ElNumChars%1").arg(n);
+}
+
+} // namespace lintavo::layout

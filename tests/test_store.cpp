@@ -1,0 +1,390 @@
+#include "Catalogue.h"
+#include "Error.h"
+#include "FileTypeNames.h"
+#include "IniFile.h"
+#include "LayoutKeys.h"
+#include "LayoutLocation.h"
+#include "TestSupport.h"
+#include "Text.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace lintavo;
+using lintavo::test::Workspace;
+
+class StoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void normalise_data();
+    void normalise();
+    void usableNames_data();
+    void usableNames();
+    void catalogueRead_data();
+    void catalogueRead();
+    void nameExists_data();
+    void nameExists();
+    void appendKeepsOtherEntriesByteForByte();
+    void appendRefusesUnusableNameAndWritesNothing();
+    void appendToUnwritableCatalogueKeepsOldFile();
+    void unreadableCatalogueRaisesOpenError();
+    void iniInteger_data();
+    void iniInteger();
+    void iniValue_data();
+    void iniValue();
+    void iniReadRules();
+    void iniReadsOddFiles_data();
+    void iniReadsOddFiles();
+    void layoutExampleWrittenAndReadBack();
+    void rewriteKeepsOtherSectionsAndKeys();
+    void unusableLayoutNameReadsDefaultsAndRefusesWrites();
+    void failedLayoutWriteKeepsOldFile();
+};
+
+void StoreTest::normalise_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("blanks around and between") << "  Monthly   Sales "
+                                               << "Monthly_Sales";
+    QTest::newRow("one blank") << "Books_New Releases"
+                               << "Books_New_Releases";
+    QTest::newRow("underscore then blank") << "A_ B"
+                                           << "A__B";
+    QTest::newRow("blanks only") << "     "
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("control characters at the ends") << "\t\r\nName\x01\x1f"
+                                                    << "Name";
+    QTest::newRow("tab inside stays") << "A\tB"
+                                      << "A\tB";
+    QTest::newRow("case kept") << "MiXeD"
+                               << "MiXeD";
+    QTest::newRow("already normal") << "Monthly_Sales"
+                                    << "Monthly_Sales";
+}
+
+void StoreTest::normalise() {
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const QString once = NormaliseFileTypeName(name);
+    QCOMPARE(once, expected);
+    QCOMPARE(NormaliseFileTypeName(once), once); // normalising again changes nothing
+}
+
+void StoreTest::usableNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("plain") << "Monthly_Sales" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("dots inside") << "a.b" << true;
+    QTest::newRow("slash") << "../etc" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("CR inside") << "a\rb" << false;
+    QTest::newRow("LF inside") << "a\nb" << false;
+    QTest::newRow("NUL inside") << QString::fromLatin1("a\0b", 3) << false;
+}
+
+void StoreTest::usableNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, usable);
+    QCOMPARE(IsUsableFileTypeName(name), usable);
+}
+
+void StoreTest::catalogueRead_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("CR LF after every line")
+        << QByteArray("Sales\r\nsales\r\n") << QStringList{"Sales", "sales"};
+    QTest::newRow("empty line in the middle")
+        << QByteArray("A\r\n\r\nB") << QStringList{"A", "", "B"};
+    QTest::newRow("lone CR and lone LF") << QByteArray("A\rB\nC") << QStringList{"A", "B", "C"};
+    QTest::newRow("LF CR is two line ends") << QByteArray("A\n\rB") << QStringList{"A", "", "B"};
+    QTest::newRow("NUL ends the text") << QByteArray("A\r\nB\0C\r\nD", 10) << QStringList{"A", "B"};
+    QTest::newRow("byte-order mark belongs to the first entry")
+        << QByteArray("\xef\xbb\xbf"
+                      "A\r\n")
+        << QStringList{QString(QChar(0xfeff)) + "A"};
+    QTest::newRow("blanks kept") << QByteArray(" A \r\n") << QStringList{" A "};
+    QTest::newRow("duplicates kept") << QByteArray("A\r\nA\r\n") << QStringList{"A", "A"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("Latin-1 bytes shown one per character")
+        << QByteArray("Caf\xe9\r\n") << QStringList{QString::fromLatin1("Caf\xe9")};
+}
+
+void StoreTest::catalogueRead() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, entries);
+    Workspace workspace;
+    workspace.Write("FileTypes.txt", content);
+    QCOMPARE(ReadCatalogue(), entries);
+}
+
+void StoreTest::nameExists_data() {
+    QTest::addColumn<QByteArray>("catalogue");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("no catalogue, empty name") << QByteArray("<none>") << "" << false;
+    QTest::newRow("no catalogue") << QByteArray("<none>") << "Sales" << false;
+    QTest::newRow("exact") << QByteArray("Sales\r\nsales\r\n") << "Sales" << true;
+    QTest::newRow("other case listed") << QByteArray("Sales\r\nsales\r\n") << "sales" << true;
+    QTest::newRow("case counts") << QByteArray("Sales\r\nsales\r\n") << "SALES" << false;
+    QTest::newRow("entry with a trailing blank never equals")
+        << QByteArray("Sales \r\n") << "Sales" << false;
+    QTest::newRow("name normalised first")
+        << QByteArray("Monthly_Sales\r\n") << "  Monthly   Sales " << true;
+    QTest::newRow("empty line matches the empty name") << QByteArray("A\r\n\r\n") << "" << true;
+    QTest::newRow("empty line matches blanks only") << QByteArray("A\r\n\r\n") << "   " << true;
+}
+
+void StoreTest::nameExists() {
+    QFETCH(QByteArray, catalogue);
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    Workspace workspace;
+    if (catalogue != "<none>")
+        workspace.Write("FileTypes.txt", catalogue);
+    QCOMPARE(FileTypeNameExists(name), exists);
+}
+
+void StoreTest::appendKeepsOtherEntriesByteForByte() {
+    Workspace workspace;
+    AppendToCatalogue("First");
+    QCOMPARE(workspace.Read("FileTypes.txt"), QByteArray("First\r\n"));
+    // A last line without a line end, a lone LF and Latin-1 bytes that are not UTF-8.
+    workspace.Write("FileTypes.txt", QByteArray("Caf\xe9\nOld"));
+    AppendToCatalogue("New");
+    QCOMPARE(workspace.Read("FileTypes.txt"), QByteArray("Caf\xe9\r\nOld\r\nNew\r\n"));
+}
+
+void StoreTest::appendRefusesUnusableNameAndWritesNothing() {
+    Workspace workspace;
+    workspace.Write("FileTypes.txt", "A\r\n");
+    QVERIFY_THROWS_EXCEPTION(Error, AppendToCatalogue("a/b"));
+    QVERIFY_THROWS_EXCEPTION(Error, AppendToCatalogue(".."));
+    QCOMPARE(workspace.Read("FileTypes.txt"), QByteArray("A\r\n"));
+}
+
+void StoreTest::appendToUnwritableCatalogueKeepsOldFile() {
+    Workspace workspace;
+    workspace.Write("FileTypes.txt", "A\r\n");
+    {
+        lintavo::test::FileSizeLimit fullDisk(4); // no file can grow past 4 bytes: a full disk
+        try {
+            AppendToCatalogue("Bee");
+            QFAIL("the append should have failed");
+        } catch (const Error& error) {
+            QVERIFY2(error.Text().startsWith(QStringLiteral("Cannot create file \"%1\". ")
+                                                 .arg(workspace.Path("FileTypes.txt"))),
+                     qPrintable(error.Text()));
+        }
+    }
+    QCOMPARE(workspace.Read("FileTypes.txt"), QByteArray("A\r\n"));
+    QCOMPARE(QDir(workspace.Path("")).entryList(QDir::Files), QStringList{"FileTypes.txt"});
+}
+
+void StoreTest::unreadableCatalogueRaisesOpenError() {
+    Workspace workspace;
+    QDir().mkpath(workspace.Path("FileTypes.txt"));
+    try {
+        ReadCatalogue();
+        QFAIL("reading a folder should fail");
+    } catch (const Error& error) {
+        QCOMPARE(error.Text(), QStringLiteral("Cannot open file \"%1\". Is a directory.")
+                                   .arg(workspace.Path("FileTypes.txt")));
+    }
+}
+
+void StoreTest::iniInteger_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("expected"); // -999 stands for no integer
+    QTest::newRow("decimal") << QByteArray("105") << 105;
+    QTest::newRow("plus") << QByteArray("+7") << 7;
+    QTest::newRow("minus") << QByteArray("-12") << -12;
+    QTest::newRow("dollar hex") << QByteArray("$1F") << 31;
+    QTest::newRow("0x hex") << QByteArray("0x1f") << 31;
+    QTest::newRow("0X hex") << QByteArray("0X10") << 16;
+    QTest::newRow("hex full 32 bits") << QByteArray("$FFFFFFFF") << -1;
+    QTest::newRow("letters") << QByteArray("abc") << -999;
+    QTest::newRow("empty") << QByteArray("") << -999;
+    QTest::newRow("trailing text") << QByteArray("12abc") << -999;
+    QTest::newRow("lone dollar") << QByteArray("$") << -999;
+    QTest::newRow("lone 0x") << QByteArray("0x") << -999;
+    QTest::newRow("sign only") << QByteArray("-") << -999;
+    QTest::newRow("too large") << QByteArray("2147483648") << -999;
+    QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+    QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1);
+    QTest::newRow("blank inside") << QByteArray("1 2") << -999;
+}
+
+void StoreTest::iniInteger() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, expected);
+    QCOMPARE(ParseIniInteger(ToView(text)).value_or(-999), expected);
+}
+
+void StoreTest::iniValue_data() {
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("blanks around") << QByteArray("  Name  ") << QByteArray("Name");
+    QTest::newRow("double quotes") << QByteArray("\"Qty\"") << QByteArray("Qty");
+    QTest::newRow("single quotes") << QByteArray("'Qty'") << QByteArray("Qty");
+    QTest::newRow("one pair only") << QByteArray("''Qty''") << QByteArray("'Qty'");
+    QTest::newRow("unmatched quotes kept") << QByteArray("'Qty\"") << QByteArray("'Qty\"");
+    QTest::newRow("lone quote kept") << QByteArray("\"") << QByteArray("\"");
+    QTest::newRow("equals inside kept") << QByteArray("a=b") << QByteArray("a=b");
+    QTest::newRow("capped") << QByteArray(3000, 'x') << QByteArray(2047, 'x');
+}
+
+void StoreTest::iniValue() {
+    QFETCH(QByteArray, raw);
+    QFETCH(QByteArray, value);
+    const std::string_view got = IniValue(ToView(raw));
+    QCOMPARE(QByteArray(got.data(), qsizetype(got.size())), value);
+}
+
+void StoreTest::iniReadRules() {
+    Workspace workspace;
+    workspace.WriteLayout("T.ini", "junk line without equals\r\n"
+                                   "[general]\r\n"
+                                   "  numcols  =  $10 \r\n"
+                                   "Text = 'Qty' \r\n"
+                                   "Bad=abc\r\n"
+                                   "NoEquals\r\n"
+                                   "[  ColNames ]\r\n"
+                                   "ElCaption1=first\r\n"
+                                   "ElCaption1=second\r\n"
+                                   "[General]\r\n"
+                                   "Late=1\r\n");
+    IniFile file = OpenLayoutFile("T");
+    QCOMPARE(file.ReadInteger("General", "NumCols", 5), 16);
+    QCOMPARE(file.ReadString("GENERAL", "text", "?"), QString("Qty"));
+    QCOMPARE(file.ReadInteger("General", "Bad", 5), 5);
+    QCOMPARE(file.ReadInteger("General", "NoEquals", 5), 5);
+    QCOMPARE(file.ReadString("ColNames", "ElCaption1", "?"), QString("first"));
+    QCOMPARE(file.ReadString("ColNames", "ElCaption2", "?"), QString("?"));
+    QCOMPARE(file.ReadString("Missing", "Key", "dflt"), QString("dflt"));
+    IniFile missing = OpenLayoutFile("NoSuchType");
+    QCOMPARE(missing.ReadInteger("General", "NumCols", 5), 5);
+    QVERIFY(!QFileInfo::exists(workspace.LayoutPath("NoSuchType.ini"))); // reading creates none
+}
+
+void StoreTest::iniReadsOddFiles_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("numCols");
+    QTest::newRow("empty") << QByteArray() << 5;
+    QTest::newRow("binary") << QByteArray("\x01\x02[\xff\xfe]=\x80\r\r\n=") << 5;
+    QTest::newRow("NUL ends the text")
+        << QByteArray("[General]\r\nNumCols=3\0\r\nNumCols=4", 33) << 3;
+    QTest::newRow("byte-order mark before a section")
+        << QByteArray("\xef\xbb\xbf[General]\r\nNumCols=3\r\n") << 5;
+    QTest::newRow("lone CRs") << QByteArray("[General]\rNumCols=3\r") << 3;
+    QTest::newRow("long line") << (QByteArray("[General]\r\nNumCols=7\r\nX=") +
+                                   QByteArray(100000, 'y') + "\r\n")
+                               << 7;
+    QTest::newRow("unclosed section") << QByteArray("[General\r\nNumCols=2\r\n") << 2;
+}
+
+void StoreTest::iniReadsOddFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, numCols);
+    Workspace workspace;
+    workspace.WriteLayout("Odd.ini", content);
+    IniFile file = OpenLayoutFile("Odd");
+    QCOMPARE(file.ReadInteger("General", "NumCols", 5), numCols);
+}
+
+void StoreTest::layoutExampleWrittenAndReadBack() {
+    Workspace workspace;
+    {
+        IniFile file = OpenLayoutFile("Example");
+        file.WriteInteger("General", "NumCols", 3);
+        const char* captions[] = {"Name", "Code", "Amount"};
+        const int widths[] = {105, 35, 56};
+        const int starts[] = {1, 16, 21};
+        const int counts[] = {15, 5, 8};
+        for (int n = 1; n <= 3; ++n) {
+            file.WriteString("ColNames", layout::CaptionKey(n), captions[n - 1]);
+            file.WriteInteger("ColWidths", layout::WidthKey(n), widths[n - 1]);
+            file.WriteInteger("ColStartingPoints", layout::StartKey(n), starts[n - 1]);
+            file.WriteInteger("ColNumChars", layout::NumCharsKey(n), counts[n - 1]);
+        }
+        QVERIFY(!QFileInfo::exists(workspace.LayoutPath("Example.ini"))); // pending until flushed
+    } // releasing the object writes the file
+    QCOMPARE(workspace.ReadLayout("Example.ini"),
+             QByteArray("[General]\r\nNumCols=3\r\n"
+                        "[ColNames]\r\nElCaption1=Name\r\nElCaption2=Code\r\nElCaption3=Amount\r\n"
+                        "[ColWidths]\r\nElWidth1=105\r\nElWidth2=35\r\nElWidth3=56\r\n"
+                        "[ColStartingPoints]\r\nElStart1=1\r\nElStart2=16\r\nElStart3=21\r\n"
+                        "[ColNumChars]\r\nElNumChars1=15\r\nElNumChars2=5\r\nElNumChars3=8\r\n"));
+    IniFile file = OpenLayoutFile("Example");
+    QCOMPARE(file.ReadString("ColNames", "ElCaption3", "?"), QString("Amount"));
+    QCOMPARE(file.ReadInteger("ColStartingPoints", "ElStart2", 0), 16);
+}
+
+void StoreTest::rewriteKeepsOtherSectionsAndKeys() {
+    Workspace workspace;
+    workspace.WriteLayout("R.ini", "; comment\r\n[General]\r\nNumCols=5\r\nOwner=me\r\n"
+                                   "[ColNames]\r\nElCaption5=Old\r\n[Extra]\r\nKeep=1\r\n");
+    {
+        IniFile file = OpenLayoutFile("R");
+        file.EraseSection("colnames");
+        file.WriteInteger("General", "NumCols", 3);
+        file.WriteString("ColNames", "ElCaption1", "New");
+        file.UpdateFile();
+    }
+    QCOMPARE(workspace.ReadLayout("R.ini"),
+             QByteArray("; comment\r\n[General]\r\nNumCols=3\r\nOwner=me\r\n"
+                        "[Extra]\r\nKeep=1\r\n[ColNames]\r\nElCaption1=New\r\n"));
+}
+
+void StoreTest::unusableLayoutNameReadsDefaultsAndRefusesWrites() {
+    Workspace workspace;
+    workspace.Write("evil.ini", "[General]\r\nNumCols=9\r\n");
+    IniFile file = OpenLayoutFile("../work/evil");
+    QCOMPARE(file.ReadInteger("General", "NumCols", 5), 5);
+    try {
+        file.WriteInteger("General", "NumCols", 1);
+        QFAIL("the write should be refused");
+    } catch (const Error& error) {
+        QCOMPARE(error.Text(), QString("Unable to write to ../work/evil.ini"));
+    }
+    QCOMPARE(workspace.Read("evil.ini"), QByteArray("[General]\r\nNumCols=9\r\n"));
+}
+
+void StoreTest::failedLayoutWriteKeepsOldFile() {
+    Workspace workspace;
+    workspace.WriteLayout("Keep.ini", "[General]\r\nNumCols=2\r\n");
+    {
+        // A full disk: the new content cannot be written, the old file stays whole.
+        lintavo::test::FileSizeLimit fullDisk(8);
+        IniFile file = OpenLayoutFile("Keep");
+        file.WriteInteger("General", "NumCols", 3);
+        try {
+            file.UpdateFile();
+            QFAIL("the write should fail");
+        } catch (const Error& error) {
+            QCOMPARE(error.Text(), QString("Unable to write to Keep.ini"));
+        }
+    }
+    QCOMPARE(workspace.ReadLayout("Keep.ini"), QByteArray("[General]\r\nNumCols=2\r\n"));
+    // A layout folder whose path is taken by a plain file.
+    workspace.Write("plainfile", "x");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(workspace.Path("plainfile")));
+    IniFile file = OpenLayoutFile("Keep");
+    file.WriteInteger("General", "NumCols", 3);
+    QVERIFY_THROWS_EXCEPTION(Error, file.UpdateFile());
+    QCOMPARE(workspace.Read("plainfile"), QByteArray("x"));
+    // A layout file that is a folder reads the defaults and refuses to be replaced.
+    Workspace other;
+    QDir().mkpath(other.LayoutPath("Blocked.ini/inside"));
+    IniFile blocked = OpenLayoutFile("Blocked");
+    QCOMPARE(blocked.ReadInteger("General", "NumCols", 5), 5);
+    QVERIFY_THROWS_EXCEPTION(Error, blocked.WriteInteger("General", "NumCols", 1));
+    QVERIFY(QFileInfo(other.LayoutPath("Blocked.ini/inside")).isDir());
+}
+
+QTEST_GUILESS_MAIN(StoreTest)
+#include "test_store.moc"

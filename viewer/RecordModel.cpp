@@ -1,0 +1,111 @@
+#include "RecordModel.h"
+
+#include "Text.h"
+
+#include <algorithm>
+
+namespace lintavo {
+
+RecordModel::RecordModel(QObject* parent) : QAbstractTableModel(parent) {
+    for (int c = 0; c < DesignColumns; ++c)
+        captions_.append(QString());
+}
+
+int RecordModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : dataRows_;
+}
+
+int RecordModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(captions_.size());
+}
+
+std::string_view RecordModel::CellBytes(int row, int column) const {
+    if (!text_ || row < 0 || column < 0 || column >= cutColumns_ ||
+        static_cast<std::size_t>(row) >= text_->LineCount())
+        return {};
+    const ElementSpan& span = layout_[static_cast<std::size_t>(column)];
+    return ExtractElement(text_->Line(static_cast<std::size_t>(row)), span.start, span.width);
+}
+
+QString RecordModel::CellText(int row, int column) const {
+    return DecodeBytes(CellBytes(row, column));
+}
+
+QString RecordModel::Caption(int column) const {
+    return column >= 0 && column < captions_.size() ? captions_.at(column) : QString();
+}
+
+QVariant RecordModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    return CellText(index.row(), index.column());
+}
+
+QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return Caption(section);
+}
+
+Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void RecordModel::SetDataRowCount(int rows) {
+    rows = std::max(rows, 0);
+    if (rows > dataRows_) {
+        beginInsertRows(QModelIndex(), dataRows_, rows - 1);
+        dataRows_ = rows;
+        endInsertRows();
+    } else if (rows < dataRows_) {
+        beginRemoveRows(QModelIndex(), rows, dataRows_ - 1);
+        dataRows_ = rows;
+        endRemoveRows();
+    }
+}
+
+void RecordModel::SetColumnCount(int columns) {
+    columns = std::max(columns, 1);
+    const int current = static_cast<int>(captions_.size());
+    if (columns > current) {
+        beginInsertColumns(QModelIndex(), current, columns - 1);
+        while (captions_.size() < columns)
+            captions_.append(QString());
+        endInsertColumns();
+    } else if (columns < current) {
+        beginRemoveColumns(QModelIndex(), columns, current - 1);
+        captions_.resize(columns);
+        endRemoveColumns();
+    }
+}
+
+void RecordModel::SetCaption(int column, const QString& caption) {
+    if (column < 0 || column >= captions_.size())
+        return;
+    captions_[column] = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void RecordModel::ClearCells() {
+    text_.reset();
+    cutColumns_ = 0;
+    EmitAllDataChanged();
+}
+
+void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const ElementLayout& layout,
+                             int numberOfColumns, bool cutElements) {
+    const auto lines = text ? static_cast<int>(text->LineCount()) : 0;
+    text_.reset(); // rows added below show empty until the whole load is in place
+    SetDataRowCount(lines);
+    text_ = std::move(text);
+    layout_ = layout;
+    cutColumns_ = cutElements ? std::clamp(numberOfColumns, 0, MaxElements) : 0;
+    EmitAllDataChanged();
+}
+
+void RecordModel::EmitAllDataChanged() {
+    if (dataRows_ > 0 && !captions_.isEmpty())
+        emit dataChanged(index(0, 0), index(dataRows_ - 1, static_cast<int>(captions_.size()) - 1));
+}
+
+} // namespace lintavo

@@ -1,0 +1,60 @@
+// The record grid's content: captions in the header, one data row per line of the loaded file,
+// one column per element. Cells are cut from the loaded bytes when the view asks for them;
+// nothing is stored per cell.
+#pragma once
+
+#include "LoadedText.h"
+#include "RecordCutting.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <memory>
+
+namespace lintavo {
+
+class RecordModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The design shape: 7 columns with empty captions and 19 empty data rows.
+    static constexpr int DesignColumns = 7;
+    static constexpr int DesignDataRows = 19;
+
+    explicit RecordModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The text of a data cell (row from 0) and of a caption.
+    QString CellText(int row, int column) const;
+    QString Caption(int column) const;
+
+    // Sets the number of data rows; new rows are empty.
+    void SetDataRowCount(int rows);
+    // Sets the number of columns (at least 1); new columns have empty captions.
+    void SetColumnCount(int columns);
+    void SetCaption(int column, const QString& caption);
+    // Empties every data cell; the captions stay.
+    void ClearCells();
+    // Shows the loaded lines, one per data row. Column j shows element j + 1 for j below both
+    // `numberOfColumns` and 27; with `cutElements` false every cell stays empty.
+    void SetRecords(std::shared_ptr<const LoadedText> text, const ElementLayout& layout,
+                    int numberOfColumns, bool cutElements);
+
+    // The raw bytes of a data cell, as cut from the line.
+    std::string_view CellBytes(int row, int column) const;
+
+private:
+    void EmitAllDataChanged();
+
+    QStringList captions_;
+    int dataRows_ = DesignDataRows;
+    std::shared_ptr<const LoadedText> text_;
+    ElementLayout layout_{};
+    int cutColumns_ = 0;
+};
+
+} // namespace lintavo
