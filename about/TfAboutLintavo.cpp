@@ -53,8 +53,7 @@ TfAboutLintavo::TfAboutLintavo(QWidget* parent)
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
+    PaintButtonFace(this);
     lblAboutSpiel =
         MakeLabel(this, "lblAboutSpiel", QRect(16, 16, 377, 41), msg::AboutSpiel, true, false);
     lblBooksLink =

@@ -1,4 +1,5 @@
 #include "TfTagFileViewer.h"
+#include "WindowPlacement.h"
 
 #include "ButtonPictures.h"
 #include "Catalogue.h"
@@ -72,8 +73,7 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     setObjectName(QStringLiteral("fTagFileViewer"));
     setWindowTitle(QString::fromLatin1(msg::MainCaption));
     setFont(TahomaPixels(11));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
+    PaintButtonFace(this);
     resize(ClientWidth, ClientHeight);
     CreateControls();
     SetTabOrder();

@@ -91,8 +91,7 @@ TfNewFileTypeDescriber::TfNewFileTypeDescriber(QWidget* parent)
     setObjectName(QStringLiteral("fNewFileTypeDescriber"));
     setWindowTitle(QString::fromLatin1(msg::EditorCaption));
     setFont(TahomaPoints(8));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
+    PaintButtonFace(this);
     setSizeGripEnabled(false);
     CreateHeader();
     for (int k = 1; k <= EditorElements; ++k)

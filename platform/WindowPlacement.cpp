@@ -11,15 +11,20 @@ void CentreOnScreen(QWidget* window) {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    QRect frame = window->frameGeometry();
-    if (frame.size() == window->size() && !window->isVisible())
-        frame.setSize(window->size()); // the frame is not known before the first showing
+    QRect frame = window->frameGeometry(); // before the first showing: the client area
     frame.moveCenter(area.center());
     window->move(frame.topLeft());
 }
 
 void LockSize(QWidget* window) {
     window->setFixedSize(window->size());
+}
+
+void PaintButtonFace(QWidget* window) {
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
 }
 
 } // namespace lintavo

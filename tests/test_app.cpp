@@ -1,6 +1,669 @@
+#include "FileTypeComboBox.h"
+#include "Messages.h"
+#include "RecordCellDelegate.h"
+#include "RecordGrid.h"
+#include "RecordModel.h"
+#include "TestSupport.h"
+#include "TfRawViewOfForm.h"
+#include "TfTagFileViewer.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
-class T : public QObject {
+
+using namespace lintavo;
+using namespace lintavo::test;
+
+namespace {
+
+// Opens the combo box's list, moves to the entry and closes the list with Enter.
+void ChooseEntry(TfTagFileViewer& window, int index) {
+    FileTypeComboBox* combo = window.cmbxFileType;
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    list->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCoreApplication::processEvents();
+}
+
+// Opens the combo box's list and closes it with Esc.
+void OpenAndDismissList(TfTagFileViewer& window) {
+    window.cmbxFileType->showPopup();
+    QAbstractItemView* list = window.cmbxFileType->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QCoreApplication::processEvents();
+}
+
+QStringList Captions(const TfTagFileViewer& window) {
+    QStringList captions;
+    for (int c = 0; c < window.strgrd->ColumnCount(); ++c)
+        captions << window.strgrd->Records()->Caption(c);
+    return captions;
+}
+
+QList<int> Widths(const TfTagFileViewer& window) {
+    QList<int> widths;
+    for (int c = 0; c < window.strgrd->ColumnCount(); ++c)
+        widths << window.strgrd->columnWidth(c);
+    return widths;
+}
+
+QStringList Row(const TfTagFileViewer& window, int gridRow) {
+    QStringList cells;
+    for (int c = 0; c < window.strgrd->ColumnCount(); ++c)
+        cells << window.strgrd->Records()->CellText(gridRow - 1, c);
+    return cells;
+}
+
+// The share of pixels of a given colour in a rectangle of an image.
+double ColourShare(const QImage& image, const QRect& area, const QColor& colour) {
+    int hits = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            hits += image.pixelColor(x, y) == colour ? 1 : 0;
+    return double(hits) / (area.width() * area.height());
+}
+
+int CountColour(const QImage& image, const QColor& colour, int tolerance) {
+    int hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            hits += (std::abs(c.red() - colour.red()) <= tolerance &&
+                     std::abs(c.green() - colour.green()) <= tolerance &&
+                     std::abs(c.blue() - colour.blue()) <= tolerance)
+                        ? 1
+                        : 0;
+        }
+    return hits;
+}
+
+} // namespace
+
+class AppTest : public QObject {
     Q_OBJECT
+private slots:
+    void startState();
+    void labelColours();
+    void tabOrder();
+    void catalogueListedAsStored();
+    void noCatalogue();
+    void unreadableCatalogueAtStartUp();
+    void helpText();
+    void choosingATypeSetsUpTheGrid();
+    void numColsEdgeCases_data();
+    void numColsEdgeCases();
+    void missingLayoutGivesDefaults();
+    void closingListWithoutChoiceChangesNothing();
+    void selectionChangeWithoutClosingSetsNothingUp();
+    void loadFillsTheGrid_data();
+    void loadFillsTheGrid();
+    void loadWithDefaultStarts();
+    void blankEntryReportsOncePerLoad();
+    void failedLoadLeavesEverything();
+    void cancelledOpenDialogChangesNothing();
+    void chooseAgainEmptiesRows();
+    void bandPainting();
+    void rawView();
+    void rawViewOfUnreadableFile();
+    void gridKeepsLoadedContentWhenFileChanges();
 };
-QTEST_MAIN(T)
+
+void AppTest::startState() {
+    Workspace workspace;
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowTitle(), QString("Lintavo"));
+    QCOMPARE(window.size(), QSize(792, 606));
+    QCOMPARE(window.minimumSize(), QSize(792, 606));
+    QCOMPARE(window.maximumSize(), QSize(792, 606));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QCOMPARE(fTagFileViewer, &window);
+
+    struct Control {
+        QWidget* widget;
+        QRect geometry;
+        QString text;
+        bool enabled;
+    };
+    const Control controls[] = {
+        {window.btnOpenFile, {233, 27, 144, 25}, "&Open a Specific File", false},
+        {window.strgrd, {8, 88, 776, 510}, "", true},
+        {window.btnViewRawFile, {409, 27, 100, 25}, "&View Raw File", false},
+        {window.cmbxFileType, {8, 30, 200, 21}, "", true},
+        {window.btnCreateNewFileType, {544, 27, 160, 25}, "&Describe a New File Type", true},
+        {window.btnHelp, {544, 60, 75, 25}, "&Help", true},
+        {window.btnAbout, {629, 60, 75, 25}, "&More...", true},
+    };
+    for (const Control& control : controls) {
+        QCOMPARE(control.widget->geometry(), control.geometry);
+        QCOMPARE(control.widget->isEnabled(), control.enabled);
+        if (auto* button = qobject_cast<QPushButton*>(control.widget)) {
+            QCOMPARE(button->text(), control.text);
+            QVERIFY(!button->icon().isNull());
+        }
+    }
+    QCOMPARE(window.lblRecCount->text(), QString("No Records"));
+    QCOMPARE(window.lblRecCount->pos(), QPoint(10, 66));
+    QCOMPARE(window.lblFileOrigin->text(), QString());
+    QCOMPARE(window.lblFileOrigin->pos(), QPoint(232, 60));
+    QCOMPARE(window.Label1->text(), QString("Select Type of File to Open"));
+    QCOMPARE(window.Label1->pos(), QPoint(8, 8));
+    QCOMPARE(window.font().family(), QString("Tahoma"));
+    QCOMPARE(window.font().pixelSize(), 11);
+    QCOMPARE(window.lblRecCount->font().pixelSize(), 13);
+    QCOMPARE(window.FileTypeName, QString());
+    QCOMPARE(window.NumberOfColumns, 0);
+
+    // The grid's design shape: 7 columns of 128 pixels, 20 rows, empty cells and captions.
+    QCOMPARE(window.strgrd->ColumnCount(), 7);
+    QCOMPARE(window.strgrd->RowCount(), 20);
+    QCOMPARE(Widths(window), QList<int>(7, 128));
+    QCOMPARE(Captions(window), QStringList(7, QString()));
+    QCOMPARE(window.strgrd->rowHeight(0), 24);
+    QCOMPARE(window.strgrd->horizontalHeader()->height(), 24);
+    QVERIFY(!window.strgrd->verticalHeader()->isVisible());
+    QCOMPARE(window.strgrd->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(window.strgrd->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QVERIFY(!window.strgrd->horizontalHeader()->sectionsMovable());
+}
+
+void AppTest::labelColours() {
+    Workspace workspace;
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab().toImage();
+    auto inLabel = [&](QLabel* label, const QColor& colour) {
+        return CountColour(shot.copy(label->geometry()), colour, 40) > 5;
+    };
+    QVERIFY(inLabel(window.lblRecCount, QColor(0, 128, 0)));
+    QVERIFY(inLabel(window.Label1, QColor(0, 0, 128)));
+}
+
+void AppTest::tabOrder() {
+    Workspace workspace;
+    TfTagFileViewer window;
+    QWidget* expected[] = {window.btnOpenFile,          window.strgrd,  window.btnViewRawFile,
+                           window.cmbxFileType,         window.btnCreateNewFileType,
+                           window.btnHelp,              window.btnAbout};
+    for (std::size_t i = 0; i + 1 < std::size(expected); ++i) {
+        QWidget* next = expected[i]->nextInFocusChain();
+        while (expected[i]->isAncestorOf(next))
+            next = next->nextInFocusChain(); // skip the parts a control is made of
+        QCOMPARE(next, expected[i + 1]);
+    }
+    QCOMPARE(window.strgrd->focusPolicy(), Qt::ClickFocus); // no part in tabbing
+}
+
+void AppTest::catalogueListedAsStored() {
+    Workspace workspace;
+    workspace.Write("FileTypes.txt", "Sales\r\n\r\n Padded \r\nSales\r\n");
+    TfTagFileViewer window;
+    QCOMPARE(window.cmbxFileType->count(), 4);
+    const QStringList expected{"Sales", "", " Padded ", "Sales"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(window.cmbxFileType->itemText(i), expected[i]);
+    QCOMPARE(window.cmbxFileType->currentIndex(), -1);
+    QVERIFY(!window.btnOpenFile->isEnabled());
+}
+
+void AppTest::noCatalogue() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    TfTagFileViewer window;
+    QCOMPARE(window.cmbxFileType->count(), 0);
+    QVERIFY(!window.btnOpenFile->isEnabled());
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void AppTest::unreadableCatalogueAtStartUp() {
+    Workspace workspace;
+    QDir().mkpath(workspace.Path("FileTypes.txt"));
+    ScriptedDialogs dialogs;
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].kind, MessageKind::Error);
+    QCOMPARE(dialogs.Requests()[0].caption, QString("lintavo"));
+    QCOMPARE(dialogs.Requests()[0].text,
+             QString("Cannot open file \"%1\". Is a directory.").arg(workspace.Path("FileTypes.txt")));
+    QCOMPARE(window.cmbxFileType->count(), 0);
+    QCOMPARE(window.size(), QSize(792, 606));
+    QCOMPARE(window.maximumSize(), QSize(792, 606));
+    QCOMPARE(Widths(window), QList<int>(7, 100)); // the design width stays
+}
+
+void AppTest::helpText() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    TfTagFileViewer window;
+    window.show();
+    QTest::mouseClick(window.btnHelp, Qt::LeftButton);
+    QCOMPARE(dialogs.Requests().size(), 1);
+    const MessageRequest& request = dialogs.Requests()[0];
+    QCOMPARE(request.kind, MessageKind::Information);
+    QCOMPARE(request.caption, QString("Information"));
+    QCOMPARE(request.buttons, MessageButtons::Ok);
+    const QStringList lines = request.text.split("\r\n");
+    QCOMPARE(lines.size(), 40);
+    QCOMPARE(lines[0], QString("In order to use this utility, you must first \"tell\" it about"));
+    QCOMPARE(lines[2], QString());
+    QCOMPARE(lines[8], QString("   form will display."));
+    QCOMPARE(lines[35], QString("\"Open a Specific File\" button and navigate to a \"Books\" text file. When you"));
+    QCOMPARE(lines[39], QString("button."));
+    QVERIFY(!request.text.contains('\n' + QString("\n")));
+}
+
+void AppTest::choosingATypeSetsUpTheGrid() {
+    Workspace workspace;
+    workspace.Write("FileTypes.txt", "Other\r\n  ABC \r\n");
+    workspace.WriteLayout("ABC.ini", "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=A\r\n"
+                                     "ElCaption2=B\r\nElCaption3=C\r\n[ColWidths]\r\nElWidth1=70\r\n"
+                                     "ElWidth2=35\r\nElWidth3=14\r\n");
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChooseEntry(window, 1);
+    QCOMPARE(window.FileTypeName, QString("ABC"));
+    QCOMPARE(window.NumberOfColumns, 3);
+    QVERIFY(window.btnOpenFile->isEnabled());
+    QVERIFY(!window.btnViewRawFile->isEnabled());
+    QCOMPARE(Captions(window), (QStringList{"A", "B", "C"}));
+    QCOMPARE(Widths(window), (QList<int>{70, 35, 14}));
+    QCOMPARE(window.strgrd->RowCount(), 20);
+    QCOMPARE(Row(window, 19), QStringList(3, QString()));
+}
+
+void AppTest::numColsEdgeCases_data() {
+    QTest::addColumn<QByteArray>("numCols");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("numberOfColumns");
+    QTest::newRow("zero") << QByteArray("0") << 1 << 0;
+    QTest::newRow("negative") << QByteArray("-4") << 1 << -4;
+    QTest::newRow("above 27") << QByteArray("30") << 30 << 30;
+    QTest::newRow("not a number") << QByteArray("abc") << 5 << 5;
+    QTest::newRow("absurdly many") << QByteArray("2000000000") << 1000 << 2000000000;
+}
+
+void AppTest::numColsEdgeCases() {
+    QFETCH(QByteArray, numCols);
+    QFETCH(int, columns);
+    QFETCH(int, numberOfColumns);
+    Workspace workspace;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=" + numCols +
+                                       "\r\n[ColNames]\r\nElCaption1=First\r\nElCaption28=X\r\n"
+                                       "[ColWidths]\r\nElWidth1=77\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    QCOMPARE(window.NumberOfColumns, numberOfColumns);
+    QCOMPARE(window.strgrd->ColumnCount(), columns);
+    QCOMPARE(window.strgrd->Records()->Caption(0), QString("First"));
+    QCOMPARE(window.strgrd->columnWidth(0), 77);
+    if (columns >= 28) {
+        QCOMPARE(window.strgrd->Records()->Caption(26), QString("?"));
+        QCOMPARE(window.strgrd->columnWidth(26), 50);
+    }
+}
+
+void AppTest::missingLayoutGivesDefaults() {
+    Workspace workspace;
+    workspace.Write("FileTypes.txt", "Nothing\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    QCOMPARE(Captions(window), QStringList(5, "?"));
+    QCOMPARE(Widths(window), QList<int>(5, 50));
+    QVERIFY(!QFileInfo::exists(workspace.LayoutPath("Nothing.ini")));
+}
+
+void AppTest::closingListWithoutChoiceChangesNothing() {
+    Workspace workspace;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    TfTagFileViewer window;
+    window.show();
+    OpenAndDismissList(window);
+    QVERIFY(!window.btnOpenFile->isEnabled());
+    QCOMPARE(window.FileTypeName, QString());
+    QCOMPARE(window.strgrd->ColumnCount(), 7);
+    ChooseEntry(window, 0);
+    QVERIFY(window.btnOpenFile->isEnabled());
+    // The list closed again with the entry still selected: the set-up runs again.
+    window.strgrd->setColumnWidth(0, 3);
+    OpenAndDismissList(window);
+    QCOMPARE(window.strgrd->columnWidth(0), 50);
+    QVERIFY(window.btnOpenFile->isEnabled());
+}
+
+void AppTest::selectionChangeWithoutClosingSetsNothingUp() {
+    Workspace workspace;
+    workspace.Write("FileTypes.txt", "First\r\nSecond\r\n");
+    workspace.WriteLayout("Second.ini", "[General]\r\nNumCols=2\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    window.cmbxFileType->setFocus();
+    QTest::keyClick(window.cmbxFileType, Qt::Key_Down);
+    QCOMPARE(window.cmbxFileType->currentIndex(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.FileTypeName, QString("First"));
+    QCOMPARE(window.strgrd->ColumnCount(), 5);
+}
+
+void AppTest::loadFillsTheGrid_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("layoutKeys");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<QStringList>>("cells");
+    const QByteArray abLayout = "[General]\r\nNumCols=2\r\n[ColNumChars]\r\nElNumChars1=3\r\n"
+                                "ElNumChars2=2\r\n[ColStartingPoints]\r\nElStart1=1\r\nElStart2=4\r\n";
+    using Cells = QList<QStringList>;
+    QTest::newRow("ABCDEFG, ABCD, AB") << "no_final_break.txt" << abLayout << 3
+                                       << Cells{{"ABC", "DE"}, {"ABC", "D"}, {"AB", ""}};
+    QTest::newRow("A CR LF CR LF B") << "a_crlf_crlf_b.txt" << abLayout << 3
+                                     << Cells{{"A", ""}, {"", ""}, {"B", ""}};
+    QTest::newRow("LF CR") << "lf_cr.txt" << abLayout << 3
+                           << Cells{{"A", ""}, {"", ""}, {"B", ""}};
+    QTest::newRow("CR only") << "cr_only.txt" << abLayout << 3
+                             << Cells{{"A", ""}, {"B", ""}, {"C", ""}};
+    QTest::newRow("empty file") << "empty.txt" << abLayout << 0 << Cells{};
+    QTest::newRow("NUL first") << "nul_first.txt" << abLayout << 0 << Cells{};
+    QTest::newRow("NUL inside") << "nul_inside.txt" << abLayout << 2
+                                << Cells{{"one", ""}, {"two", ""}};
+    QTest::newRow("byte-order mark shifts the first line")
+        << "bom.txt" << abLayout << 2
+        << Cells{{QString(QChar(0xfeff)), "AB"}, {"HIJ", ""}};
+    QTest::newRow("starts 0 and negative, widths 0 and negative")
+        << "no_final_break.txt"
+        << QByteArray("[General]\r\nNumCols=4\r\n[ColNumChars]\r\nElNumChars1=2\r\nElNumChars2=3\r\n"
+                      "ElNumChars3=0\r\nElNumChars4=-1\r\n[ColStartingPoints]\r\nElStart1=0\r\n"
+                      "ElStart2=-5\r\nElStart3=1\r\nElStart4=1\r\n")
+        << 3 << Cells{{"AB", "ABC", "", ""}, {"AB", "ABC", "", ""}, {"AB", "AB", "", ""}};
+}
+
+void AppTest::loadFillsTheGrid() {
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, layoutKeys);
+    QFETCH(int, rows);
+    QFETCH(QList<QStringList>, cells);
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", layoutKeys);
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(FixturePath(fixture));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(window.DataFilePath(), FixturePath(fixture));
+    QCOMPARE(window.strgrd->RowCount(), rows + 1);
+    QCOMPARE(window.lblRecCount->text(), QString("%1 Rows").arg(rows));
+    QCOMPARE(window.lblFileOrigin->text(), FixturePath(fixture));
+    QVERIFY(window.btnViewRawFile->isEnabled());
+    for (int r = 0; r < rows; ++r)
+        QCOMPARE(Row(window, r + 1), cells[r]);
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void AppTest::loadWithDefaultStarts() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=27\r\n");
+    QByteArray line;
+    for (int i = 0; i < 300; ++i)
+        line += char('a' + i % 26);
+    workspace.Write("data.txt", line + "\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    const QStringList row = Row(window, 1);
+    QCOMPARE(row.size(), 27);
+    QCOMPARE(row[0], QString::fromLatin1(line.mid(9, 10)));  // element 1: characters 10 to 19
+    QCOMPARE(row[1], QString::fromLatin1(line.mid(19, 10))); // element 2 from 20
+    QCOMPARE(row[26], QString::fromLatin1(line.mid(269, 10))); // element 27 in column 26
+}
+
+void AppTest::blankEntryReportsOncePerLoad() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "\r\n");
+    QByteArray data;
+    for (int i = 0; i < 1000; ++i)
+        data += "0123456789012345678901234567890123456789\r\n";
+    workspace.Write("data.txt", data);
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    QCOMPARE(window.FileTypeName, QString());
+    QVERIFY(window.btnOpenFile->isEnabled());
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].text, QString("No file type has been selected"));
+    QCOMPARE(dialogs.Requests()[0].kind, MessageKind::Error);
+    QCOMPARE(window.lblRecCount->text(), QString("1000 Rows"));
+    QCOMPARE(Row(window, 1), QStringList(5, QString()));
+    QVERIFY(window.btnViewRawFile->isEnabled());
+}
+
+void AppTest::failedLoadLeavesEverything() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.Write("good.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nsecond line of it\r\n");
+    QDir().mkpath(workspace.Path("folder"));
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("good.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    const QStringList before = Row(window, 1);
+    QCOMPARE(before[0], QString("JKLMNOPQRS"));
+
+    const QStringList bad{workspace.Path("vanished.txt"), workspace.Path("folder"), "/dev/zero"};
+    for (const QString& path : bad) {
+        dialogs.Clear();
+        open.Queue(path);
+        QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+        QCOMPARE(dialogs.Requests().size(), 1);
+        QVERIFY2(dialogs.Requests()[0].text.startsWith(QString("Cannot open file \"%1\". ").arg(path)),
+                 qPrintable(dialogs.Requests()[0].text));
+        QCOMPARE(window.DataFilePath(), path); // the path is stored before the load
+        QCOMPARE(window.strgrd->RowCount(), 3);
+        QCOMPARE(Row(window, 1), before);
+        QCOMPARE(window.lblRecCount->text(), QString("2 Rows"));
+        QCOMPARE(window.lblFileOrigin->text(), workspace.Path("good.txt"));
+    }
+}
+
+void AppTest::cancelledOpenDialogChangesNothing() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.Write("good.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("good.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    open.Queue(std::nullopt);
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(open.Calls(), 2);
+    QCOMPARE(window.DataFilePath(), workspace.Path("good.txt"));
+    QCOMPARE(window.lblRecCount->text(), QString("1 Rows"));
+    QCOMPARE(Row(window, 1)[0], QString("JKLMNOPQRS"));
+}
+
+void AppTest::chooseAgainEmptiesRows() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "Ten\r\nFour\r\n");
+    workspace.WriteLayout("Ten.ini", "[General]\r\nNumCols=10\r\n");
+    workspace.WriteLayout("Four.ini", "[General]\r\nNumCols=4\r\n");
+    QByteArray data;
+    for (int i = 0; i < 30; ++i)
+        data += QByteArray(120, char('A' + i % 26)) + "\r\n";
+    workspace.Write("data.txt", data);
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(window.strgrd->RowCount(), 31);
+    ChooseEntry(window, 1);
+    QCOMPARE(window.strgrd->RowCount(), 20);
+    QCOMPARE(window.strgrd->ColumnCount(), 4);
+    for (int r = 1; r < 20; ++r)
+        QCOMPARE(Row(window, r), QStringList(4, QString()));
+    QCOMPARE(window.lblRecCount->text(), QString("30 Rows")); // the label keeps its text
+    ChooseEntry(window, 0);
+    QCOMPARE(window.strgrd->ColumnCount(), 10);
+    QCOMPARE(Row(window, 1), QStringList(10, QString()));
+}
+
+void AppTest::bandPainting() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=2\r\n[ColWidths]\r\nElWidth1=120\r\n"
+                                   "ElWidth2=120\r\n[ColStartingPoints]\r\nElStart1=1\r\n");
+    workspace.Write("data.txt", "WWWWWWWWWW\r\nWWWWWWWWWW\r\nWWWWWWWWWW\r\n");
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+
+    RecordGrid* grid = window.strgrd;
+    auto cellRect = [&](int row, int column) {
+        return grid->visualRect(grid->model()->index(row, column))
+            .translated(grid->viewport()->pos());
+    };
+    QImage image = grid->grab().toImage();
+    const QColor cream = RecordCellDelegate::CellColour();
+    const QColor band = RecordCellDelegate::BandColour();
+    // Grid row 1 cream, row 2 banded, row 3 cream; text starts 3 pixels further right on row 2.
+    const QRect row1 = cellRect(0, 1).adjusted(1, 1, -2, -2);
+    const QRect row2 = cellRect(1, 1).adjusted(1, 1, -2, -2);
+    QVERIFY(ColourShare(image, row1, cream) > 0.5);
+    QVERIFY(ColourShare(image, row2, band) > 0.5);
+    QVERIFY(ColourShare(image, cellRect(2, 1).adjusted(1, 1, -2, -2), cream) > 0.5);
+    auto firstInk = [&](const QRect& cell, const QColor& background) {
+        for (int x = cell.left(); x < cell.right(); ++x)
+            for (int y = cell.top(); y < cell.bottom(); ++y)
+                if (image.pixelColor(x, y) != background)
+                    return x - cell.left();
+        return -1;
+    };
+    const int ink1 = firstInk(cellRect(0, 0).adjusted(0, 0, -1, -1), cream);
+    const int ink2 = firstInk(cellRect(1, 0).adjusted(0, 0, -1, -1), band);
+    QVERIFY(ink1 >= 0);
+    QCOMPARE(ink2 - ink1, 3);
+    // Empty band rows are banded too: the grid after set-up.
+    // A selected cell in a band row keeps the band colour; in a plain row it is highlighted.
+    grid->setFocus();
+    grid->selectionModel()->select(
+        QItemSelection(grid->model()->index(0, 1), grid->model()->index(1, 1)),
+        QItemSelectionModel::ClearAndSelect);
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(2, 0),
+                                            QItemSelectionModel::NoUpdate);
+    image = grid->grab().toImage();
+    QVERIFY(ColourShare(image, row2, band) > 0.5);
+    const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor highlightInactive = grid->palette().color(QPalette::Inactive, QPalette::Highlight);
+    QVERIFY(ColourShare(image, row1, highlight) + ColourShare(image, row1, highlightInactive) > 0.5);
+}
+
+void AppTest::rawView() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    const QByteArray content("A\r\nB\rC\n\rD\0hidden", 17);
+    workspace.Write("data.txt", content);
+    QString title;
+    QString text;
+    QSize size;
+    bool maximisable = true;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        title = form->windowTitle();
+        text = form->mmo->toPlainText();
+        size = form->size();
+        maximisable = form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+        QVERIFY(!form->mmo->isReadOnly());
+        form->mmo->setPlainText("typed");
+        form->close();
+    });
+    TfRawViewOfForm::ShowRawView(workspace.Path("data.txt"));
+    QCOMPARE(title, QString("Raw view of %1").arg(workspace.Path("data.txt")));
+    QCOMPARE(text, QString("A\nB\nC\n\nD"));
+    QCOMPARE(size, QSize(632, 646));
+    QVERIFY(!maximisable);
+    QVERIFY(dialogs.Requests().isEmpty());
+    QCOMPARE(workspace.Read("data.txt"), content); // never saved
+}
+
+void AppTest::rawViewOfUnreadableFile() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    QString text = "unset";
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        text = form->mmo->toPlainText();
+        form->close();
+    });
+    TfRawViewOfForm::ShowRawView(workspace.Path("gone.txt"));
+    QCOMPARE(text, QString());
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].text,
+             QString("Cannot open file \"%1\". No such file or directory.").arg(workspace.Path("gone.txt")));
+}
+
+void AppTest::gridKeepsLoadedContentWhenFileChanges() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[ColStartingPoints]\r\nElStart1=1\r\n");
+    workspace.Write("data.txt", "original line\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    workspace.Write("data.txt", "CHANGED!!!\r\nnew\r\n");
+    QCOMPARE(Row(window, 1)[0], QString("original l"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        shown = form->mmo->toPlainText();
+        form->close();
+    });
+    QTest::mouseClick(window.btnViewRawFile, Qt::LeftButton);
+    QCOMPARE(shown, QString("CHANGED!!!\nnew\n"));
+    QCOMPARE(Row(window, 1)[0], QString("original l"));
+}
+
+QTEST_MAIN(AppTest)
 #include "test_app.moc"

@@ -1,6 +1,198 @@
+#include "LoadedText.h"
+#include "RecordCutting.h"
+#include "RecordModel.h"
+#include "Error.h"
+#include "TestSupport.h"
+#include "Text.h"
+
+#include <QAbstractItemModelTester>
 #include <QtTest>
-class T : public QObject {
+
+using namespace lintavo;
+using namespace lintavo::test;
+
+class ViewerTest : public QObject {
     Q_OBJECT
+private slots:
+    void extractElement_data();
+    void extractElement();
+    void splitRecordCutsUpToCount_data();
+    void splitRecordCutsUpToCount();
+    void defaultLayout();
+    void loadedLines_data();
+    void loadedLines();
+    void oneLongLineAndManyBreaks();
+    void loadErrors();
+    void cancelledLoad();
+    void modelPassesTester();
 };
-QTEST_MAIN(T)
+
+void ViewerTest::extractElement_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("first three") << QByteArray("ABCDEFG") << 1 << 3 << QByteArray("ABC");
+    QTest::newRow("middle two") << QByteArray("ABCDEFG") << 4 << 2 << QByteArray("DE");
+    QTest::newRow("reaches past the end") << QByteArray("ABCD") << 4 << 2 << QByteArray("D");
+    QTest::newRow("starts past the end") << QByteArray("AB") << 4 << 2 << QByteArray();
+    QTest::newRow("empty line") << QByteArray() << 1 << 5 << QByteArray();
+    QTest::newRow("start 0 counts as 1") << QByteArray("ABCD") << 0 << 2 << QByteArray("AB");
+    QTest::newRow("negative start counts as 1") << QByteArray("ABCD") << -7 << 3 << QByteArray("ABC");
+    QTest::newRow("width 0") << QByteArray("ABCD") << 1 << 0 << QByteArray();
+    QTest::newRow("negative width") << QByteArray("ABCD") << 2 << -1 << QByteArray();
+    QTest::newRow("huge width") << QByteArray("ABCD") << 2 << INT_MAX << QByteArray("BCD");
+    QTest::newRow("huge start") << QByteArray("ABCD") << INT_MAX << INT_MAX << QByteArray();
+    QTest::newRow("last byte") << QByteArray("ABCD") << 4 << 1 << QByteArray("D");
+}
+
+void ViewerTest::extractElement() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, start);
+    QFETCH(int, width);
+    QFETCH(QByteArray, expected);
+    const std::string_view got = ExtractElement(ToView(line), start, width);
+    QCOMPARE(QByteArray(got.data(), qsizetype(got.size())), expected);
+}
+
+void ViewerTest::splitRecordCutsUpToCount_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("cut"); // elements that get a new text
+    QTest::newRow("count 0 still cuts element 1") << 0 << 1;
+    QTest::newRow("negative count") << -3 << 1;
+    QTest::newRow("count 2") << 2 << 2;
+    QTest::newRow("count 27") << 27 << 27;
+    QTest::newRow("count above 27") << 40 << 27;
+}
+
+void ViewerTest::splitRecordCutsUpToCount() {
+    QFETCH(int, count);
+    QFETCH(int, cut);
+    ElementLayout layout{};
+    for (int k = 1; k <= MaxElements; ++k)
+        layout[k - 1] = {k, 1};
+    const std::string_view line = "abcdefghijklmnopqrstuvwxyz!";
+    std::array<std::string_view, MaxElements> elements;
+    elements.fill("old");
+    SplitRecord(line, count, layout, elements);
+    for (int k = 1; k <= MaxElements; ++k)
+        QCOMPARE(elements[k - 1], k <= cut ? line.substr(k - 1, 1) : std::string_view("old"));
+}
+
+void ViewerTest::defaultLayout() {
+    Workspace workspace;
+    const ElementLayout layout = ReadElementLayout(QStringLiteral("Missing"));
+    QCOMPARE(layout[0].start, 10);
+    QCOMPARE(layout[0].width, 10);
+    QCOMPARE(layout[2].start, 30);
+    QCOMPARE(layout[26].start, 270);
+    workspace.WriteLayout("Some.ini", "[ColNumChars]\r\nElNumChars2=4\r\n[ColStartingPoints]\r\n"
+                                      "ElStart2=x\r\nElStart3=$10\r\n");
+    const ElementLayout some = ReadElementLayout(QStringLiteral("Some"));
+    QCOMPARE(some[1].width, 4);
+    QCOMPARE(some[1].start, 20); // not an integer: the default
+    QCOMPARE(some[2].start, 16);
+}
+
+void ViewerTest::loadedLines_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    using L = QList<QByteArray>;
+    QTest::newRow("empty") << "empty.txt" << L{};
+    QTest::newRow("NUL first") << "nul_first.txt" << L{};
+    QTest::newRow("A CR LF CR LF B") << "a_crlf_crlf_b.txt" << L{"A", "", "B"};
+    QTest::newRow("LF CR") << "lf_cr.txt" << L{"A", "", "B"};
+    QTest::newRow("CR only") << "cr_only.txt" << L{"A", "B", "C"};
+    QTest::newRow("no final line end") << "no_final_break.txt" << L{"ABCDEFG", "ABCD", "AB"};
+    QTest::newRow("byte-order mark kept") << "bom.txt" << L{"\xef\xbb\xbf" "ABCDEFG", "HIJ"};
+    QTest::newRow("NUL inside") << "nul_inside.txt" << L{"one", "two"};
+}
+
+void ViewerTest::loadedLines() {
+    QFETCH(QString, fixture);
+    QFETCH(QList<QByteArray>, lines);
+    const auto text = LoadTextFile(FixturePath(fixture));
+    QVERIFY(text);
+    QList<QByteArray> got;
+    for (std::size_t i = 0; i < text->LineCount(); ++i)
+        got.append(QByteArray(text->Line(i).data(), qsizetype(text->Line(i).size())));
+    QCOMPARE(got, lines);
+}
+
+void ViewerTest::oneLongLineAndManyBreaks() {
+    Workspace workspace;
+    // Line breaks straddling the 32 MiB chunks of the reader, and one 40 MB line.
+    QByteArray content(40'000'000, 'x');
+    content[(32 << 20) - 1] = '\r';
+    content[32 << 20] = '\n';
+    workspace.Write("big.txt", content);
+    const auto text = LoadTextFile(workspace.Path("big.txt"));
+    QCOMPARE(text->LineCount(), std::size_t(2));
+    QCOMPARE(text->Line(0).size(), std::size_t((32 << 20) - 1));
+    QCOMPARE(text->Line(1).size(), std::size_t(40'000'000 - (32 << 20) - 1));
+    workspace.Write("breaks.txt", QByteArray(100000, '\n'));
+    QCOMPARE(LoadTextFile(workspace.Path("breaks.txt"))->LineCount(), std::size_t(100000));
+}
+
+void ViewerTest::loadErrors() {
+    Workspace workspace;
+    QDir().mkpath(workspace.Path("folder"));
+    const QString cases[][2] = {
+        {workspace.Path("missing.txt"), "No such file or directory."},
+        {workspace.Path("folder"), "Is a directory."},
+        {"/dev/zero", "It is not a regular file."},
+    };
+    for (const auto& c : cases) {
+        try {
+            LoadTextFile(c[0]);
+            QFAIL("no error");
+        } catch (const Error& error) {
+            QCOMPARE(error.Text(), QString("Cannot open file \"%1\". %2").arg(c[0], c[1]));
+        }
+    }
+}
+
+void ViewerTest::cancelledLoad() {
+    Workspace workspace;
+    workspace.Write("data.txt", "a\r\nb\r\n");
+    int calls = 0;
+    const auto text = LoadTextFile(workspace.Path("data.txt"), [&](std::uint64_t done, std::uint64_t total) {
+        ++calls;
+        return done < total;
+    });
+    QVERIFY(!text);
+    QCOMPARE(calls, 1);
+}
+
+void ViewerTest::modelPassesTester() {
+    Workspace workspace;
+    workspace.Write("data.txt", "ABCDEFGHIJ\r\nKLMNOPQRST\r\n\xc3\xa9t\xc3\xa9\r\n\xff\xfe\r\n");
+    RecordModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(), 19);
+    QCOMPARE(model.columnCount(), 7);
+    model.SetColumnCount(3);
+    model.SetCaption(0, "One");
+    ElementLayout layout{};
+    layout[0] = {1, 3};
+    layout[1] = {4, 2};
+    layout[2] = {1, 10};
+    model.SetRecords(LoadTextFile(workspace.Path("data.txt")), layout, 3, true);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("One"));
+    QCOMPARE(model.data(model.index(1, 1)).toString(), QString("NO"));
+    QCOMPARE(model.data(model.index(2, 2)).toString(), QString::fromUtf8("été")); // UTF-8
+    QCOMPARE(model.data(model.index(3, 0)).toString(), QString::fromLatin1("\xff\xfe")); // bytes
+    QCOMPARE(model.data(model.index(2, 0)).toString(), QString::fromLatin1("\xc3\xa9t")); // cut sequence
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+    model.SetRecords(LoadTextFile(workspace.Path("data.txt")), layout, 1, true);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QString()); // beyond NumberOfColumns
+    model.SetDataRowCount(19);
+    model.ClearCells();
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QString());
+    model.SetColumnCount(0);
+    QCOMPARE(model.columnCount(), 1);
+}
+
+QTEST_GUILESS_MAIN(ViewerTest)
 #include "test_viewer.moc"
