@@ -194,9 +194,9 @@ void AppTest::labelColours() {
 void AppTest::tabOrder() {
     Workspace workspace;
     TfTagFileViewer window;
-    QWidget* expected[] = {window.btnOpenFile,          window.strgrd,  window.btnViewRawFile,
-                           window.cmbxFileType,         window.btnCreateNewFileType,
-                           window.btnHelp,              window.btnAbout};
+    QWidget* expected[] = {
+        window.btnOpenFile,          window.strgrd,  window.btnViewRawFile, window.cmbxFileType,
+        window.btnCreateNewFileType, window.btnHelp, window.btnAbout};
     for (std::size_t i = 0; i + 1 < std::size(expected); ++i) {
         QWidget* next = expected[i]->nextInFocusChain();
         while (expected[i]->isAncestorOf(next))
@@ -237,8 +237,9 @@ void AppTest::unreadableCatalogueAtStartUp() {
     QCOMPARE(dialogs.Requests().size(), 1);
     QCOMPARE(dialogs.Requests()[0].kind, MessageKind::Error);
     QCOMPARE(dialogs.Requests()[0].caption, QString("lintavo"));
-    QCOMPARE(dialogs.Requests()[0].text,
-             QString("Cannot open file \"%1\". Is a directory.").arg(workspace.Path("FileTypes.txt")));
+    QCOMPARE(
+        dialogs.Requests()[0].text,
+        QString("Cannot open file \"%1\". Is a directory.").arg(workspace.Path("FileTypes.txt")));
     QCOMPARE(window.cmbxFileType->count(), 0);
     QCOMPARE(window.size(), QSize(792, 606));
     QCOMPARE(window.maximumSize(), QSize(792, 606));
@@ -261,7 +262,9 @@ void AppTest::helpText() {
     QCOMPARE(lines[0], QString("In order to use this utility, you must first \"tell\" it about"));
     QCOMPARE(lines[2], QString());
     QCOMPARE(lines[8], QString("   form will display."));
-    QCOMPARE(lines[35], QString("\"Open a Specific File\" button and navigate to a \"Books\" text file. When you"));
+    QCOMPARE(
+        lines[35],
+        QString("\"Open a Specific File\" button and navigate to a \"Books\" text file. When you"));
     QCOMPARE(lines[39], QString("button."));
     QVERIFY(!request.text.contains('\n' + QString("\n")));
 }
@@ -269,9 +272,10 @@ void AppTest::helpText() {
 void AppTest::choosingATypeSetsUpTheGrid() {
     Workspace workspace;
     workspace.Write("FileTypes.txt", "Other\r\n  ABC \r\n");
-    workspace.WriteLayout("ABC.ini", "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=A\r\n"
-                                     "ElCaption2=B\r\nElCaption3=C\r\n[ColWidths]\r\nElWidth1=70\r\n"
-                                     "ElWidth2=35\r\nElWidth3=14\r\n");
+    workspace.WriteLayout("ABC.ini",
+                          "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=A\r\n"
+                          "ElCaption2=B\r\nElCaption3=C\r\n[ColWidths]\r\nElWidth1=70\r\n"
+                          "ElWidth2=35\r\nElWidth3=14\r\n");
     TfTagFileViewer window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -368,15 +372,15 @@ void AppTest::loadFillsTheGrid_data() {
     QTest::addColumn<QByteArray>("layoutKeys");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QList<QStringList>>("cells");
-    const QByteArray abLayout = "[General]\r\nNumCols=2\r\n[ColNumChars]\r\nElNumChars1=3\r\n"
-                                "ElNumChars2=2\r\n[ColStartingPoints]\r\nElStart1=1\r\nElStart2=4\r\n";
+    const QByteArray abLayout =
+        "[General]\r\nNumCols=2\r\n[ColNumChars]\r\nElNumChars1=3\r\n"
+        "ElNumChars2=2\r\n[ColStartingPoints]\r\nElStart1=1\r\nElStart2=4\r\n";
     using Cells = QList<QStringList>;
-    QTest::newRow("ABCDEFG, ABCD, AB") << "no_final_break.txt" << abLayout << 3
-                                       << Cells{{"ABC", "DE"}, {"ABC", "D"}, {"AB", ""}};
-    QTest::newRow("A CR LF CR LF B") << "a_crlf_crlf_b.txt" << abLayout << 3
-                                     << Cells{{"A", ""}, {"", ""}, {"B", ""}};
-    QTest::newRow("LF CR") << "lf_cr.txt" << abLayout << 3
-                           << Cells{{"A", ""}, {"", ""}, {"B", ""}};
+    QTest::newRow("ABCDEFG, ABCD, AB")
+        << "no_final_break.txt" << abLayout << 3 << Cells{{"ABC", "DE"}, {"ABC", "D"}, {"AB", ""}};
+    QTest::newRow("A CR LF CR LF B")
+        << "a_crlf_crlf_b.txt" << abLayout << 3 << Cells{{"A", ""}, {"", ""}, {"B", ""}};
+    QTest::newRow("LF CR") << "lf_cr.txt" << abLayout << 3 << Cells{{"A", ""}, {"", ""}, {"B", ""}};
     QTest::newRow("CR only") << "cr_only.txt" << abLayout << 3
                              << Cells{{"A", ""}, {"B", ""}, {"C", ""}};
     QTest::newRow("empty file") << "empty.txt" << abLayout << 0 << Cells{};
@@ -384,13 +388,13 @@ void AppTest::loadFillsTheGrid_data() {
     QTest::newRow("NUL inside") << "nul_inside.txt" << abLayout << 2
                                 << Cells{{"one", ""}, {"two", ""}};
     QTest::newRow("byte-order mark shifts the first line")
-        << "bom.txt" << abLayout << 2
-        << Cells{{QString(QChar(0xfeff)), "AB"}, {"HIJ", ""}};
+        << "bom.txt" << abLayout << 2 << Cells{{QString(QChar(0xfeff)), "AB"}, {"HIJ", ""}};
     QTest::newRow("starts 0 and negative, widths 0 and negative")
         << "no_final_break.txt"
-        << QByteArray("[General]\r\nNumCols=4\r\n[ColNumChars]\r\nElNumChars1=2\r\nElNumChars2=3\r\n"
-                      "ElNumChars3=0\r\nElNumChars4=-1\r\n[ColStartingPoints]\r\nElStart1=0\r\n"
-                      "ElStart2=-5\r\nElStart3=1\r\nElStart4=1\r\n")
+        << QByteArray(
+               "[General]\r\nNumCols=4\r\n[ColNumChars]\r\nElNumChars1=2\r\nElNumChars2=3\r\n"
+               "ElNumChars3=0\r\nElNumChars4=-1\r\n[ColStartingPoints]\r\nElStart1=0\r\n"
+               "ElStart2=-5\r\nElStart3=1\r\nElStart4=1\r\n")
         << 3 << Cells{{"AB", "ABC", "", ""}, {"AB", "ABC", "", ""}, {"AB", "AB", "", ""}};
 }
 
@@ -435,8 +439,8 @@ void AppTest::loadWithDefaultStarts() {
     QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
     const QStringList row = Row(window, 1);
     QCOMPARE(row.size(), 27);
-    QCOMPARE(row[0], QString::fromLatin1(line.mid(9, 10)));  // element 1: characters 10 to 19
-    QCOMPARE(row[1], QString::fromLatin1(line.mid(19, 10))); // element 2 from 20
+    QCOMPARE(row[0], QString::fromLatin1(line.mid(9, 10)));    // element 1: characters 10 to 19
+    QCOMPARE(row[1], QString::fromLatin1(line.mid(19, 10)));   // element 2 from 20
     QCOMPARE(row[26], QString::fromLatin1(line.mid(269, 10))); // element 27 in column 26
 }
 
@@ -485,8 +489,9 @@ void AppTest::failedLoadLeavesEverything() {
         open.Queue(path);
         QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
         QCOMPARE(dialogs.Requests().size(), 1);
-        QVERIFY2(dialogs.Requests()[0].text.startsWith(QString("Cannot open file \"%1\". ").arg(path)),
-                 qPrintable(dialogs.Requests()[0].text));
+        QVERIFY2(
+            dialogs.Requests()[0].text.startsWith(QString("Cannot open file \"%1\". ").arg(path)),
+            qPrintable(dialogs.Requests()[0].text));
         QCOMPARE(window.DataFilePath(), path); // the path is stored before the load
         QCOMPARE(window.strgrd->RowCount(), 3);
         QCOMPARE(Row(window, 1), before);
@@ -591,7 +596,8 @@ void AppTest::bandPainting() {
     QVERIFY(ColourShare(image, row2, band) > 0.5);
     const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
     const QColor highlightInactive = grid->palette().color(QPalette::Inactive, QPalette::Highlight);
-    QVERIFY(ColourShare(image, row1, highlight) + ColourShare(image, row1, highlightInactive) > 0.5);
+    QVERIFY(ColourShare(image, row1, highlight) + ColourShare(image, row1, highlightInactive) >
+            0.5);
 }
 
 void AppTest::rawView() {
@@ -637,7 +643,8 @@ void AppTest::rawViewOfUnreadableFile() {
     QCOMPARE(text, QString());
     QCOMPARE(dialogs.Requests().size(), 1);
     QCOMPARE(dialogs.Requests()[0].text,
-             QString("Cannot open file \"%1\". No such file or directory.").arg(workspace.Path("gone.txt")));
+             QString("Cannot open file \"%1\". No such file or directory.")
+                 .arg(workspace.Path("gone.txt")));
 }
 
 void AppTest::gridKeepsLoadedContentWhenFileChanges() {

@@ -31,9 +31,10 @@ ScriptedOpenDialog::ScriptedOpenDialog() {
         ++calls_;
         if (answers_.empty())
             return std::nullopt;
-        std::optional<QString> answer = std::move(answers_.front());
+        const bool chosen = answers_.front().has_value();
+        const QString path = chosen ? *answers_.front() : QString();
         answers_.pop_front();
-        return answer;
+        return chosen ? std::optional<QString>(path) : std::nullopt;
     });
 }
 
