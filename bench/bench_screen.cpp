@@ -1,0 +1,64 @@
+// From the start of a load to the grid painted (offscreen), and later screens.
+#include "BenchData.h"
+#include "RecordGrid.h"
+#include "RecordModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace lintavo;
+using namespace lintavo::bench;
+
+namespace {
+double PaintMs(RecordGrid& grid) {
+    QElapsedTimer timer;
+    timer.start();
+    QImage image(grid.size(), QImage::Format_ARGB32);
+    grid.render(&image);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    GenerateFixedWidthFile(BenchFilePath(), BenchFileLines());
+    RecordGrid grid;
+    grid.resize(776, 510);
+    grid.Records()->SetColumnCount(8);
+    grid.show();
+    ElementLayout layout{};
+    for (int k = 0; k < 8; ++k)
+        layout[k] = {Fields[k].start, Fields[k].width};
+    for (int run = 0; run < 3; ++run) {
+        grid.Records()->SetDataRowCount(19);
+        grid.Records()->ClearCells();
+        QElapsedTimer timer;
+        timer.start();
+        auto text = LoadTextFile(BenchFilePath());
+        const double loadMs = double(timer.nsecsElapsed()) / 1e6;
+        grid.Records()->SetRecords(std::move(text), layout, 8, true);
+        const double modelMs = double(timer.nsecsElapsed()) / 1e6;
+        PaintMs(grid);
+        const double firstScreenMs = double(timer.nsecsElapsed()) / 1e6;
+        grid.scrollToBottom();
+        const double lastMs = PaintMs(grid);
+        grid.scrollTo(grid.model()->index(grid.model()->rowCount() / 2, 0));
+        const double middleMs = PaintMs(grid);
+        std::printf("run %d: load %.0f ms, rows in the view %.0f ms, first screen %.0f ms, "
+                    "last screen %.2f ms, middle screen %.2f ms\n",
+                    run + 1, loadMs, modelMs - loadMs, firstScreenMs, lastMs, middleMs);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory %.0f MB for a %.0f MB file of %llu lines\n",
+                double(usage.ru_maxrss) / 1024.0,
+                double(QFileInfo(BenchFilePath()).size()) / 1048576.0,
+                static_cast<unsigned long long>(BenchFileLines()));
+    return 0;
+}
