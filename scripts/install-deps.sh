@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache
     qt6-base-dev libgl-dev
     libgtest-dev libbenchmark-dev
-    fonts-dejavu-core desktop-file-utils
+    fonts-dejavu-core fonts-dejavu-extra desktop-file-utils
 )
 missing=()
 for package in "${packages[@]}"; do
