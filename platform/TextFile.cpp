@@ -2,68 +2,31 @@
 
 #include "FileErrors.h"
 #include "LineRule.h"
-#include "Messages.h"
+#include "RegularFile.h"
 #include "Text.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lintavo {
 
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-} // namespace
-
 QByteArray ReadWholeFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    FileDescriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        throw CannotOpenFileError(path, SystemReason(errno));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        throw CannotOpenFileError(path, SystemReason(errno));
-    if (S_ISDIR(info.st_mode))
-        throw CannotOpenFileError(path, SystemReason(EISDIR));
-    if (!S_ISREG(info.st_mode))
-        throw CannotOpenFileError(path, QString::fromLatin1(msg::NotARegularFile));
+    RegularFile file(path);
     QByteArray content;
     try {
-        content.resize(static_cast<qsizetype>(info.st_size));
+        content.resize(static_cast<qsizetype>(file.Size()));
     } catch (const std::bad_alloc&) {
         throw CannotOpenFileError(path, SystemReason(ENOMEM));
     }
     qsizetype filled = 0;
     while (filled < content.size()) {
-        const ssize_t got = ::read(fd.get(), content.data() + filled,
-                                   static_cast<std::size_t>(content.size() - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw CannotOpenFileError(path, SystemReason(errno));
-        }
+        const std::size_t got =
+            file.Read(content.data() + filled, static_cast<std::size_t>(content.size() - filled));
         if (got == 0)
             break; // the file shrank meanwhile
-        filled += got;
+        filled += static_cast<qsizetype>(got);
     }
     content.truncate(filled);
     return content;

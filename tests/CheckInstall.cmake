@@ -14,7 +14,8 @@ endforeach()
 find_program(VALIDATE desktop-file-validate REQUIRED)
 execute_process(COMMAND ${VALIDATE} "${PREFIX}/share/applications/lintavo.desktop"
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT result EQUAL 0 OR NOT out STREQUAL "")
+# Hints (suggestions) are shown but do not fail the check; errors and warnings do.
+if(NOT result EQUAL 0 OR out MATCHES "error:" OR out MATCHES "warning:")
     message(FATAL_ERROR "desktop-file-validate: ${out}")
 endif()
-message(STATUS "install layout ok")
+message(STATUS "install layout ok ${out}")

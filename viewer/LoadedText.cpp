@@ -4,15 +4,11 @@
 #include "FileErrors.h"
 #include "LineRule.h"
 #include "Messages.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lintavo {
 
@@ -31,21 +27,6 @@ public:
 namespace {
 
 constexpr std::size_t ChunkSize = std::size_t{32} << 20;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 Error NotEnoughMemory(const QString& path) {
     return Error(QString::fromLatin1(msg::NotEnoughMemory).arg(QFileInfo(path).absoluteFilePath()));
@@ -75,18 +56,8 @@ private:
 
 std::shared_ptr<const LoadedText> LoadedTextBuilder::Load(const QString& path,
                                                           const LoadProgress& progress) {
-    const QByteArray native = QFile::encodeName(path);
-    FileDescriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        throw CannotOpenFileError(path, SystemReason(errno));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        throw CannotOpenFileError(path, SystemReason(errno));
-    if (S_ISDIR(info.st_mode))
-        throw CannotOpenFileError(path, SystemReason(EISDIR));
-    if (!S_ISREG(info.st_mode))
-        throw CannotOpenFileError(path, QString::fromLatin1(msg::NotARegularFile));
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+    RegularFile file(path);
+    const std::uint64_t size = file.Size();
 
     std::shared_ptr<LoadedText> text(new LoadedText);
     try {
@@ -106,22 +77,17 @@ std::shared_ptr<const LoadedText> LoadedTextBuilder::Load(const QString& path,
         };
         while (filled < size && !sawNul) {
             const std::size_t want = std::min<std::size_t>(ChunkSize, size - filled);
-            const ssize_t got = ::read(fd.get(), data + filled, want);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw CannotOpenFileError(path, SystemReason(errno));
-            }
+            const std::size_t got = file.Read(data + filled, want);
             if (got == 0)
                 break; // the file shrank meanwhile
-            const void* nul = std::memchr(data + filled, 0, static_cast<std::size_t>(got));
+            const void* nul = std::memchr(data + filled, 0, got);
             if (nul) {
                 sawNul = true;
                 textEnd = static_cast<const char*>(nul) - data;
             } else {
-                textEnd = filled + static_cast<std::size_t>(got);
+                textEnd = filled + got;
             }
-            filled += static_cast<std::size_t>(got);
+            filled += got;
             scanned = ScanLineBreaks(data, scanned, textEnd, false, sink);
             if (tooMany)
                 throw Error(
