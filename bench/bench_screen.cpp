@@ -18,7 +18,7 @@ namespace {
 double PaintMs(RecordGrid& grid) {
     QElapsedTimer timer;
     timer.start();
-    QImage image(grid.size(), QImage::Format_ARGB32);
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
     grid.render(&image);
     return double(timer.nsecsElapsed()) / 1e6;
 }
