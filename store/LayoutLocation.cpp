@@ -2,7 +2,6 @@
 
 #include "FileTypeNames.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 namespace lintavo {
@@ -19,7 +18,9 @@ IniFile OpenLayoutFile(const QString& typeName) {
     const QString fileName = LayoutFileName(typeName);
     if (!IsUsableFileTypeName(typeName))
         return IniFile(QString(), fileName);
-    return IniFile(QDir(LayoutFolder()).filePath(fileName), fileName);
+    // Joined as text: QDir::filePath would take a name starting with ":" for a path of its own
+    // (Qt's resource paths) and leave the layout folder.
+    return IniFile(LayoutFolder() + QLatin1Char('/') + fileName, fileName);
 }
 
 } // namespace lintavo

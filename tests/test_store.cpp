@@ -39,6 +39,8 @@ private slots:
     void rewriteKeepsOtherSectionsAndKeys();
     void unusableLayoutNameReadsDefaultsAndRefusesWrites();
     void failedLayoutWriteKeepsOldFile();
+    void layoutNamesStayInTheFolder_data();
+    void layoutNamesStayInTheFolder();
 };
 
 void StoreTest::normalise_data() {
@@ -384,6 +386,27 @@ void StoreTest::failedLayoutWriteKeepsOldFile() {
     QCOMPARE(blocked.ReadInteger("General", "NumCols", 5), 5);
     QVERIFY_THROWS_EXCEPTION(Error, blocked.WriteInteger("General", "NumCols", 1));
     QVERIFY(QFileInfo(other.LayoutPath("Blocked.ini/inside")).isDir());
+}
+
+void StoreTest::layoutNamesStayInTheFolder_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("colon first (found by fuzzing)") << ":";
+    QTest::newRow("colon name") << ":icons";
+    QTest::newRow("tilde") << "~";
+    QTest::newRow("empty") << "";
+    QTest::newRow("three dots") << "...";
+}
+
+void StoreTest::layoutNamesStayInTheFolder() {
+    QFETCH(QString, name);
+    Workspace workspace;
+    {
+        IniFile file = OpenLayoutFile(name);
+        file.WriteInteger("General", "NumCols", 4);
+        file.UpdateFile();
+    }
+    QCOMPARE(workspace.ReadLayout(name + ".ini"), QByteArray("[General]\r\nNumCols=4\r\n"));
+    QCOMPARE(OpenLayoutFile(name).ReadInteger("General", "NumCols", 5), 4);
 }
 
 QTEST_GUILESS_MAIN(StoreTest)
