@@ -35,10 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString otherBefore;
     {
         IniFile file = OpenLayoutFile(QStringLiteral("Fuzz"));
-        const QString text = file.ReadString(sectionName, key, QStringLiteral("\x01" "default"));
+        const QString text = file.ReadString(sectionName, key,
+                                             QStringLiteral("\x01"
+                                                            "default"));
         Check(text.size() <= 2047, "values are at most 2047 characters");
         const int number = file.ReadInteger(sectionName, key, 12345);
-        if (text == QStringLiteral("\x01" "default"))
+        if (text == QStringLiteral("\x01"
+                                   "default"))
             Check(number == 12345, "a missing key gives the default integer");
         else
             Check(number == ParseIniInteger(ToView(EncodeText(text))).value_or(12345),
@@ -49,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Write a value that the value rule keeps as it is, under a section and key that a file
     // line can hold, then read it back from the file.
-    const bool writable = !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')) &&
-                          !value.contains(QChar(0));
+    const bool writable = !value.contains(QLatin1Char('\r')) &&
+                          !value.contains(QLatin1Char('\n')) && !value.contains(QChar(0));
     const QByteArray encoded = EncodeText(value);
     const bool keptAsIs = IniValue(ToView(encoded)) == ToView(encoded);
     const QString safeKey = QStringLiteral("Key");
@@ -61,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             file.UpdateFile();
         }
         IniFile file = OpenLayoutFile(QStringLiteral("Fuzz"));
-        Check(file.ReadString(other, safeKey, QStringLiteral("\x01" "missing")) == value,
+        Check(file.ReadString(other, safeKey,
+                              QStringLiteral("\x01"
+                                             "missing")) == value,
               "a written value reads back equal");
         if (otherBefore != QString())
             Check(file.ReadString(QStringLiteral("General"), QStringLiteral("NumCols"), {}) ==

@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache
     qt6-base-dev libgl-dev
     libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     fonts-dejavu-core fonts-dejavu-extra desktop-file-utils
 )
 missing=()

@@ -115,6 +115,7 @@ private slots:
     void rawView();
     void rawViewOfUnreadableFile();
     void gridKeepsLoadedContentWhenFileChanges();
+    void layoutRewrittenWhileRunning();
 };
 
 void AppTest::startState() {
@@ -670,6 +671,34 @@ void AppTest::gridKeepsLoadedContentWhenFileChanges() {
     QTest::mouseClick(window.btnViewRawFile, Qt::LeftButton);
     QCOMPARE(shown, QString("CHANGED!!!\nnew\n"));
     QCOMPARE(Row(window, 1)[0], QString("original l"));
+}
+
+void AppTest::layoutRewrittenWhileRunning() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=2\r\n[ColNames]\r\nElCaption1=A\r\n"
+                                   "[ColStartingPoints]\r\nElStart1=1\r\n[ColNumChars]\r\n"
+                                   "ElNumChars1=3\r\n");
+    workspace.Write("data.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    // Another program rewrites the layout after the type was chosen: the load cuts by the
+    // layout as it is then; the captions stay those of the set-up.
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=9\r\n[ColNames]\r\nElCaption1=Z\r\n"
+                                   "[ColStartingPoints]\r\nElStart1=5\r\n[ColNumChars]\r\n"
+                                   "ElNumChars1=2\r\n");
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(Row(window, 1), (QStringList{"EF", "TUVWXYZ"}));
+    QCOMPARE(window.strgrd->Records()->Caption(0), QString("A"));
+    // Replaced by garbage: defaults, no message, no crash.
+    workspace.WriteLayout("T.ini", QByteArray("\0\xff[\r\n=\n", 7));
+    ChooseEntry(window, 0);
+    QCOMPARE(Captions(window), QStringList(5, "?"));
+    QVERIFY(dialogs.Requests().isEmpty());
 }
 
 QTEST_MAIN(AppTest)

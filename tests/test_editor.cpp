@@ -89,6 +89,7 @@ private slots:
     void saveRefusesOtherTypesName();
     void saveTwiceRewritesWithoutDuplicate();
     void unwritableLayoutFolder();
+    void catalogueThatIsAFolder();
     void endToEnd();
 };
 
@@ -575,6 +576,29 @@ void EditorTest::unwritableLayoutFolder() {
     QCOMPARE(dialogs.Requests()[0].text, QString("Unable to write to T.ini"));
     QCOMPARE(form.FSavedSnapshot, snapshot);
     QCOMPARE(workspace.Read("FileTypes.txt"), QByteArray("Old\r\n"));
+}
+
+void EditorTest::catalogueThatIsAFolder() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    QDir().mkpath(workspace.Path("FileTypes.txt/inside"));
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=7\r\n");
+    TfNewFileTypeDescriber form;
+    form.show();
+    form.edtFileTypeName->setText("T");
+    CreateRows(form, 2);
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].caption, QString("lintavo"));
+    QCOMPARE(
+        dialogs.Requests()[0].text,
+        QString("Cannot open file \"%1\". Is a directory.").arg(workspace.Path("FileTypes.txt")));
+    QCOMPARE(VisibleRows(form), QList<int>{});
+    SetElement(form, 1, "A", 1);
+    QTest::mouseClick(form.btnSaveChanges, Qt::LeftButton);
+    QCOMPARE(dialogs.Requests().size(), 2);
+    QCOMPARE(workspace.ReadLayout("T.ini"), QByteArray("[General]\r\nNumCols=7\r\n")); // whole
+    QVERIFY(QFileInfo(workspace.Path("FileTypes.txt/inside")).isDir());
+    QVERIFY(!form.IsUnchanged());
 }
 
 void EditorTest::endToEnd() {
