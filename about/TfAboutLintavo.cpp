@@ -44,10 +44,7 @@ void TfAboutLintavo::ShowAbout() {
     form->exec();
 }
 
-TfAboutLintavo::TfAboutLintavo(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+TfAboutLintavo::TfAboutLintavo(QWidget* parent) : ModalWindow(parent) {
     setObjectName(QStringLiteral("fAboutLintavo"));
     setWindowTitle(QString::fromLatin1(msg::AboutCaption));
     QFont font(QStringLiteral("Tahoma"));
@@ -78,7 +75,7 @@ void TfAboutLintavo::LockSize() {
 
 void TfAboutLintavo::showEvent(QShowEvent* event) {
     RunGuarded([this] { FormShow(); });
-    QDialog::showEvent(event);
+    ModalWindow::showEvent(event);
 }
 
 void TfAboutLintavo::FormShow() {
@@ -94,7 +91,7 @@ bool TfAboutLintavo::eventFilter(QObject* watched, QEvent* event) {
         RunGuarded([this] { lblBooksLinkClick(); });
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return ModalWindow::eventFilter(watched, event);
 }
 
 void TfAboutLintavo::lblBooksLinkClick() {

@@ -1,13 +1,13 @@
 // The About window: a few coloured lines and a link to the books page.
 #pragma once
 
-#include <QDialog>
+#include "ModalWindow.h"
 
 class QLabel;
 
 namespace lintavo {
 
-class TfAboutLintavo : public QDialog {
+class TfAboutLintavo : public ModalWindow {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 426;

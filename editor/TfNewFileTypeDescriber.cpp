@@ -84,10 +84,7 @@ void TfNewFileTypeDescriber::ShowNewFileTypeDescriber() {
     form->exec();
 }
 
-TfNewFileTypeDescriber::TfNewFileTypeDescriber(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+TfNewFileTypeDescriber::TfNewFileTypeDescriber(QWidget* parent) : ModalWindow(parent) {
     setObjectName(QStringLiteral("fNewFileTypeDescriber"));
     setWindowTitle(QString::fromLatin1(msg::EditorCaption));
     setFont(TahomaPoints(8));
@@ -182,7 +179,7 @@ void TfNewFileTypeDescriber::FormCreate() {
 }
 
 void TfNewFileTypeDescriber::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    ModalWindow::showEvent(event);
     if (!event->spontaneous())
         RunGuarded([this] { FormShow(); });
 }
@@ -215,15 +212,7 @@ bool TfNewFileTypeDescriber::eventFilter(QObject* watched, QEvent* event) {
         if (character && !edtFileTypeNameKeyPress(key->text()))
             return true; // dropped: the box does not change
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfNewFileTypeDescriber::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept(); // the window has no button that closes it; Esc closes nothing
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return ModalWindow::eventFilter(watched, event);
 }
 
 void TfNewFileTypeDescriber::closeEvent(QCloseEvent* event) {
@@ -233,7 +222,7 @@ void TfNewFileTypeDescriber::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    QDialog::closeEvent(event);
+    ModalWindow::closeEvent(event);
 }
 
 void TfNewFileTypeDescriber::btnCreateListClick() {

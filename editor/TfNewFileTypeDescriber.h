@@ -3,7 +3,8 @@
 
 #include "LayoutDraft.h"
 
-#include <QDialog>
+#include "ModalWindow.h"
+
 #include <QSet>
 #include <array>
 
@@ -16,7 +17,7 @@ namespace lintavo {
 
 class UpDown;
 
-class TfNewFileTypeDescriber : public QDialog {
+class TfNewFileTypeDescriber : public ModalWindow {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 780;
@@ -64,7 +65,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -37,6 +37,8 @@ void AboutTest::windowAndColours() {
         QVERIFY(form->lblAboutSpiel->font().bold());
         QCOMPARE(form->lblAboutSpiel->font().pixelSize(), 16);
         QVERIFY(form->lblAboutSpiel->wordWrap());
+        QTest::keyClick(form, Qt::Key_Escape); // no closing button: Esc closes nothing
+        QVERIFY(form->isVisible());
         form->resize(800, 600);
         sizeAfterResize = form->size();
         form->close();

@@ -619,6 +619,8 @@ void AppTest::rawView() {
         maximisable = form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
         QVERIFY(!form->mmo->isReadOnly());
         form->mmo->setPlainText("typed");
+        QTest::keyClick(form->mmo, Qt::Key_Escape); // no closing button: Esc closes nothing
+        QVERIFY(form->isVisible());
         form->close();
     });
     TfRawViewOfForm::ShowRawView(workspace.Path("data.txt"));

@@ -197,6 +197,12 @@ void ViewerTest::modelPassesTester() {
     QCOMPARE(model.data(model.index(0, 0)).toString(), QString());
     model.SetColumnCount(0);
     QCOMPARE(model.columnCount(), 1);
+    // A huge cell shows its first 32768 bytes; the cell itself is whole.
+    workspace.Write("long.txt", QByteArray(1'000'000, 'x') + "\r\n");
+    layout[0] = {1, INT_MAX};
+    model.SetRecords(LoadTextFile(workspace.Path("long.txt")), layout, 1, true);
+    QCOMPARE(model.data(model.index(0, 0)).toString().size(), 32768);
+    QCOMPARE(model.CellText(0, 0).size(), 1'000'000);
 }
 
 QTEST_GUILESS_MAIN(ViewerTest)

@@ -38,7 +38,9 @@ QString RecordModel::Caption(int column) const {
 QVariant RecordModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return {};
-    return CellText(index.row(), index.column());
+    // No column is wide enough to show more than this; a cell of a hundred megabytes (a
+    // hand-edited width over a huge line) would otherwise be decoded and laid out on every paint.
+    return DecodeBytes(CellBytes(index.row(), index.column()).substr(0, MaxShownBytes));
 }
 
 QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -18,6 +18,8 @@ public:
     // The design shape: 7 columns with empty captions and 19 empty data rows.
     static constexpr int DesignColumns = 7;
     static constexpr int DesignDataRows = 19;
+    // The most bytes of a cell shown on screen.
+    static constexpr std::size_t MaxShownBytes = 32768;
 
     explicit RecordModel(QObject* parent = nullptr);
 

@@ -26,9 +26,7 @@ void TfRawViewOfForm::ShowRawView(const QString& path) {
 }
 
 TfRawViewOfForm::TfRawViewOfForm(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      mmo(new QPlainTextEdit(this)) {
+    : ModalWindow(parent), mmo(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("fRawViewOfForm"));
     setWindowTitle(QString::fromLatin1(msg::RawViewDesignCaption));
     QFont font(QStringLiteral("Tahoma"));
@@ -47,7 +45,7 @@ TfRawViewOfForm::TfRawViewOfForm(QWidget* parent)
 }
 
 void TfRawViewOfForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    ModalWindow::showEvent(event);
     RunGuarded([this] { FormShow(); });
 }
 

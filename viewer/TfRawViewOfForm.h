@@ -1,13 +1,13 @@
 // The raw view: a data file's text, read anew from disk, in a resizable modal window.
 #pragma once
 
-#include <QDialog>
+#include "ModalWindow.h"
 
 class QPlainTextEdit;
 
 namespace lintavo {
 
-class TfRawViewOfForm : public QDialog {
+class TfRawViewOfForm : public ModalWindow {
     Q_OBJECT
 public:
     // Shows the file's text in a new window and returns when the user has closed it.

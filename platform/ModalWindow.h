@@ -1,0 +1,18 @@
+// A window shown modally that, like a form without a closing button, does not close on Esc:
+// it closes through its title bar (close box, system menu, Alt+F4), which runs closeEvent.
+#pragma once
+
+#include <QDialog>
+
+namespace lintavo {
+
+class ModalWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit ModalWindow(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace lintavo
