@@ -36,8 +36,6 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 8; ++k)
         layout[k] = {Fields[k].start, Fields[k].width};
     for (int run = 0; run < 3; ++run) {
-        grid.Records()->SetDataRowCount(19);
-        grid.Records()->ClearCells();
         QElapsedTimer timer;
         timer.start();
         auto text = LoadTextFile(BenchFilePath());
@@ -50,9 +48,15 @@ int main(int argc, char** argv) {
         const double lastMs = PaintMs(grid);
         grid.scrollTo(grid.model()->index(grid.model()->rowCount() / 2, 0));
         const double middleMs = PaintMs(grid);
+        QElapsedTimer reset;
+        reset.start();
+        grid.Records()->SetDataRowCount(19); // a file type chosen again
+        grid.Records()->ClearCells();
+        PaintMs(grid);
+        const double resetMs = double(reset.nsecsElapsed()) / 1e6;
         std::printf("run %d: load %.0f ms, rows in the view %.0f ms, first screen %.0f ms, "
-                    "last screen %.2f ms, middle screen %.2f ms\n",
-                    run + 1, loadMs, modelMs - loadMs, firstScreenMs, lastMs, middleMs);
+                    "last screen %.2f ms, middle screen %.2f ms, back to 20 rows %.0f ms\n",
+                    run + 1, loadMs, modelMs - loadMs, firstScreenMs, lastMs, middleMs, resetMs);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -20,26 +20,12 @@ using namespace lintavo::test;
 
 namespace {
 
-// Opens the combo box's list, moves to the entry and closes the list with Enter.
 void ChooseEntry(TfTagFileViewer& window, int index) {
-    FileTypeComboBox* combo = window.cmbxFileType;
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    QTRY_VERIFY(list->isVisible());
-    list->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(!list->isVisible());
-    QCoreApplication::processEvents();
+    ChooseComboEntry(window.cmbxFileType, index);
 }
 
-// Opens the combo box's list and closes it with Esc.
 void OpenAndDismissList(TfTagFileViewer& window) {
-    window.cmbxFileType->showPopup();
-    QAbstractItemView* list = window.cmbxFileType->view();
-    QTRY_VERIFY(list->isVisible());
-    QTest::keyClick(list, Qt::Key_Escape);
-    QTRY_VERIFY(!list->isVisible());
-    QCoreApplication::processEvents();
+    DismissComboList(window.cmbxFileType);
 }
 
 QStringList Captions(const TfTagFileViewer& window) {

@@ -629,12 +629,8 @@ void EditorTest::endToEnd() {
     QCOMPARE(window.cmbxFileType->count(), 2);
     QCOMPARE(window.cmbxFileType->itemText(1), QString("Books"));
     QCOMPARE(window.cmbxFileType->currentIndex(), -1);
-    window.cmbxFileType->showPopup();
-    QAbstractItemView* list = window.cmbxFileType->view();
-    QTRY_VERIFY(list->isVisible());
-    list->setCurrentIndex(window.cmbxFileType->model()->index(1, 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    QTRY_COMPARE(window.FileTypeName, QString("Books"));
+    ChooseComboEntry(window.cmbxFileType, 1);
+    QCOMPARE(window.FileTypeName, QString("Books"));
     QCOMPARE(window.strgrd->ColumnCount(), 2);
     QCOMPARE(window.strgrd->Records()->Caption(0), QString("Author"));
     QCOMPARE(window.strgrd->Records()->Caption(1), QString("ISBN"));

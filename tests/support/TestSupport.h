@@ -6,6 +6,7 @@
 #include "OpenTextFileDialog.h"
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -74,6 +75,12 @@ public:
 private:
     unsigned long long previous_;
 };
+
+// Opens a combo box's list, moves to the entry and closes the list with Enter, as a user does;
+// returns once the events of the closing have been handled.
+void ChooseComboEntry(QComboBox* combo, int index);
+// Opens a combo box's list and closes it with Esc.
+void DismissComboList(QComboBox* combo);
 
 // Reads a fixture file from tests/fixtures.
 QByteArray Fixture(const QString& name);
