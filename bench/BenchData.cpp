@@ -18,8 +18,7 @@ void GenerateFixedWidthFile(const QString& path, std::uint64_t lines) {
     QByteArray block;
     char record[160];
     for (std::uint64_t i = 0; i < lines; ++i) {
-        std::snprintf(record, sizeof record,
-                      "%010llu%-8s%12.2f%06u%-14s%-10s%09llu%-11s\r\n",
+        std::snprintf(record, sizeof record, "%010llu%-8s%12.2f%06u%-14s%-10s%09llu%-11s\r\n",
                       static_cast<unsigned long long>(i), "ACCOUNT", double(i % 100000) / 7.0,
                       static_cast<unsigned>(i % 999999), "Surname Name", "2026-12-15",
                       static_cast<unsigned long long>(i * 7919 % 1000000000), "Note text");

@@ -115,10 +115,10 @@ void BM_RereadLayoutPerElement(benchmark::State& state) {
         for (std::size_t i = 0; i < text->LineCount(); ++i)
             for (int k = 1; k <= 8; ++k) {
                 IniFile layout = OpenLayoutFile("Bench");
-                const int width = layout.ReadInteger("ColNumChars",
-                                                     QStringLiteral("ElNumChars%1").arg(k), 10);
-                const int start = layout.ReadInteger(
-                    "ColStartingPoints", QStringLiteral("ElStart%1").arg(k), 10 * k);
+                const int width =
+                    layout.ReadInteger("ColNumChars", QStringLiteral("ElNumChars%1").arg(k), 10);
+                const int start = layout.ReadInteger("ColStartingPoints",
+                                                     QStringLiteral("ElStart%1").arg(k), 10 * k);
                 total += ExtractElement(text->Line(i), start, width).size();
             }
         benchmark::DoNotOptimize(total);

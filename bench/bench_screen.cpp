@@ -2,12 +2,15 @@
 #include "BenchData.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
+#include "TfRawViewOfForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -57,6 +60,21 @@ int main(int argc, char** argv) {
         std::printf("run %d: load %.0f ms, rows in the view %.0f ms, first screen %.0f ms, "
                     "last screen %.2f ms, middle screen %.2f ms, back to 20 rows %.0f ms\n",
                     run + 1, loadMs, modelMs - loadMs, firstScreenMs, lastMs, middleMs, resetMs);
+    }
+    {
+        QElapsedTimer timer;
+        timer.start();
+        TfRawViewOfForm raw;
+        raw.RawFileName = BenchFilePath();
+        raw.show(); // fills the text while being shown
+        QImage image(raw.size(), QImage::Format_ARGB32_Premultiplied);
+        raw.render(&image);
+        const double shownMs = double(timer.nsecsElapsed()) / 1e6;
+        const int blocks = static_cast<int>(BenchFileLines()) + 1; // the last line end
+        while (raw.mmo->document()->blockCount() < blocks)
+            QCoreApplication::processEvents();
+        std::printf("raw view: first screen %.0f ms, whole text %.0f ms\n", shownMs,
+                    double(timer.nsecsElapsed()) / 1e6);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -43,6 +43,19 @@ QString DecodeBytes(std::string_view bytes) {
     return text;
 }
 
+bool IsUtf8(std::string_view bytes) {
+    return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
+}
+
+QString DecodeBytesAs(std::string_view bytes, bool utf8) {
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (!utf8)
+        return QString::fromLatin1(bytes.data(), size);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
+    return decoder(QByteArrayView(bytes.data(), size));
+}
+
 QByteArray EncodeText(const QString& text) {
     return text.toUtf8();
 }

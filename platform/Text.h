@@ -15,6 +15,9 @@ std::string_view TrimBytes(std::string_view bytes);
 // Stored bytes as screen text: UTF-8 where the bytes are valid UTF-8, otherwise one character
 // per byte (Latin-1). No byte is dropped, a byte-order mark included.
 QString DecodeBytes(std::string_view bytes);
+// Whether the bytes are valid UTF-8, and the bytes decoded as UTF-8 or as Latin-1.
+bool IsUtf8(std::string_view bytes);
+QString DecodeBytesAs(std::string_view bytes, bool utf8);
 // Screen text as stored bytes (UTF-8).
 QByteArray EncodeText(const QString& text);
 

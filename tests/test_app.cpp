@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -100,6 +101,7 @@ private slots:
     void bandPainting();
     void rawView();
     void rawViewOfUnreadableFile();
+    void rawViewOfLargeFileComesInPieces();
     void gridKeepsLoadedContentWhenFileChanges();
     void layoutRewrittenWhileRunning();
 };
@@ -634,6 +636,28 @@ void AppTest::rawViewOfUnreadableFile() {
     QCOMPARE(dialogs.Requests()[0].text,
              QString("Cannot open file \"%1\". No such file or directory.")
                  .arg(workspace.Path("gone.txt")));
+}
+
+void AppTest::rawViewOfLargeFileComesInPieces() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    // 4 MB in lines of mixed breaks, with UTF-8 text, so that it takes several pieces.
+    QByteArray content;
+    QString expected;
+    for (int i = 0; content.size() < 4'000'000; ++i) {
+        const QByteArray line = QByteArray::number(i) + " \xc3\xa9t\xc3\xa9 " + QByteArray(60, 'x');
+        content += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+        expected += QString::fromUtf8(line) + '\n';
+    }
+    workspace.Write("big.txt", content);
+    TfRawViewOfForm form;
+    form.RawFileName = workspace.Path("big.txt");
+    form.show();
+    QVERIFY(!form.mmo->toPlainText().isEmpty());     // the start is there at once
+    const int lines = int(expected.count('\n')) + 1; // the final line end leaves an empty block
+    QTRY_COMPARE_WITH_TIMEOUT(form.mmo->document()->blockCount(), lines, 20000);
+    QCOMPARE(form.mmo->toPlainText(), expected);
+    QVERIFY(dialogs.Requests().isEmpty());
 }
 
 void AppTest::gridKeepsLoadedContentWhenFileChanges() {

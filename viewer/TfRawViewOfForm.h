@@ -3,6 +3,8 @@
 
 #include "ModalWindow.h"
 
+#include <string>
+
 class QPlainTextEdit;
 
 namespace lintavo {
@@ -23,9 +25,13 @@ protected:
 
 private:
     void FormShow();
-};
+    // Adds the next piece of the text; the rest follows through the event loop, so that a
+    // file of hundreds of megabytes shows its start at once and never freezes the program.
+    void AppendNextPiece();
 
-// The file's text for the raw view: line breaks as single LFs, ending at the first NUL.
-QString ReadRawText(const QString& path);
+    std::string text_; // what is still to be shown, line breaks as single LFs
+    std::size_t shown_ = 0;
+    bool utf8_ = false;
+};
 
 } // namespace lintavo
