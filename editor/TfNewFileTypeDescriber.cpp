@@ -117,7 +117,7 @@ void TfNewFileTypeDescriber::CreateHeader() {
     btnCreateList = MakeButton(this, "btnCreateList", QRect(507, 44, 100, 25), msg::CreateLayout,
                                ButtonPicture::NewFileType);
     btnSaveChanges = MakeButton(this, "btnSaveChanges", QRect(648, 24, 100, 25), msg::SaveChanges,
-                                ButtonPicture::OpenFile);
+                                ButtonPicture::SaveLayout);
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::HLine);

@@ -16,6 +16,9 @@ QIcon LoadButtonPicture(ButtonPicture picture) {
     case ButtonPicture::NewFileType:
         icon.addPixmap(QPixmap(QStringLiteral(":/icons/newtype.xpm")));
         break;
+    case ButtonPicture::SaveLayout:
+        icon.addPixmap(QPixmap(QStringLiteral(":/icons/save.xpm")));
+        break;
     case ButtonPicture::Help:
         icon.addPixmap(QPixmap(QStringLiteral(":/icons/help.xpm")));
         icon.addPixmap(QPixmap(QStringLiteral(":/icons/help_disabled.xpm")), QIcon::Disabled);

@@ -5,7 +5,7 @@
 
 namespace lintavo {
 
-enum class ButtonPicture { OpenFile, ViewRawFile, NewFileType, Help, About };
+enum class ButtonPicture { OpenFile, ViewRawFile, NewFileType, SaveLayout, Help, About };
 
 // The picture for a button; Help and About carry a grey outline for their disabled state.
 QIcon LoadButtonPicture(ButtonPicture picture);
