@@ -103,7 +103,7 @@ void TfTagFileViewer::CreateControls() {
     cmbxFileType = new FileTypeComboBox(this);
     cmbxFileType->setObjectName(QStringLiteral("cmbxFileType"));
     cmbxFileType->setGeometry(8, 30, 200, 21);
-    cmbxFileType->setAccessibleName(QString::fromLatin1(msg::SelectTypeOfFile));
+    Label1->setBuddy(cmbxFileType); // screen readers announce the list with its label
     btnCreateNewFileType = MakeButton(this, "btnCreateNewFileType", QRect(544, 27, 160, 25),
                                       msg::DescribeNewFileType, ButtonPicture::NewFileType);
     btnHelp = MakeButton(this, "btnHelp", QRect(544, 60, 75, 25), msg::Help, ButtonPicture::Help);

@@ -105,13 +105,13 @@ void TfNewFileTypeDescriber::CreateHeader() {
                        QRect(16, 16, 372, 18), 11, navy);
     edtFileTypeName =
         MakeEdit(this, QStringLiteral("edtFileTypeName"), QRect(392, 16, 200, 21), QString());
-    edtFileTypeName->setAccessibleName(QString::fromLatin1(msg::NameOfDataFileType));
     edtFileTypeName->installEventFilter(this);
     Label2 = MakeLabel(this, QStringLiteral("Label2"), QString::fromLatin1(msg::HowManyElements),
                        QRect(16, 48, 431, 18), 11, navy);
     edtNumElements =
         MakeEdit(this, QStringLiteral("edtNumElements"), QRect(453, 48, 32, 21), QString());
-    edtNumElements->setAccessibleName(QString::fromLatin1(msg::HowManyElements));
+    Label1->setBuddy(edtFileTypeName); // each box is announced with its label
+    Label2->setBuddy(edtNumElements);
     udNumEls =
         MakeSpinner(this, QStringLiteral("udNumEls"), QRect(485, 48, 16, 21), edtNumElements, 100);
     btnCreateList = MakeButton(this, "btnCreateList", QRect(507, 44, 100, 25), msg::CreateLayout,
@@ -141,14 +141,13 @@ void TfNewFileTypeDescriber::CreateElementRow(int k) {
                   QRect(LabelLefts[column], LabelTops[row], k <= 9 ? 110 : 117, 14), 9, text);
     edtElement[i] = MakeEdit(this, QStringLiteral("edtElement") + number,
                              QRect(BoxLefts[column], CaptionTops[row], 121, 21), QString());
-    edtElement[i]->setAccessibleName(lblEl[i]->text());
+    lblEl[i]->setBuddy(edtElement[i]);
     lblNumChars[i] = MakeLabel(
         this, QStringLiteral("lblNumChars") + number, QString::fromLatin1(msg::NumberOfChars),
         QRect(NumCharsLabelLefts[column], NumCharsLabelTops[row], 91, 14), 9, text);
     edtNumChars[i] = MakeEdit(this, QStringLiteral("edtNumChars") + number,
                               QRect(BoxLefts[column], NumCharsTops[row], 60, 21), QString());
-    edtNumChars[i]->setAccessibleName(
-        QStringLiteral("%1. %2").arg(number, QString::fromLatin1(msg::NumberOfChars)));
+    lblNumChars[i]->setBuddy(edtNumChars[i]);
     ud[i] =
         MakeSpinner(this, QStringLiteral("ud") + number,
                     QRect(SpinnerLefts[column], NumCharsTops[row], 16, 21), edtNumChars[i], 100);

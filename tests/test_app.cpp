@@ -8,6 +8,7 @@
 #include "TfTagFileViewer.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -104,6 +105,7 @@ private slots:
     void rawViewOfLargeFileComesInPieces();
     void gridKeepsLoadedContentWhenFileChanges();
     void layoutRewrittenWhileRunning();
+    void accessibleNames();
 };
 
 void AppTest::startState() {
@@ -711,6 +713,42 @@ void AppTest::layoutRewrittenWhileRunning() {
     ChooseEntry(window, 0);
     QCOMPARE(Captions(window), QStringList(5, "?"));
     QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void AppTest::accessibleNames() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=1\r\n[ColNames]\r\nElCaption1=Code\r\n"
+                                   "[ColStartingPoints]\r\nElStart1=1\r\n");
+    workspace.Write("data.txt", "ABC\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    auto name = [](QObject* object) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+        return accessible ? accessible->text(QAccessible::Name) : QString("<none>");
+    };
+    // A screen reader reads the controls' own texts.
+    QCOMPARE(name(window.btnOpenFile), QString("Open a Specific File"));
+    QCOMPARE(name(window.btnAbout), QString("More..."));
+    bool labelled = false;
+    for (const auto& relation :
+         QAccessible::queryAccessibleInterface(window.cmbxFileType)->relations(QAccessible::Label))
+        labelled = labelled || relation.first->object() == window.Label1;
+    QVERIFY(labelled); // the list is announced with "Select Type of File to Open"
+    QCOMPARE(name(window.lblRecCount), QString("1 Rows"));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(window.strgrd);
+    QVERIFY(grid && grid->tableInterface());
+    QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, 0);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QString("ABC"));
+    QVERIFY(cell->tableCellInterface());
+    QAccessibleInterface* header = cell->tableCellInterface()->columnHeaderCells().value(0);
+    QVERIFY(header);
+    QCOMPARE(header->text(QAccessible::Name), QString("Code"));
 }
 
 QTEST_MAIN(AppTest)
