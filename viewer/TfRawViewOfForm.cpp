@@ -1,10 +1,8 @@
 #include "TfRawViewOfForm.h"
 
 #include "ErrorReport.h"
-#include "LineRule.h"
 #include "Messages.h"
 #include "Text.h"
-#include "TextFile.h"
 #include "WindowPlacement.h"
 
 #include <QPlainTextEdit>
@@ -49,43 +47,39 @@ void TfRawViewOfForm::showEvent(QShowEvent* event) {
 
 void TfRawViewOfForm::FormShow() {
     mmo->clear();
-    text_.clear();
-    shown_ = 0;
-    text_ = NormaliseLineBreaks(ToView(ReadWholeFile(RawFileName)));
-    utf8_ = IsUtf8(text_); // one rule for the whole file, as for a small one
+    text_.reset();
+    nextLine_ = 0;
+    std::shared_ptr<const LoadedText> text = LoadTextFile(RawFileName);
+    utf8_ = IsUtf8(text->Text()); // one rule for the whole file, as for a small one
+    text_ = std::move(text);
     mmo->document()->setUndoRedoEnabled(false);
     AppendNextPiece();
 }
 
 void TfRawViewOfForm::AppendNextPiece() {
     constexpr std::size_t PieceSize = std::size_t{1} << 20;
-    std::size_t end = std::min(text_.size(), shown_ + PieceSize);
-    if (end < text_.size()) {
-        // End the piece after a line break, or else not inside a UTF-8 sequence.
-        const std::size_t lineEnd = text_.rfind('\n', end - 1);
-        if (lineEnd != std::string::npos && lineEnd >= shown_)
-            end = lineEnd + 1;
-        else
-            while (end > shown_ + 1 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80)
-                --end;
+    const std::size_t lines = text_->LineCount();
+    const std::string_view all = text_->Text();
+    // Every line ends with a line break but the last, which has one only in the file.
+    const bool finalBreak = !all.empty() && (all.back() == '\n' || all.back() == '\r');
+    std::string piece;
+    while (nextLine_ < lines && piece.size() < PieceSize) {
+        piece.append(text_->Line(nextLine_));
+        if (nextLine_ + 1 < lines || finalBreak)
+            piece.push_back('\n');
+        ++nextLine_;
     }
-    const QString piece =
-        DecodeBytesAs(std::string_view(text_).substr(shown_, end - shown_), utf8_);
-    if (shown_ == 0) {
-        mmo->setPlainText(piece);
-    } else {
-        QTextCursor cursor(mmo->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.beginEditBlock(); // one layout update for the whole piece
-        cursor.insertText(piece);
-        cursor.endEditBlock();
-    }
-    shown_ = end;
-    if (shown_ < text_.size()) {
+    const QString shown = DecodeBytesAs(piece, utf8_);
+    QTextCursor cursor(mmo->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock(); // one layout update for the whole piece
+    cursor.insertText(shown);
+    cursor.endEditBlock();
+    if (nextLine_ < lines) {
         QMetaObject::invokeMethod(this, &TfRawViewOfForm::AppendNextPiece, Qt::QueuedConnection);
         return;
     }
-    text_ = std::string();
+    text_.reset();
     mmo->document()->setUndoRedoEnabled(true);
 }
 

@@ -1,9 +1,10 @@
 // The raw view: a data file's text, read anew from disk, in a resizable modal window.
 #pragma once
 
+#include "LoadedText.h"
 #include "ModalWindow.h"
 
-#include <string>
+#include <memory>
 
 class QPlainTextEdit;
 
@@ -29,8 +30,8 @@ private:
     // file of hundreds of megabytes shows its start at once and never freezes the program.
     void AppendNextPiece();
 
-    std::string text_; // what is still to be shown, line breaks as single LFs
-    std::size_t shown_ = 0;
+    std::shared_ptr<const LoadedText> text_; // the file as read, until it is all shown
+    std::size_t nextLine_ = 0;
     bool utf8_ = false;
 };
 
