@@ -1,6 +1,5 @@
 // The line rule: no line holds CR or LF; the lines and their breaks rebuild the text up to the
-// first NUL; scanning in two pieces finds the same lines as scanning at once; the data loader
-// finds the same lines.
+// first NUL; scanning in two pieces finds the same lines as scanning at once.
 #include "FuzzSupport.h"
 #include "LineRule.h"
 
@@ -41,13 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScanLineBreaks(text.data(), stopped, text.size(), true, sink);
     Check(once == twice, "scanning in pieces finds the same line ends");
 
-    // The normalised text is the lines joined with LF.
-    std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        joined.append(lines[i]);
-        if (i + 1 < lines.size() || (!text.empty() && (text.back() == '\n' || text.back() == '\r')))
-            joined.push_back('\n');
-    }
-    Check(NormaliseLineBreaks(bytes) == joined, "line breaks normalised to LF");
     return 0;
 }

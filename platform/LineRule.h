@@ -94,8 +94,4 @@ inline std::size_t LineEnd(const char* data, std::size_t start, std::size_t next
 // The lines of a text by the line rule, the text ending at its first NUL.
 std::vector<std::string_view> SplitLines(std::string_view bytes);
 
-// The text with every line break made a single LF, ending at the first NUL; a final line end
-// is kept as it is in the file.
-std::string NormaliseLineBreaks(std::string_view bytes);
-
 } // namespace lintavo

@@ -25,7 +25,6 @@ std::string_view TrimBytes(std::string_view bytes) {
 }
 
 QString DecodeBytes(std::string_view bytes) {
-    const auto size = static_cast<qsizetype>(bytes.size());
     bool ascii = true;
     for (char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -33,14 +32,7 @@ QString DecodeBytes(std::string_view bytes) {
             break;
         }
     }
-    if (ascii)
-        return QString::fromLatin1(bytes.data(), size);
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
-                                                       QStringConverter::Flag::Stateless);
-    QString text = decoder(QByteArrayView(bytes.data(), size));
-    if (decoder.hasError())
-        return QString::fromLatin1(bytes.data(), size);
-    return text;
+    return DecodeBytesAs(bytes, !ascii && IsUtf8(bytes));
 }
 
 bool IsUtf8(std::string_view bytes) {

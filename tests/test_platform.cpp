@@ -23,7 +23,6 @@ private slots:
     void splitLines_data();
     void splitLines();
     void lineBreaksAcrossChunks();
-    void normaliseLineBreaks();
     void trim();
     void decodeBytes_data();
     void decodeBytes();
@@ -75,11 +74,6 @@ void PlatformTest::lineBreaksAcrossChunks() {
         ScanLineBreaks(text.constData(), stopped, std::size_t(text.size()), true, sink);
         QCOMPARE(starts, (std::vector<std::size_t>{33, 74}));
     }
-}
-
-void PlatformTest::normaliseLineBreaks() {
-    QCOMPARE(NormaliseLineBreaks("A\r\nB\rC\n\rD\0E"), std::string("A\nB\nC\n\nD"));
-    QCOMPARE(NormaliseLineBreaks(std::string_view("A\r\nB\r\n")), std::string("A\nB\n"));
 }
 
 void PlatformTest::trim() {
