@@ -74,7 +74,8 @@ void TfAboutLintavo::LockSize() {
 }
 
 void TfAboutLintavo::showEvent(QShowEvent* event) {
-    RunGuarded([this] { FormShow(); });
+    if (!event->spontaneous()) // not on a restore from minimised
+        RunGuarded([this] { FormShow(); });
     ModalWindow::showEvent(event);
 }
 
@@ -86,9 +87,22 @@ void TfAboutLintavo::FormShow() {
 }
 
 bool TfAboutLintavo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblBooksLink && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        RunGuarded([this] { lblBooksLinkClick(); });
+    // A click is a press and a release of the left button, both on the link: releasing
+    // elsewhere after pressing on it opens nothing.
+    if (watched == lblBooksLink && (event->type() == QEvent::MouseButtonPress ||
+                                    event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return ModalWindow::eventFilter(watched, event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            linkPressed_ = true;
+            return true;
+        }
+        const bool click =
+            linkPressed_ && lblBooksLink->rect().contains(mouse->position().toPoint());
+        linkPressed_ = false;
+        if (click)
+            RunGuarded([this] { lblBooksLinkClick(); });
         return true;
     }
     return ModalWindow::eventFilter(watched, event);

@@ -33,6 +33,8 @@ private:
     void FormCreate();
     void FormShow();
     void lblBooksLinkClick();
+
+    bool linkPressed_ = false; // the left button went down on the link
 };
 
 } // namespace lintavo

@@ -1,5 +1,6 @@
 // The file-type combo box: an edit field with a drop-down list that reports every closing of
-// the list, after the entry chosen in it has become the current one.
+// the list, after the entry chosen in it has become the current one. Hiding or disabling the
+// box while its list is closed is no closing.
 #pragma once
 
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "TfTagFileViewer.h"
 #include "WindowPlacement.h"
 
+#include "ButtonKeys.h"
 #include "ButtonPictures.h"
 #include "Catalogue.h"
 #include "DataFileLoading.h"
@@ -44,6 +45,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QS
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setWordWrap(false);
+    label->setTextFormat(Qt::PlainText); // a path or a name is shown as it is, never as markup
     label->move(left, top);
     label->adjustSize(); // sized to its text
     return label;
@@ -78,6 +80,7 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     CreateControls();
     SetTabOrder();
     ConnectHandlers();
+    LetEnterPressFocusedButtons(this);
     RunGuarded([this] { FormCreate(); });
 }
 
@@ -145,8 +148,11 @@ void TfTagFileViewer::FormCreate() {
 void TfTagFileViewer::LoadFileTypes() {
     cmbxFileType->clear();
     cmbxFileType->setCurrentIndex(-1);
-    const QStringList entries = ReadCatalogue();
-    cmbxFileType->addItems(entries);
+    // Each entry keeps its stored bytes: its layout file is named by them, whatever their
+    // encoding.
+    const QList<QByteArray> entries = ReadCatalogueBytes();
+    for (const QByteArray& entry : entries)
+        cmbxFileType->addItem(DecodeBytes(ToView(entry)), entry);
     cmbxFileType->setCurrentIndex(-1); // Qt selects the first entry on its own
 }
 
@@ -154,8 +160,15 @@ void TfTagFileViewer::ClearGrid() {
     strgrd->Records()->ClearCells();
 }
 
+QByteArray TfTagFileViewer::LayoutNameBytes() const {
+    // The chosen entry's bytes, unless FileTypeName was set to something else since.
+    if (DecodeBytes(ToView(fileTypeNameBytes_)) == FileTypeName)
+        return fileTypeNameBytes_;
+    return EncodeText(FileTypeName);
+}
+
 void TfTagFileViewer::ConfigureGrid() {
-    IniFile layoutFile = OpenLayoutFile(FileTypeName);
+    IniFile layoutFile = OpenLayoutFileByBytes(ToView(LayoutNameBytes()));
     const int n = layoutFile.ReadInteger(layout::Section(layout::General), layout::NumCols,
                                          layout::DefaultNumCols);
     NumberOfColumns = n;
@@ -172,13 +185,17 @@ void TfTagFileViewer::ConfigureGrid() {
 }
 
 bool TfTagFileViewer::LoadDataFile() {
-    std::shared_ptr<const LoadedText> text = LoadDataFileWithProgress(this, dataFilePath_);
+    // The grid takes as many lines as its scrolling can reach.
+    std::shared_ptr<const LoadedText> text =
+        LoadDataFileWithProgress(this, dataFilePath_, LoadLimits{RecordGrid::MaxDataRows});
     if (!text)
         return false; // cancelled: everything stays as it was
     const bool typeSelected = !FileTypeName.isEmpty();
     ElementLayout elements{};
-    if (typeSelected)
-        elements = ReadElementLayout(FileTypeName);
+    if (typeSelected) {
+        IniFile layoutFile = OpenLayoutFileByBytes(ToView(LayoutNameBytes()));
+        elements = ReadElementLayout(layoutFile);
+    }
     else if (text->LineCount() > 0)
         ShowMessage(MessageKind::Error, QString::fromLatin1(msg::NoFileTypeSelected));
     strgrd->Records()->SetRecords(std::move(text), elements, NumberOfColumns, typeSelected);
@@ -190,9 +207,21 @@ void TfTagFileViewer::btnOpenFileClick() {
     const std::optional<QString> chosen = ShowOpenTextFileDialog(this);
     if (!chosen)
         return;
+    // A load that is cancelled or fails leaves the path of the file the grid shows, so that
+    // "View Raw File" keeps showing that file.
+    const QString previousPath = dataFilePath_;
     dataFilePath_ = *chosen;
-    if (!LoadDataFile())
+    bool loaded = false;
+    try {
+        loaded = LoadDataFile();
+    } catch (...) {
+        dataFilePath_ = previousPath;
+        throw;
+    }
+    if (!loaded) {
+        dataFilePath_ = previousPath;
         return;
+    }
     btnViewRawFile->setEnabled(true);
     SetLabelText(lblFileOrigin, dataFilePath_);
 }
@@ -222,6 +251,9 @@ void TfTagFileViewer::cmbxFileTypeCloseUp() {
     strgrd->Records()->SetDataRowCount(RecordModel::DesignDataRows);
     ClearGrid();
     FileTypeName = Trim(cmbxFileType->itemText(index));
+    const QByteArray stored = cmbxFileType->itemData(index).toByteArray();
+    const std::string_view trimmed = TrimBytes(ToView(stored));
+    fileTypeNameBytes_ = QByteArray(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
     ConfigureGrid();
 }
 

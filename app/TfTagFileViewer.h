@@ -64,8 +64,11 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
     void FormCreate();
+    // The bytes that name the selected type's layout file.
+    QByteArray LayoutNameBytes() const;
 
     QString dataFilePath_;
+    QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };
 
 // The program's one main window.

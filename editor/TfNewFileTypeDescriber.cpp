@@ -1,5 +1,6 @@
 #include "TfNewFileTypeDescriber.h"
 
+#include "ButtonKeys.h"
 #include "ButtonPictures.h"
 #include "Catalogue.h"
 #include "ErrorReport.h"
@@ -12,6 +13,8 @@
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,6 +97,7 @@ TfNewFileTypeDescriber::TfNewFileTypeDescriber(QWidget* parent) : ModalWindow(pa
     for (int k = 1; k <= EditorElements; ++k)
         CreateElementRow(k);
     SetTabOrder();
+    LetEnterPressFocusedButtons(this);
     resize(ClientWidth, ClientHeight);
     RunGuarded([this] { FormCreate(); });
     CentreOnScreen(this);
@@ -211,6 +215,21 @@ bool TfNewFileTypeDescriber::eventFilter(QObject* watched, QEvent* event) {
         if (character && !edtFileTypeNameKeyPress(key->text()))
             return true; // dropped: the box does not change
     }
+    if (watched == edtFileTypeName && event->type() == QEvent::InputMethod) {
+        // Text an input method commits (a dead key, a compose sequence) is typed text too: each
+        // character passes the same filter, and the others are dropped.
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        QString kept;
+        for (QChar c : input->commitString())
+            if (edtFileTypeNameKeyPress(QString(c)))
+                kept += c;
+        if (kept != input->commitString()) {
+            QInputMethodEvent filtered(input->preeditString(), input->attributes());
+            filtered.setCommitString(kept, input->replacementStart(), input->replacementLength());
+            QCoreApplication::sendEvent(edtFileTypeName, &filtered);
+            return true;
+        }
+    }
     return ModalWindow::eventFilter(watched, event);
 }
 
@@ -301,14 +320,18 @@ void TfNewFileTypeDescriber::btnSaveChangesClick() {
     const QString name = NormaliseFileTypeName(draft.typeName);
     if (!IsUsableFileTypeName(name)) {
         ShowMessage(MessageKind::Warning, QString::fromLatin1(msg::NameNotUsable));
+        edtFileTypeName->setFocus();
         return;
     }
     if (const std::optional<int> k = FirstCaptionWithLineBreak(draft)) {
         ShowMessage(MessageKind::Error, QString::fromLatin1(msg::CaptionHasLineBreak).arg(*k));
         return;
     }
+    // The catalogue is read on every save, before anything is written: one that cannot be read
+    // stops the save with its error and no file changed.
+    const bool listed = FileTypeNameExists(name);
     // A type this window did not save is never overwritten without a word.
-    if (!savedNames_.contains(name) && FileTypeNameExists(name)) {
+    if (!savedNames_.contains(name) && listed) {
         ShowMessage(MessageKind::Warning, QString::fromLatin1(msg::NameAlreadyUsed));
         edtFileTypeName->setFocus();
         return;
@@ -320,7 +343,7 @@ void TfNewFileTypeDescriber::btnSaveChangesClick() {
     }
     FSavedSnapshot = GetElementsSnapshot();
     savedNames_.insert(name);
-    if (!FileTypeNameExists(name)) // the catalogue lists every type once
+    if (!listed) // the catalogue lists every type once
         AppendToCatalogue(name);
     ShowMessage(MessageKind::Information,
                 QString::fromLatin1(msg::FileCreatedFormat).arg(draft.typeName));

@@ -19,6 +19,11 @@ Error CannotOpenFileError(const QString& path, const QString& reason) {
         QString::fromLatin1(msg::CannotOpenFile).arg(QFileInfo(path).absoluteFilePath(), reason));
 }
 
+Error CannotReadFileError(const QString& path, const QString& reason) {
+    return Error(
+        QString::fromLatin1(msg::CannotReadFile).arg(QFileInfo(path).absoluteFilePath(), reason));
+}
+
 Error CannotCreateFileError(const QString& path, const QString& reason) {
     return Error(
         QString::fromLatin1(msg::CannotCreateFile).arg(QFileInfo(path).absoluteFilePath(), reason));

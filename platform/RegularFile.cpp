@@ -12,19 +12,38 @@
 namespace lintavo {
 
 RegularFile::RegularFile(const QString& path) : path_(path) {
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    Open(QFile::encodeName(path));
+}
+
+RegularFile::RegularFile(const QByteArray& nativePath, const QString& shownPath)
+    : path_(shownPath) {
+    Open(nativePath);
+}
+
+void RegularFile::Open(const QByteArray& nativePath) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer and a serial line for its
+    // carrier; O_NOCTTY keeps a terminal from becoming ours. The type is checked on the open
+    // descriptor, so nothing can swap the file between the check and the read.
+    fd_ = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0)
-        throw CannotOpenFileError(path, SystemReason(errno));
+        throw CannotOpenFileError(path_, SystemReason(errno));
     struct stat info {};
     const int statResult = ::fstat(fd_, &info);
     const int statError = errno;
     if (statResult != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd_);
         if (statResult != 0)
-            throw CannotOpenFileError(path, SystemReason(statError));
+            throw CannotOpenFileError(path_, SystemReason(statError));
         if (S_ISDIR(info.st_mode))
-            throw CannotOpenFileError(path, SystemReason(EISDIR));
-        throw CannotOpenFileError(path, QString::fromLatin1(msg::NotARegularFile));
+            throw CannotOpenFileError(path_, SystemReason(EISDIR));
+        throw CannotOpenFileError(path_, QString::fromLatin1(msg::NotARegularFile));
+    }
+    // Reads of a regular file wait for the disk as usual.
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags == -1 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const int error = errno;
+        ::close(fd_);
+        throw CannotOpenFileError(path_, SystemReason(error));
     }
     size_ = static_cast<std::uint64_t>(info.st_size);
 }
@@ -39,7 +58,7 @@ std::size_t RegularFile::Read(char* into, std::size_t length) {
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
-            throw CannotOpenFileError(path_, SystemReason(errno));
+            throw CannotReadFileError(path_, SystemReason(errno));
     }
 }
 

@@ -1,6 +1,7 @@
 // Opening a regular file for reading, with the program's file errors.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -9,18 +10,26 @@ namespace lintavo {
 // An open regular file; closed when the object goes.
 class RegularFile {
 public:
-    // Raises "Cannot open file ..." when the path cannot be opened or names a folder, a device
-    // or anything else that is not a regular file.
+    // Raises "Cannot open file ..." when the path cannot be opened or names a folder, a device,
+    // a named pipe or anything else that is not a regular file. Opening never waits: a pipe or
+    // a terminal is refused before anything is read from it.
     explicit RegularFile(const QString& path);
+    // The same for a path given as the bytes the system takes; `shownPath` names it in messages.
+    RegularFile(const QByteArray& nativePath, const QString& shownPath);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
 
+    // The size the system reports; files under /proc report 0 and still have content, so
+    // readers go on until Read returns 0.
     std::uint64_t Size() const { return size_; }
-    // Reads up to `length` bytes; 0 at the end of the file. Raises the file error on failure.
+    // Reads up to `length` bytes; 0 at the end of the file. Raises "Cannot read file ..." when
+    // the system cannot read it.
     std::size_t Read(char* into, std::size_t length);
 
 private:
+    void Open(const QByteArray& nativePath);
+
     QString path_;
     int fd_ = -1;
     std::uint64_t size_ = 0;

@@ -48,6 +48,32 @@ QString DecodeBytesAs(std::string_view bytes, bool utf8) {
     return decoder(QByteArrayView(bytes.data(), size));
 }
 
+std::string_view FirstCharacters(std::string_view bytes, std::size_t count) {
+    if (bytes.size() <= count)
+        return bytes;
+    if (!IsUtf8(bytes))
+        return bytes.substr(0, count);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
+        if (!continuation && characters++ == count)
+            return bytes.substr(0, i);
+    }
+    return bytes;
+}
+
+std::string_view CutAtCharacterBoundary(std::string_view bytes, std::size_t maxBytes) {
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    std::size_t cut = maxBytes;
+    // A UTF-8 sequence has at most three continuation bytes; text that is not UTF-8 loses at
+    // most those three bytes of what is shown.
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80;
+         ++back)
+        --cut;
+    return bytes.substr(0, cut);
+}
+
 QByteArray EncodeText(const QString& text) {
     return text.toUtf8();
 }

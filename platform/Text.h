@@ -18,6 +18,12 @@ QString DecodeBytes(std::string_view bytes);
 // Whether the bytes are valid UTF-8, and the bytes decoded as UTF-8 or as Latin-1.
 bool IsUtf8(std::string_view bytes);
 QString DecodeBytesAs(std::string_view bytes, bool utf8);
+// At most `count` characters from the start of the bytes: characters are UTF-8 sequences
+// where the bytes are valid UTF-8, single bytes otherwise, as DecodeBytes shows them.
+std::string_view FirstCharacters(std::string_view bytes, std::size_t count);
+// At most `maxBytes` bytes from the start, cut before a UTF-8 sequence rather than inside one,
+// so that a valid UTF-8 text stays valid.
+std::string_view CutAtCharacterBoundary(std::string_view bytes, std::size_t maxBytes);
 // Screen text as stored bytes (UTF-8).
 QByteArray EncodeText(const QString& text);
 

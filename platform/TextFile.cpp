@@ -12,48 +12,71 @@
 
 namespace lintavo {
 
-QByteArray ReadWholeFile(const QString& path) {
-    RegularFile file(path);
+namespace {
+
+QByteArray ReadToEnd(RegularFile& file, const QString& path) {
     QByteArray content;
+    qsizetype filled = 0;
     try {
-        content.resize(static_cast<qsizetype>(file.Size()));
+        // One byte more than reported, so that the end is seen without growing a buffer that
+        // was sized right; files under /proc report 0 and grow as they are read.
+        content.resize(static_cast<qsizetype>(file.Size()) + 1);
+        for (;;) {
+            if (filled == content.size())
+                content.resize(content.size() * 2);
+            const std::size_t got = file.Read(content.data() + filled,
+                                              static_cast<std::size_t>(content.size() - filled));
+            if (got == 0)
+                break;
+            filled += static_cast<qsizetype>(got);
+        }
     } catch (const std::bad_alloc&) {
         throw CannotOpenFileError(path, SystemReason(ENOMEM));
-    }
-    qsizetype filled = 0;
-    while (filled < content.size()) {
-        const std::size_t got =
-            file.Read(content.data() + filled, static_cast<std::size_t>(content.size() - filled));
-        if (got == 0)
-            break; // the file shrank meanwhile
-        filled += static_cast<qsizetype>(got);
     }
     content.truncate(filled);
     return content;
 }
 
-QStringList ReadTextFileLines(const QString& path) {
-    const QByteArray content = ReadWholeFile(path);
-    QStringList lines;
-    for (std::string_view line : SplitLines(ToView(content)))
-        lines.append(DecodeBytes(line));
-    return lines;
+QString ReasonOf(const QFileDevice& file) {
+    QString reason = file.errorString();
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    return reason;
+}
+
+} // namespace
+
+QByteArray ReadWholeFile(const QString& path) {
+    RegularFile file(path);
+    return ReadToEnd(file, path);
+}
+
+QByteArray ReadWholeFile(const QByteArray& nativePath, const QString& shownPath) {
+    RegularFile file(nativePath, shownPath);
+    return ReadToEnd(file, shownPath);
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& content, QString* reason) {
     QSaveFile file(path);
     // Unbuffered, so that a failed write (a full disk) is seen by write() and not lost in a flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *reason = file.errorString();
+        *reason = ReasonOf(file);
         return false;
     }
-    if (file.write(content) != content.size()) {
-        *reason = file.errorString();
-        file.cancelWriting();
-        return false;
+    // A write that stops part way (the disk filled up) returns what it wrote and leaves no
+    // reason; the next write of the rest fails at once with the system's reason.
+    qsizetype written = 0;
+    while (written < content.size()) {
+        const qint64 got = file.write(content.constData() + written, content.size() - written);
+        if (got <= 0) {
+            *reason = ReasonOf(file);
+            file.cancelWriting();
+            return false;
+        }
+        written += static_cast<qsizetype>(got);
     }
     if (!file.commit()) {
-        *reason = file.errorString();
+        *reason = ReasonOf(file);
         return false;
     }
     return true;

@@ -3,9 +3,39 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QValidator>
 #include <algorithm>
 
 namespace lintavo {
+
+namespace {
+
+// What the buddy may hold: nothing (the value 0, or the minimum) or a whole number within the
+// spinner's range. A keystroke or a paste that would make anything else is refused, so the box
+// always shows the value the program uses.
+class RangeValidator : public QValidator {
+public:
+    explicit RangeValidator(const UpDown* spinner) : QValidator(nullptr), spinner_(spinner) {}
+
+    State validate(QString& input, int& position) const override {
+        Q_UNUSED(position);
+        if (input.isEmpty())
+            return Acceptable;
+        for (QChar c : input)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        bool ok = false;
+        const qlonglong value = input.toLongLong(&ok, 10);
+        if (!ok || value > spinner_->Maximum())
+            return Invalid;
+        return value < spinner_->Minimum() ? Intermediate : Acceptable;
+    }
+
+private:
+    const UpDown* spinner_;
+};
+
+} // namespace
 
 UpDown::UpDown(QWidget* parent)
     : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
@@ -30,6 +60,9 @@ void UpDown::SetBuddy(QLineEdit* buddy) {
     if (!buddy_)
         return;
     buddy_->installEventFilter(this);
+    auto* validator = new RangeValidator(this);
+    validator->setParent(buddy_);
+    buddy_->setValidator(validator);
     connect(buddy_, &QLineEdit::textChanged, this, &UpDown::TakeBuddyText);
     buddy_->setText(QString::number(position_));
 }
@@ -57,8 +90,8 @@ void UpDown::StepBy(int steps) {
 }
 
 void UpDown::TakeBuddyText(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
+    bool ok = true;
+    const int value = text.isEmpty() ? minimum_ : text.toInt(&ok, 10); // an empty box is 0
     if (!ok || value < minimum_ || value > maximum_ || value == position_)
         return;
     position_ = value;

@@ -1,7 +1,8 @@
 // An up-down spinner bound to the edit box on its left (its buddy). The arrows, and the Up and
 // Down keys while the buddy has the focus, change the value by one within the range and write
 // it into the buddy as text; a whole number typed into the buddy within the range becomes the
-// value. The spinner itself takes no focus.
+// value, an emptied box the minimum (0), and a keystroke that would make anything else is
+// refused. The spinner itself takes no focus.
 #pragma once
 
 #include <QWidget>

@@ -2,18 +2,67 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace lintavo {
 
-void CentreOnScreen(QWidget* window) {
+namespace {
+
+// Moves the window so that its frame (title bar and border included, as far as they are known)
+// lies at the centre of its screen.
+void MoveFrameToCentre(QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    QRect frame = window->frameGeometry(); // before the first showing: the client area
-    frame.moveCenter(area.center());
-    window->move(frame.topLeft());
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft()); // a window's position is its frame's
+}
+
+bool FrameKnown(const QWidget* window) {
+    return window->frameGeometry() != window->geometry();
+}
+
+// Centres the frame again once the window manager has framed the window: before the first
+// showing the frame is not known, and the window would sit half a title bar low.
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget* window) : QObject(window), window_(window) {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, &FrameCentring::Check);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show && !timer_.isActive())
+            timer_.start();
+        return false;
+    }
+
+private:
+    void Check() {
+        constexpr int MaxChecks = 100; // two seconds; a window without a frame stays as placed
+        if (FrameKnown(window_))
+            MoveFrameToCentre(window_);
+        if (FrameKnown(window_) || ++checks_ >= MaxChecks) {
+            window_->removeEventFilter(this);
+            timer_.stop();
+            deleteLater();
+        }
+    }
+
+    QWidget* window_;
+    QTimer timer_;
+    int checks_ = 0;
+};
+
+} // namespace
+
+void CentreOnScreen(QWidget* window) {
+    MoveFrameToCentre(window);
+    new FrameCentring(window);
 }
 
 void LockSize(QWidget* window) {

@@ -73,6 +73,7 @@ inline constexpr char TooManyLines[] = "\"%1\" has more lines than the grid can 
 
 // File errors: the full path, then the system's reason
 inline constexpr char CannotOpenFile[] = "Cannot open file \"%1\". %2";
+inline constexpr char CannotReadFile[] = "Cannot read file \"%1\". %2";
 inline constexpr char CannotCreateFile[] = "Cannot create file \"%1\". %2";
 inline constexpr char UnableToWrite[] = "Unable to write to %1";
 inline constexpr char NotARegularFile[] = "It is not a regular file.";

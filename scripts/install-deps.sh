@@ -7,7 +7,8 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    fonts-dejavu-core fonts-dejavu-extra desktop-file-utils
+    fonts-dejavu-core fonts-dejavu-extra fonts-wine desktop-file-utils
+    xvfb openbox xdotool x11-utils imagemagick
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -15,11 +15,22 @@ QString CatalogueFileName() {
     return QStringLiteral("FileTypes.txt");
 }
 
-QStringList ReadCatalogue() {
+QList<QByteArray> ReadCatalogueBytes() {
     const QString fileName = CatalogueFileName();
     if (!QFileInfo::exists(fileName))
         return {}; // a missing catalogue is an empty one
-    return ReadTextFileLines(fileName);
+    const QByteArray content = ReadWholeFile(fileName);
+    QList<QByteArray> entries;
+    for (std::string_view line : SplitLines(ToView(content)))
+        entries.append(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+    return entries;
+}
+
+QStringList ReadCatalogue() {
+    QStringList entries;
+    for (const QByteArray& entry : ReadCatalogueBytes())
+        entries.append(DecodeBytes(ToView(entry)));
+    return entries;
 }
 
 bool FileTypeNameExists(const QString& name) {

@@ -2,6 +2,8 @@
 // current folder. Nothing of it is kept in memory between operations.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,8 @@ QString CatalogueFileName();
 // The entries in file order, as stored (empty when the file does not exist). Raises the file
 // error when the file exists but cannot be read.
 QStringList ReadCatalogue();
+// The same entries as the bytes stored, for naming their layout files exactly.
+QList<QByteArray> ReadCatalogueBytes();
 
 // Whether the normalised form of the name equals an entry, compared exactly as stored.
 bool FileTypeNameExists(const QString& name);

@@ -6,10 +6,12 @@
 #include "TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <sys/stat.h>
 
 namespace lintavo {
 
@@ -84,13 +86,20 @@ std::string_view IniValue(std::string_view textAfterEquals) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    if (value.size() > MaxValueLength)
-        value = value.substr(0, MaxValueLength);
-    return value;
+    return FirstCharacters(value, MaxValueLength);
 }
 
 IniFile::IniFile(QString path, QString fileName)
-    : path_(std::move(path)), fileName_(std::move(fileName)) {}
+    : path_(std::move(path)), nativePath_(QFile::encodeName(path_)),
+      fileName_(std::move(fileName)) {}
+
+IniFile::IniFile(NativeTag, QByteArray nativePath, QString fileName)
+    : path_(QFile::decodeName(nativePath)), nativePath_(std::move(nativePath)),
+      fileName_(std::move(fileName)) {}
+
+IniFile IniFile::AtNativePath(QByteArray nativePath, QString fileName) {
+    return IniFile(NativeTag{}, std::move(nativePath), std::move(fileName));
+}
 
 IniFile::~IniFile() {
     if (!dirty_)
@@ -106,11 +115,12 @@ void IniFile::Load() {
     if (loaded_)
         return;
     loaded_ = true;
-    if (path_.isEmpty() || !QFileInfo::exists(path_))
-        return;
+    struct stat info {};
+    if (nativePath_.isEmpty() || ::stat(nativePath_.constData(), &info) != 0)
+        return; // a missing file reads as the defaults
     QByteArray content;
     try {
-        content = ReadWholeFile(path_);
+        content = ReadWholeFile(nativePath_, path_);
     } catch (const Error&) {
         loadFailed_ = true; // reads give the defaults; writes must not replace what is there
         return;
@@ -179,7 +189,8 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int default
 }
 
 void IniFile::RefuseWriteIfNeeded() const {
-    if (path_.isEmpty() || loadFailed_)
+    // A path that does not survive the way through text would be written under another name.
+    if (path_.isEmpty() || loadFailed_ || QFile::encodeName(path_) != nativePath_)
         throw UnableToWriteError(fileName_);
 }
 

@@ -16,7 +16,8 @@ namespace lintavo {
 std::optional<int> ParseIniInteger(std::string_view text);
 
 // A value as the readers take it from the text after the first "=": blanks around it removed,
-// one pair of enclosing double or single quotes removed, at most 2047 bytes.
+// one pair of enclosing double or single quotes removed, at most 2047 characters
+// (cut on a character boundary).
 std::string_view IniValue(std::string_view textAfterEquals);
 
 class IniFile {
@@ -25,6 +26,9 @@ public:
     // give the defaults and writes are refused. `fileName` is the name as handed in, for
     // messages.
     IniFile(QString path, QString fileName);
+    // A file named by the bytes the system takes, where they are no UTF-8 text (a hand-written
+    // catalogue entry in another encoding). Such a file is read; writes to it are refused.
+    static IniFile AtNativePath(QByteArray nativePath, QString fileName);
     // Writes what is still pending; an error here is not reported (UpdateFile reports it).
     ~IniFile();
     IniFile(const IniFile&) = delete;
@@ -54,6 +58,9 @@ private:
         std::vector<Line> lines;
     };
 
+    struct NativeTag {};
+    IniFile(NativeTag, QByteArray nativePath, QString fileName);
+
     void Load();
     void RefuseWriteIfNeeded() const;
     Section* FindSection(const QByteArray& name);
@@ -61,6 +68,7 @@ private:
     QByteArray Serialise() const;
 
     QString path_;
+    QByteArray nativePath_; // the path as the system takes it
     QString fileName_;
     std::vector<Section> sections_;
     bool loaded_ = false;

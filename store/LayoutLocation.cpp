@@ -1,6 +1,9 @@
 #include "LayoutLocation.h"
 
 #include "FileTypeNames.h"
+#include "Text.h"
+
+#include <QFile>
 
 #include <QStandardPaths>
 
@@ -21,6 +24,20 @@ IniFile OpenLayoutFile(const QString& typeName) {
     // Joined as text: QDir::filePath would take a name starting with ":" for a path of its own
     // (Qt's resource paths) and leave the layout folder.
     return IniFile(LayoutFolder() + QLatin1Char('/') + fileName, fileName);
+}
+
+IniFile OpenLayoutFileByBytes(std::string_view typeNameBytes) {
+    const QString typeName = DecodeBytes(typeNameBytes);
+    if (IsUtf8(typeNameBytes))
+        return OpenLayoutFile(typeName);
+    const QString fileName = LayoutFileName(typeName);
+    if (!IsUsableFileTypeName(typeName)) // the refused characters are ASCII in every encoding
+        return IniFile(QString(), fileName);
+    QByteArray path = QFile::encodeName(LayoutFolder());
+    path += '/';
+    path.append(typeNameBytes.data(), static_cast<qsizetype>(typeNameBytes.size()));
+    path += ".ini";
+    return IniFile::AtNativePath(std::move(path), fileName);
 }
 
 } // namespace lintavo

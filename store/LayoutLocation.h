@@ -4,6 +4,7 @@
 #include "IniFile.h"
 
 #include <QString>
+#include <string_view>
 
 namespace lintavo {
 
@@ -16,5 +17,8 @@ QString LayoutFileName(const QString& typeName);
 // The INI file object for a type's layout file. A name that cannot name a file gives an
 // object that reads the defaults and refuses every write; nothing outside the folder is opened.
 IniFile OpenLayoutFile(const QString& typeName);
+// The same for a type named by stored bytes (a catalogue entry): the file's name is those bytes
+// and ".ini", whatever their encoding.
+IniFile OpenLayoutFileByBytes(std::string_view typeNameBytes);
 
 } // namespace lintavo

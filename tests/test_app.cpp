@@ -1,3 +1,4 @@
+#include "DataFileLoading.h"
 #include "FileTypeComboBox.h"
 #include "Messages.h"
 #include "RecordCellDelegate.h"
@@ -15,7 +16,10 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <QProgressDialog>
+#include <cstdio>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace lintavo;
 using namespace lintavo::test;
@@ -40,7 +44,7 @@ QStringList Captions(const TfTagFileViewer& window) {
 QList<int> Widths(const TfTagFileViewer& window) {
     QList<int> widths;
     for (int c = 0; c < window.strgrd->ColumnCount(); ++c)
-        widths << window.strgrd->columnWidth(c);
+        widths << window.strgrd->ColumnWidth(c);
     return widths;
 }
 
@@ -84,6 +88,7 @@ private slots:
     void tabOrder();
     void catalogueListedAsStored();
     void noCatalogue();
+    void unreadableCatalogueAtStartUp_data();
     void unreadableCatalogueAtStartUp();
     void helpText();
     void choosingATypeSetsUpTheGrid();
@@ -97,6 +102,7 @@ private slots:
     void loadWithDefaultStarts();
     void blankEntryReportsOncePerLoad();
     void failedLoadLeavesEverything();
+    void cancelledLoadLeavesEverything();
     void cancelledOpenDialogChangesNothing();
     void chooseAgainEmptiesRows();
     void bandPainting();
@@ -106,6 +112,15 @@ private slots:
     void gridKeepsLoadedContentWhenFileChanges();
     void layoutRewrittenWhileRunning();
     void accessibleNames();
+    void minimiseAndRestoreKeepTheGrid();
+    void hidingTheListIsNoChoice();
+    void rawViewRestoreKeepsItsText();
+    void pipesAreRefusedWithoutWaiting();
+    void namesAreNeverMarkup();
+    void latin1CatalogueEntryFindsItsLayout();
+    void gridLinesLieOutsideCellsAndCaptionsAtTopLeft();
+    void enterPressesTheFocusedButton();
+    void filesReportingNoSizeLoadWhole();
 };
 
 void AppTest::startState() {
@@ -161,8 +176,9 @@ void AppTest::startState() {
     QCOMPARE(window.strgrd->RowCount(), 20);
     QCOMPARE(Widths(window), QList<int>(7, 128));
     QCOMPARE(Captions(window), QStringList(7, QString()));
-    QCOMPARE(window.strgrd->rowHeight(0), 24);
-    QCOMPARE(window.strgrd->horizontalHeader()->height(), 24);
+    // 24-pixel rows and a 1-pixel grid line after each, the caption row included.
+    QCOMPARE(window.strgrd->rowHeight(0), 25);
+    QCOMPARE(window.strgrd->horizontalHeader()->height(), 25);
     QVERIFY(!window.strgrd->verticalHeader()->isVisible());
     QCOMPARE(window.strgrd->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(window.strgrd->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
@@ -218,9 +234,22 @@ void AppTest::noCatalogue() {
     QVERIFY(dialogs.Requests().isEmpty());
 }
 
+void AppTest::unreadableCatalogueAtStartUp_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "Is a directory.";
+    // A named pipe nobody writes to: the window still appears, with the error.
+    QTest::newRow("named pipe") << "pipe" << "It is not a regular file.";
+}
+
 void AppTest::unreadableCatalogueAtStartUp() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     Workspace workspace;
-    QDir().mkpath(workspace.Path("FileTypes.txt"));
+    if (kind == "folder")
+        QDir().mkpath(workspace.Path("FileTypes.txt"));
+    else
+        QCOMPARE(::mkfifo("FileTypes.txt", 0600), 0);
     ScriptedDialogs dialogs;
     TfTagFileViewer window;
     window.show();
@@ -228,9 +257,8 @@ void AppTest::unreadableCatalogueAtStartUp() {
     QCOMPARE(dialogs.Requests().size(), 1);
     QCOMPARE(dialogs.Requests()[0].kind, MessageKind::Error);
     QCOMPARE(dialogs.Requests()[0].caption, QString("lintavo"));
-    QCOMPARE(
-        dialogs.Requests()[0].text,
-        QString("Cannot open file \"%1\". Is a directory.").arg(workspace.Path("FileTypes.txt")));
+    QCOMPARE(dialogs.Requests()[0].text, QString("Cannot open file \"%1\". %2")
+                                             .arg(workspace.Path("FileTypes.txt"), reason));
     QCOMPARE(window.cmbxFileType->count(), 0);
     QCOMPARE(window.size(), QSize(792, 606));
     QCOMPARE(window.maximumSize(), QSize(792, 606));
@@ -307,10 +335,10 @@ void AppTest::numColsEdgeCases() {
     QCOMPARE(window.NumberOfColumns, numberOfColumns);
     QCOMPARE(window.strgrd->ColumnCount(), columns);
     QCOMPARE(window.strgrd->Records()->Caption(0), QString("First"));
-    QCOMPARE(window.strgrd->columnWidth(0), 77);
+    QCOMPARE(window.strgrd->ColumnWidth(0), 77);
     if (columns >= 28) {
         QCOMPARE(window.strgrd->Records()->Caption(26), QString("?"));
-        QCOMPARE(window.strgrd->columnWidth(26), 50);
+        QCOMPARE(window.strgrd->ColumnWidth(26), 50);
     }
 }
 
@@ -339,7 +367,7 @@ void AppTest::closingListWithoutChoiceChangesNothing() {
     // The list closed again with the entry still selected: the set-up runs again.
     window.strgrd->setColumnWidth(0, 3);
     OpenAndDismissList(window);
-    QCOMPARE(window.strgrd->columnWidth(0), 50);
+    QCOMPARE(window.strgrd->ColumnWidth(0), 50);
     QVERIFY(window.btnOpenFile->isEnabled());
 }
 
@@ -466,6 +494,7 @@ void AppTest::failedLoadLeavesEverything() {
     workspace.Write("FileTypes.txt", "T\r\n");
     workspace.Write("good.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nsecond line of it\r\n");
     QDir().mkpath(workspace.Path("folder"));
+    QCOMPARE(::mkfifo(QFile::encodeName(workspace.Path("pipe")).constData(), 0600), 0);
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
@@ -474,21 +503,71 @@ void AppTest::failedLoadLeavesEverything() {
     const QStringList before = Row(window, 1);
     QCOMPARE(before[0], QString("JKLMNOPQRS"));
 
-    const QStringList bad{workspace.Path("vanished.txt"), workspace.Path("folder"), "/dev/zero"};
-    for (const QString& path : bad) {
+    const struct {
+        QString path;
+        QString message;
+    } bad[] = {
+        {workspace.Path("vanished.txt"), "Cannot open file \"%1\". No such file or directory."},
+        {workspace.Path("folder"), "Cannot open file \"%1\". Is a directory."},
+        {"/dev/zero", "Cannot open file \"%1\". It is not a regular file."},
+        {workspace.Path("pipe"), "Cannot open file \"%1\". It is not a regular file."},
+        {"/proc/self/mem", "Cannot read file \"%1\". Input/output error."},
+    };
+    for (const auto& c : bad) {
         dialogs.Clear();
-        open.Queue(path);
+        open.Queue(c.path);
         QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
         QCOMPARE(dialogs.Requests().size(), 1);
-        QVERIFY2(
-            dialogs.Requests()[0].text.startsWith(QString("Cannot open file \"%1\". ").arg(path)),
-            qPrintable(dialogs.Requests()[0].text));
-        QCOMPARE(window.DataFilePath(), path); // the path is stored before the load
+        QCOMPARE(dialogs.Requests()[0].text, c.message.arg(c.path));
+        // The path stays that of the file the grid shows, for "View Raw File" too.
+        QCOMPARE(window.DataFilePath(), workspace.Path("good.txt"));
         QCOMPARE(window.strgrd->RowCount(), 3);
         QCOMPARE(Row(window, 1), before);
         QCOMPARE(window.lblRecCount->text(), QString("2 Rows"));
         QCOMPARE(window.lblFileOrigin->text(), workspace.Path("good.txt"));
     }
+}
+
+void AppTest::cancelledLoadLeavesEverything() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.Write("good.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
+    workspace.Write("big.txt", QByteArray(100000, 'x'));
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("good.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    // The user presses Cancel in the progress window of the next load.
+    int cancels = 0;
+    const LoadProgressWatcher previous = SetLoadProgressWatcher([&](QProgressDialog& progress) {
+        auto* cancel = progress.findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QString("Cancel"));
+        cancel->click();
+        ++cancels;
+    });
+    open.Queue(workspace.Path("big.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    SetLoadProgressWatcher(previous);
+    QCOMPARE(cancels, 1);
+    QVERIFY(dialogs.Requests().isEmpty());
+    QCOMPARE(window.DataFilePath(), workspace.Path("good.txt"));
+    QCOMPARE(window.lblFileOrigin->text(), workspace.Path("good.txt"));
+    QCOMPARE(window.lblRecCount->text(), QString("1 Rows"));
+    QCOMPARE(Row(window, 1)[0], QString("JKLMNOPQRS"));
+    // "View Raw File" shows the file the grid shows.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        shown = form->windowTitle();
+        form->close();
+    });
+    QTest::mouseClick(window.btnViewRawFile, Qt::LeftButton);
+    QCOMPARE(shown, QString("Raw view of %1").arg(workspace.Path("good.txt")));
 }
 
 void AppTest::cancelledOpenDialogChangesNothing() {
@@ -752,6 +831,288 @@ void AppTest::accessibleNames() {
             child && child->role() == QAccessible::ColumnHeader)
             columnHeaders << child->text(QAccessible::Name);
     QCOMPARE(columnHeaders, QStringList{"Code"});
+}
+
+void AppTest::minimiseAndRestoreKeepTheGrid() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\nOther\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=2\r\n[ColStartingPoints]\r\nElStart1=1\r\n");
+    workspace.Write("data.txt", "first record\r\nsecond\r\nthird\r\nfourth\r\n");
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(window.strgrd->RowCount(), 5);
+    // The arrow keys change the entry shown without setting anything up.
+    window.cmbxFileType->setFocus();
+    QTest::keyClick(window.cmbxFileType, Qt::Key_Down);
+    QCOMPARE(window.cmbxFileType->currentIndex(), 1);
+    // Minimise and restore: the window is hidden and shown again, the list never opened.
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    window.showNormal();
+    QTRY_VERIFY(!window.isMinimized());
+    QCoreApplication::processEvents();
+    QCOMPARE(window.FileTypeName, QString("T"));
+    QCOMPARE(window.strgrd->RowCount(), 5);
+    QCOMPARE(Row(window, 1)[0], QString("first reco"));
+    QCOMPARE(Row(window, 4)[0], QString("fourth"));
+    QCOMPARE(window.lblRecCount->text(), QString("4 Rows"));
+}
+
+void AppTest::hidingTheListIsNoChoice() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.Write("data.txt", "first record\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(window.strgrd->RowCount(), 2);
+    // Qt hides the list when the box is disabled or hidden, whether or not it is open: only a
+    // list that was open counts as closing.
+    window.cmbxFileType->setEnabled(false);
+    window.cmbxFileType->setEnabled(true);
+    window.cmbxFileType->hide();
+    window.cmbxFileType->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.strgrd->RowCount(), 2);
+    // A list that is open and is closed by hiding the box is a closing like any other.
+    window.cmbxFileType->showPopup();
+    QTRY_VERIFY(window.cmbxFileType->view()->isVisible());
+    window.cmbxFileType->hidePopup();
+    QTRY_COMPARE(window.strgrd->RowCount(), 20);
+}
+
+void AppTest::rawViewRestoreKeepsItsText() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("small.txt", "on disk\r\n");
+    QByteArray big;
+    for (int i = 0; big.size() < 3'000'000; ++i)
+        big += QByteArray::number(i) + QByteArray(70, 'y') + "\r\n";
+    workspace.Write("big.txt", big);
+    {
+        TfRawViewOfForm form;
+        form.RawFileName = workspace.Path("small.txt");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.mmo->setPlainText("typed by the user");
+        QFile::remove(workspace.Path("small.txt")); // gone meanwhile
+        form.showMinimized();
+        QTRY_VERIFY(form.isMinimized());
+        form.showNormal();
+        QTRY_VERIFY(!form.isMinimized());
+        QCoreApplication::processEvents();
+        QCOMPARE(form.mmo->toPlainText(), QString("typed by the user"));
+        QVERIFY(dialogs.Requests().isEmpty());
+    }
+    {
+        // Restored while a big file is still being filled in: one fill, the text whole once.
+        TfRawViewOfForm form;
+        form.RawFileName = workspace.Path("big.txt");
+        form.show();
+        form.showMinimized();
+        form.showNormal();
+        form.showMinimized();
+        form.showNormal();
+        const int lines = int(big.count('\n')) + 1;
+        QTRY_COMPARE_WITH_TIMEOUT(form.mmo->document()->blockCount(), lines, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.mmo->document()->blockCount(), lines);
+        QVERIFY(form.mmo->toPlainText().startsWith("0yyy"));
+        QVERIFY(dialogs.Requests().isEmpty());
+    }
+}
+
+void AppTest::pipesAreRefusedWithoutWaiting() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    // The type's layout file is a named pipe: the layout reads as the defaults.
+    QDir().mkpath(workspace.LayoutPath(""));
+    QCOMPARE(::mkfifo(QFile::encodeName(workspace.LayoutPath("T.ini")).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(workspace.Path("data.pipe")).constData(), 0600), 0);
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    QCOMPARE(Captions(window), QStringList(5, "?"));
+    QVERIFY(dialogs.Requests().isEmpty());
+    // As a data file.
+    open.Queue(workspace.Path("data.pipe"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(dialogs.Requests().size(), 1);
+    const QString refused =
+        QString("Cannot open file \"%1\". It is not a regular file.").arg(workspace.Path("data.pipe"));
+    QCOMPARE(dialogs.Requests()[0].text, refused);
+    QCOMPARE(window.lblRecCount->text(), QString("No Records"));
+    // In the raw view: the error, then an empty area.
+    dialogs.Clear();
+    QString text = "unset";
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        text = form->mmo->toPlainText();
+        form->close();
+    });
+    TfRawViewOfForm::ShowRawView(workspace.Path("data.pipe"));
+    QCOMPARE(text, QString());
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].text, refused);
+}
+
+void AppTest::namesAreNeverMarkup() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.Write("x<b>bold.txt", "line\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("x<b>bold.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    // What a screen reader reads is what the label shows: the name with its brackets.
+    QAccessibleInterface* origin = QAccessible::queryAccessibleInterface(window.lblFileOrigin);
+    QVERIFY(origin);
+    QCOMPARE(origin->text(QAccessible::Name), workspace.Path("x<b>bold.txt"));
+    for (QLabel* label : window.findChildren<QLabel*>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    // The load's progress window names the file the same way.
+    const std::unique_ptr<QProgressDialog> progress =
+        MakeLoadProgress(&window, workspace.Path("x<b>bold.txt"));
+    auto* label = progress->findChild<QLabel*>();
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("Loading x<b>bold.txt"));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void AppTest::latin1CatalogueEntryFindsItsLayout() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "Caf\xe9\r\n");
+    // The layout file is named by the entry's own bytes.
+    QDir().mkpath(workspace.LayoutPath(""));
+    const QByteArray layoutPath = QFile::encodeName(workspace.LayoutPath("")) + "/Caf\xe9.ini";
+    {
+        std::FILE* file = std::fopen(layoutPath.constData(), "wb");
+        QVERIFY(file);
+        const QByteArray layout = "[General]\r\nNumCols=2\r\n[ColNames]\r\nElCaption1=Menu\r\n"
+                                  "[ColStartingPoints]\r\nElStart1=1\r\nElStart2=5\r\n"
+                                  "[ColNumChars]\r\nElNumChars1=4\r\nElNumChars2=3\r\n";
+        QCOMPARE(std::fwrite(layout.constData(), 1, size_t(layout.size()), file),
+                 size_t(layout.size()));
+        std::fclose(file);
+    }
+    workspace.Write("data.txt", "SoupTea\r\n");
+    TfTagFileViewer window;
+    window.show();
+    QCOMPARE(window.cmbxFileType->itemText(0), QString::fromLatin1("Caf\xe9"));
+    ChooseEntry(window, 0);
+    QCOMPARE(window.FileTypeName, QString::fromLatin1("Caf\xe9"));
+    QCOMPARE(Captions(window), (QStringList{"Menu", "?"}));
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(Row(window, 1), (QStringList{"Soup", "Tea"}));
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void AppTest::gridLinesLieOutsideCellsAndCaptionsAtTopLeft() {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=2\r\n[ColNames]\r\nElCaption1=HH\r\n"
+                                   "[ColWidths]\r\nElWidth1=40\r\nElWidth2=30\r\n"
+                                   "[ColStartingPoints]\r\nElStart1=1\r\n[ColNumChars]\r\n"
+                                   "ElNumChars1=2\r\n");
+    workspace.Write("data.txt", "HH\r\nHH\r\nHH\r\n");
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChooseEntry(window, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    RecordGrid* grid = window.strgrd;
+    QCOMPARE(grid->ColumnWidth(0), 40);
+    // Cells 24 pixels high and as wide as the layout says; the grid line after each.
+    QCOMPARE(grid->visualRect(grid->model()->index(1, 0)).top() -
+                 grid->visualRect(grid->model()->index(0, 0)).top(),
+             25);
+    QCOMPARE(grid->columnViewportPosition(1) - grid->columnViewportPosition(0), 41);
+    const QImage image = grid->viewport()->grab().toImage();
+    const QColor cream = RecordCellDelegate::CellColour();
+    const QColor band = RecordCellDelegate::BandColour();
+    // Column 1 of record 1 is empty: cream from y 0 to 23, the grid line at 24, the band after.
+    for (int y = 0; y < 24; ++y)
+        QCOMPARE(image.pixelColor(41 + 10, y), cream);
+    QVERIFY(image.pixelColor(41 + 10, 24) != cream && image.pixelColor(41 + 10, 24) != band);
+    QCOMPARE(image.pixelColor(41 + 10, 25), band);
+    for (int x = 41; x < 41 + 30; ++x)
+        QCOMPARE(image.pixelColor(x, 10), cream);
+    QVERIFY(image.pixelColor(40, 10) != cream);
+    // The caption "HH" stands as high in its cell as the same text in a data cell: both at 2, 2.
+    // Ink: the dark pixels of the text (the header's face may be shaded).
+    auto dark = [](const QColor& c) { return c.lightness() < 110; };
+    auto firstInkRow = [&](const QImage& picture, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (dark(picture.pixelColor(x, y)))
+                    return y - area.top();
+        return -1;
+    };
+    auto firstInkColumn = [&](const QImage& picture, const QRect& area) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                if (dark(picture.pixelColor(x, y)))
+                    return x - area.left();
+        return -1;
+    };
+    const QImage header = grid->horizontalHeader()->grab().toImage();
+    const QRect headerCell(2, 2, 30, 18); // inside the raised edge
+    const QRect dataCell(2, 2, 30, 18);
+    const int captionTop = firstInkRow(header, headerCell);
+    const int textTop = firstInkRow(image, dataCell);
+    QVERIFY(textTop >= 0);
+    QCOMPARE(captionTop, textTop);
+    QCOMPARE(firstInkColumn(header, headerCell), firstInkColumn(image, dataCell));
+}
+
+void AppTest::enterPressesTheFocusedButton() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.btnHelp->setFocus();
+    QTest::keyClick(window.btnHelp, Qt::Key_Return);
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].text, QString(msg::HelpText));
+    QTest::keyClick(window.btnHelp, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(dialogs.Requests().size(), 2);
+}
+
+void AppTest::filesReportingNoSizeLoadWhole() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[ColStartingPoints]\r\nElStart1=1\r\n[ColNumChars]\r\n"
+                                   "ElNumChars1=5\r\n");
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    // Files under /proc report the size 0 and have content.
+    open.Queue("/proc/self/status");
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QVERIFY(dialogs.Requests().isEmpty());
+    QVERIFY(window.strgrd->RowCount() > 5);
+    QCOMPARE(Row(window, 1)[0], QString("Name:"));
 }
 
 QTEST_MAIN(AppTest)

@@ -634,8 +634,8 @@ void EditorTest::endToEnd() {
     QCOMPARE(window.strgrd->ColumnCount(), 2);
     QCOMPARE(window.strgrd->Records()->Caption(0), QString("Author"));
     QCOMPARE(window.strgrd->Records()->Caption(1), QString("ISBN"));
-    QCOMPARE(window.strgrd->columnWidth(0), 105);
-    QCOMPARE(window.strgrd->columnWidth(1), 91);
+    QCOMPARE(window.strgrd->ColumnWidth(0), 105);
+    QCOMPARE(window.strgrd->ColumnWidth(1), 91);
 }
 
 QTEST_MAIN(EditorTest)

@@ -4,11 +4,25 @@
 
 #include "LoadedText.h"
 
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
 class QWidget;
 
 namespace lintavo {
 
+// The progress window of a load: "Loading <file name>" (as plain text, whatever the name
+// holds), Cancel, shown once the load has taken half a second.
+std::unique_ptr<QProgressDialog> MakeLoadProgress(QWidget* parent, const QString& path);
+
+// Called with the progress window after each step of a load, the way a scripted message
+// handler answers message boxes: tests press its Cancel through it. Returns the one before.
+using LoadProgressWatcher = std::function<void(QProgressDialog&)>;
+LoadProgressWatcher SetLoadProgressWatcher(LoadProgressWatcher watcher);
+
 // The loaded file, or nothing when the user cancelled. Raises the load's errors.
-std::shared_ptr<const LoadedText> LoadDataFileWithProgress(QWidget* parent, const QString& path);
+std::shared_ptr<const LoadedText> LoadDataFileWithProgress(QWidget* parent, const QString& path,
+                                                           const LoadLimits& limits = {});
 
 } // namespace lintavo

@@ -15,8 +15,10 @@ std::size_t MappedSize(std::size_t capacity) {
 } // namespace
 
 HugeBuffer::HugeBuffer(std::size_t capacity) {
+    // Reserved (no MAP_NORESERVE): a request the system cannot give is refused here, where it
+    // can be reported, and not later by the OOM killer.
     void* mapped = ::mmap(nullptr, MappedSize(capacity), PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE

@@ -1,6 +1,7 @@
 #include "RecordGrid.h"
 
 #include "RecordCellDelegate.h"
+#include "RecordHeader.h"
 #include "RecordModel.h"
 
 #include <QHeaderView>
@@ -31,20 +32,21 @@ RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent), records_(new Recor
 
     QHeaderView* rows = verticalHeader();
     rows->hide();
-    rows->setMinimumSectionSize(RowHeight);
-    rows->setDefaultSectionSize(RowHeight);
+    rows->setMinimumSectionSize(RowPitch);
+    rows->setDefaultSectionSize(RowPitch);
     rows->setSectionResizeMode(QHeaderView::Fixed);
 
+    setHorizontalHeader(new RecordHeader(this));
     QHeaderView* columns = horizontalHeader();
-    columns->setMinimumSectionSize(0);
-    columns->setDefaultSectionSize(DesignColumnWidth);
+    columns->setMinimumSectionSize(GridLine);
+    columns->setDefaultSectionSize(DesignColumnWidth + GridLine);
     columns->setSectionResizeMode(QHeaderView::Fixed);
     columns->setSectionsMovable(false);
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     columns->setStretchLastSection(false);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    columns->setFixedHeight(RowHeight);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
+    columns->setFixedHeight(RowPitch);
 
     setModel(records_);
 }
@@ -59,13 +61,18 @@ int RecordGrid::ColumnCount() const {
 
 void RecordGrid::SetDefaultColumnWidth(int width) {
     QHeaderView* columns = horizontalHeader();
-    columns->setDefaultSectionSize(width);
+    const int section = std::clamp(width, 0, MaxColumnWidth) + GridLine;
+    columns->setDefaultSectionSize(section);
     for (int c = 0; c < columns->count(); ++c)
-        columns->resizeSection(c, width);
+        columns->resizeSection(c, section);
 }
 
 void RecordGrid::SetColumnWidth(int column, int width) {
-    horizontalHeader()->resizeSection(column, std::clamp(width, 0, MaxColumnWidth));
+    horizontalHeader()->resizeSection(column, std::clamp(width, 0, MaxColumnWidth) + GridLine);
+}
+
+int RecordGrid::ColumnWidth(int column) const {
+    return columnWidth(column) - GridLine;
 }
 
 } // namespace lintavo

@@ -6,6 +6,7 @@
 #include "WindowPlacement.h"
 
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -42,6 +43,11 @@ TfRawViewOfForm::TfRawViewOfForm(QWidget* parent)
 
 void TfRawViewOfForm::showEvent(QShowEvent* event) {
     ModalWindow::showEvent(event);
+    // A restore from minimised shows the window again (a spontaneous show): the text read when
+    // it opened, and what the user typed into it since, stay.
+    if (event->spontaneous() || filled_)
+        return;
+    filled_ = true;
     RunGuarded([this] { FormShow(); });
 }
 

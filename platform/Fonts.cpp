@@ -1,0 +1,24 @@
+#include "Fonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+namespace lintavo {
+
+QStringList TahomaFontFiles() {
+    return {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
+            QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};
+}
+
+void SetUpFonts() {
+    const QString tahoma = QStringLiteral("Tahoma");
+    if (!QFontDatabase::families().contains(tahoma)) {
+        for (const QString& file : TahomaFontFiles())
+            QFontDatabase::addApplicationFont(file); // a missing file leaves the fallback
+    }
+    // Where no Tahoma can be had, a condensed face keeps the captions within their labels.
+    QFont::insertSubstitutions(tahoma, {QStringLiteral("DejaVu Sans Condensed"),
+                                        QStringLiteral("DejaVu Sans")});
+}
+
+} // namespace lintavo

@@ -1,0 +1,17 @@
+// The windows are laid out for Tahoma's widths: where no Tahoma is installed, the free Tahoma
+// of Debian's fonts-wine (same metrics) is registered for this program, and condensed DejaVu
+// faces stand in after it.
+#pragma once
+
+#include <QStringList>
+
+namespace lintavo {
+
+// The Tahoma files registered when no Tahoma is installed.
+QStringList TahomaFontFiles();
+
+// Registers the Tahoma files when the system has no Tahoma and sets the fallback faces. Call
+// once the application object exists.
+void SetUpFonts();
+
+} // namespace lintavo
