@@ -1,6 +1,7 @@
 #include "TfAboutLintavo.h"
 
 #include "ErrorReport.h"
+#include "Fonts.h"
 #include "Messages.h"
 #include "UrlOpener.h"
 #include "WindowPlacement.h"
@@ -17,8 +18,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const char*
                   bool underline) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(QString::fromLatin1(name));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(16);
+    QFont font = TahomaPixels(16);
     font.setBold(bold);
     font.setUnderline(underline);
     label->setFont(font);
@@ -47,9 +47,7 @@ void TfAboutLintavo::ShowAbout() {
 TfAboutLintavo::TfAboutLintavo(QWidget* parent) : ModalWindow(parent) {
     setObjectName(QStringLiteral("fAboutLintavo"));
     setWindowTitle(QString::fromLatin1(msg::AboutCaption));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(TahomaPixels(11));
     PaintButtonFace(this);
     lblAboutSpiel =
         MakeLabel(this, "lblAboutSpiel", QRect(16, 16, 377, 41), msg::AboutSpiel, true, false);

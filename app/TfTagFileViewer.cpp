@@ -6,6 +6,7 @@
 #include "Catalogue.h"
 #include "DataFileLoading.h"
 #include "ErrorReport.h"
+#include "Fonts.h"
 #include "FileTypeComboBox.h"
 #include "IniFile.h"
 #include "LayoutKeys.h"
@@ -29,12 +30,6 @@ namespace lintavo {
 TfTagFileViewer* fTagFileViewer = nullptr;
 
 namespace {
-
-QFont TahomaPixels(int pixels) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text,
                   const QColor& colour) {

@@ -4,6 +4,7 @@
 #include "ButtonPictures.h"
 #include "Catalogue.h"
 #include "ErrorReport.h"
+#include "Fonts.h"
 #include "FileTypeNames.h"
 #include "IniFile.h"
 #include "LayoutLocation.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 
 namespace lintavo {
@@ -35,12 +37,6 @@ constexpr std::array<int, 3> BoxLefts{128, 388, 648};
 constexpr std::array<int, 3> NumCharsLabelLefts{27, 293, 551};
 constexpr std::array<int, 3> SpinnerLefts{188, 448, 708};
 
-QFont TahomaPoints(int points) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize((points * 96 + 36) / 72); // points at 96 dots per inch
-    return font;
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                   int points, const QColor& colour) {
     auto* label = new QLabel(text, parent);
@@ -50,6 +46,14 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRe
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setGeometry(geometry);
+    // Laid out for Tahoma's widths: where the face in use draws the text wider, the label grows
+    // to the right rather than cut its last characters (it is transparent, and nothing lies
+    // right after it).
+    const QFontMetrics metrics(label->font());
+    const int needed = std::max(metrics.size(Qt::TextSingleLine, text).width(),
+                                metrics.tightBoundingRect(text).right() + 1);
+    if (needed > geometry.width())
+        label->resize(needed, geometry.height());
     return label;
 }
 

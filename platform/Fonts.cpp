@@ -5,6 +5,17 @@
 
 namespace lintavo {
 
+QFont TahomaPixels(int pixels) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setKerning(false);
+    return font;
+}
+
+QFont TahomaPoints(int points) {
+    return TahomaPixels((points * 96 + 36) / 72);
+}
+
 QStringList TahomaFontFiles() {
     return {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
             QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};

@@ -3,9 +3,16 @@
 // faces stand in after it.
 #pragma once
 
+#include <QFont>
 #include <QStringList>
 
 namespace lintavo {
+
+// Tahoma at a size in pixels, drawn without kerning as the windows' original platform draws
+// text: their sizes were laid out for unkerned widths.
+QFont TahomaPixels(int pixels);
+// Tahoma at a size in points, at 96 dots per inch as the layouts are.
+QFont TahomaPoints(int points);
 
 // The Tahoma files registered when no Tahoma is installed.
 QStringList TahomaFontFiles();

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "Fonts.h"
 #include "TestSupport.h"
 #include "TfAboutLintavo.h"
 #include "UrlOpener.h"
@@ -12,9 +13,15 @@ using namespace lintavo;
 class AboutTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void windowAndColours();
     void linkOpensPageOnEveryClick();
+    void linkOpensOnlyWhenReleasedOverIt();
 };
+
+void AboutTest::initTestCase() {
+    SetUpFonts(); // the program's fonts, as main() sets them up
+}
 
 void AboutTest::windowAndColours() {
     QList<QColor> coloursWhenShown;
@@ -65,6 +72,32 @@ void AboutTest::linkOpensPageOnEveryClick() {
                                   QUrl("https://lintavo.example/books")}));
     QVERIFY(form.isVisible());
     QCOMPARE(form.lblBooksLink->cursor().shape(), Qt::ArrowCursor);
+}
+
+void AboutTest::linkOpensOnlyWhenReleasedOverIt() {
+    QList<QUrl> opened;
+    const UrlOpener previous = SetUrlOpener([&](const QUrl& url) { opened << url; });
+    TfAboutLintavo form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QLabel* link = form.lblBooksLink;
+    const QPoint inside = link->rect().center();
+    // Pressed on the link, released beside it: the user changed their mind.
+    QTest::mousePress(link, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() + 20, inside.y()));
+    QTest::mousePress(link, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(inside.x(), -5));
+    // Released over the link without a press on it.
+    QTest::mouseRelease(link, Qt::LeftButton, {}, inside);
+    QCOMPARE(opened.size(), 0);
+    // The right button opens nothing either.
+    QTest::mouseClick(link, Qt::RightButton, {}, inside);
+    QCOMPARE(opened.size(), 0);
+    // Pressed and released on it.
+    QTest::mousePress(link, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(link, Qt::LeftButton, {}, inside + QPoint(3, 1));
+    QCOMPARE(opened.size(), 1);
+    SetUrlOpener(previous);
 }
 
 QTEST_MAIN(AboutTest)

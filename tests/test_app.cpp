@@ -4,6 +4,7 @@
 #include "RecordCellDelegate.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
+#include "Fonts.h"
 #include "TestSupport.h"
 #include "TfRawViewOfForm.h"
 #include "TfTagFileViewer.h"
@@ -83,6 +84,7 @@ int CountColour(const QImage& image, const QColor& colour, int tolerance) {
 class AppTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void startState();
     void labelColours();
     void tabOrder();
@@ -122,6 +124,10 @@ private slots:
     void enterPressesTheFocusedButton();
     void filesReportingNoSizeLoadWhole();
 };
+
+void AppTest::initTestCase() {
+    SetUpFonts(); // the program's fonts, as main() sets them up
+}
 
 void AppTest::startState() {
     Workspace workspace;

@@ -3,6 +3,7 @@
 #include "LayoutDraft.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
+#include "Fonts.h"
 #include "TestSupport.h"
 #include "TfNewFileTypeDescriber.h"
 #include "TfTagFileViewer.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +50,14 @@ QList<int> VisibleRows(const TfNewFileTypeDescriber& form) {
     return rows;
 }
 
+// A label stands where it was laid out and as high; it is as wide as laid out, or wider where
+// the face in use draws its text wider than Tahoma does (it never cuts its text).
+void CompareLabelBox(const QLabel* label, const QRect& design) {
+    QCOMPARE(label->pos(), design.topLeft());
+    QCOMPARE(label->height(), design.height());
+    QVERIFY2(label->width() >= design.width(), qPrintable(label->objectName()));
+}
+
 QList<int> Range(int from, int to) {
     QList<int> values;
     for (int i = from; i <= to; ++i)
@@ -66,6 +76,7 @@ bool RequestClose(TfNewFileTypeDescriber& form) {
 class EditorTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void windowAndHeader();
     void elementRowLayout_data();
     void elementRowLayout();
@@ -91,7 +102,18 @@ private slots:
     void unwritableLayoutFolder();
     void catalogueThatIsAFolder();
     void endToEnd();
+    void nameWarningsGiveFocusBack_data();
+    void nameWarningsGiveFocusBack();
+    void typedCountsAreTheValuesUsed();
+    void inputMethodTextIsFiltered_data();
+    void inputMethodTextIsFiltered();
+    void secondSaveChecksTheCatalogueFirst();
+    void enterPressesFocusedButtonOnly();
 };
+
+void EditorTest::initTestCase() {
+    SetUpFonts(); // the program's fonts, as main() sets them up
+}
 
 void EditorTest::windowAndHeader() {
     Workspace workspace;
@@ -101,11 +123,11 @@ void EditorTest::windowAndHeader() {
     QCOMPARE(form.windowTitle(), QString("Describe a New Fixed-Length Record File Type"));
     QCOMPARE(form.size(), QSize(780, 646));
     QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form.Label1->geometry(), QRect(16, 16, 372, 18));
+    CompareLabelBox(form.Label1, QRect(16, 16, 372, 18));
     QCOMPARE(form.Label1->text(),
              QString("Name of Data File Type (Choose something descriptive):"));
     QCOMPARE(form.edtFileTypeName->geometry(), QRect(392, 16, 200, 21));
-    QCOMPARE(form.Label2->geometry(), QRect(16, 48, 431, 18));
+    CompareLabelBox(form.Label2, QRect(16, 48, 431, 18));
     QCOMPARE(form.edtNumElements->geometry(), QRect(453, 48, 32, 21));
     QCOMPARE(form.edtNumElements->text(), QString("0"));
     QCOMPARE(form.udNumEls->geometry(), QRect(485, 48, 16, 21));
@@ -161,10 +183,10 @@ void EditorTest::elementRowLayout() {
     auto* edtNumChars = form.findChild<QLineEdit*>("edtNumChars" + n);
     auto* ud = form.findChild<UpDown*>("ud" + n);
     QVERIFY(lblEl && edtElement && lblNumChars && edtNumChars && ud);
-    QCOMPARE(lblEl->geometry(), label);
+    CompareLabelBox(lblEl, label);
     QCOMPARE(lblEl->text(), QString("%1. Name of Element").arg(k));
     QCOMPARE(edtElement->geometry(), caption);
-    QCOMPARE(lblNumChars->geometry(), numCharsLabel);
+    CompareLabelBox(lblNumChars, numCharsLabel);
     QCOMPARE(lblNumChars->text(), QString("Number of Chars"));
     QCOMPARE(edtNumChars->geometry(), numChars);
     QCOMPARE(edtNumChars->text(), QString("0"));
@@ -599,6 +621,149 @@ void EditorTest::catalogueThatIsAFolder() {
     QCOMPARE(workspace.ReadLayout("T.ini"), QByteArray("[General]\r\nNumCols=7\r\n")); // whole
     QVERIFY(QFileInfo(workspace.Path("FileTypes.txt/inside")).isDir());
     QVERIFY(!form.IsUnchanged());
+}
+
+void EditorTest::nameWarningsGiveFocusBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("save"); // Save Changes, else Create Layout
+    QTest::addColumn<QString>("warning");
+    const QString taken = "The name you entered has already been used.\r\nPlease enter another.";
+    const QString unusable =
+        "The name you entered cannot be used as a file name.\r\nPlease enter another.";
+    QTest::newRow("create, taken") << "Taken" << false << taken;
+    QTest::newRow("create, unusable") << "a/b" << false << unusable;
+    QTest::newRow("save, taken") << "Taken" << true << taken;
+    QTest::newRow("save, unusable") << "a/b" << true << unusable;
+}
+
+void EditorTest::nameWarningsGiveFocusBack() {
+    QFETCH(QString, name);
+    QFETCH(bool, save);
+    QFETCH(QString, warning);
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("FileTypes.txt", "Taken\r\n");
+    TfNewFileTypeDescriber form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.edtFileTypeName->setText(name);
+    SetElement(form, 1, "A", 1);
+    QPushButton* button = save ? form.btnSaveChanges : form.btnCreateList;
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].text, warning);
+    QCOMPARE(form.focusWidget(), form.edtFileTypeName);
+}
+
+void EditorTest::typedCountsAreTheValuesUsed() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    TfNewFileTypeDescriber form;
+    form.show();
+    form.edtFileTypeName->setText("Typed");
+    // "30" typed into the element count: the 0 would go past 27 and is refused.
+    form.edtNumElements->setFocus();
+    form.edtNumElements->selectAll();
+    QTest::keyClicks(form.edtNumElements, "30");
+    QCOMPARE(form.edtNumElements->text(), QString("3"));
+    QTest::mouseClick(form.btnCreateList, Qt::LeftButton);
+    QCOMPARE(VisibleRows(form), Range(1, 3));
+    // "150" typed into a character count keeps 15; an emptied box is 0.
+    form.edtElement[0]->setText("A");
+    form.edtNumChars[0]->setFocus();
+    form.edtNumChars[0]->selectAll();
+    QTest::keyClicks(form.edtNumChars[0], "150");
+    QCOMPARE(form.edtNumChars[0]->text(), QString("15"));
+    form.edtElement[1]->setText("B");
+    form.edtNumChars[1]->setFocus();
+    form.edtNumChars[1]->selectAll();
+    QTest::keyClicks(form.edtNumChars[1], "7");
+    form.edtNumChars[1]->selectAll();
+    QTest::keyClick(form.edtNumChars[1], Qt::Key_Backspace);
+    QCOMPARE(form.edtNumChars[1]->text(), QString());
+    QCOMPARE(form.ud[1]->Position(), 0);
+    // Element 2 has no characters, so only element 1 is filled and saving passes.
+    QTest::mouseClick(form.btnSaveChanges, Qt::LeftButton);
+    const QByteArray layout = workspace.ReadLayout("Typed.ini");
+    QVERIFY2(layout.contains("NumCols=3\r\n"), layout.constData());
+    QVERIFY2(layout.contains("ElNumChars1=15\r\n"), layout.constData());
+    QVERIFY2(layout.contains("ElNumChars2=0\r\n"), layout.constData());
+}
+
+void EditorTest::inputMethodTextIsFiltered_data() {
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("dead key e circumflex") << QString::fromUtf8("ê") << "";
+    QTest::newRow("letters pass") << "ab" << "ab";
+    QTest::newRow("mixed") << QString::fromUtf8("a é-b_1") << "ab_1";
+    QTest::newRow("blank") << " " << "";
+}
+
+void EditorTest::inputMethodTextIsFiltered() {
+    QFETCH(QString, committed);
+    QFETCH(QString, kept);
+    Workspace workspace;
+    TfNewFileTypeDescriber form;
+    form.show();
+    form.edtFileTypeName->setFocus();
+    QTest::keyClicks(form.edtFileTypeName, "X");
+    QInputMethodEvent event;
+    event.setCommitString(committed);
+    QApplication::sendEvent(form.edtFileTypeName, &event);
+    QCOMPARE(form.edtFileTypeName->text(), "X" + kept);
+    // Caption boxes take committed text as it is.
+    QInputMethodEvent caption;
+    caption.setCommitString(committed);
+    QApplication::sendEvent(form.edtElement[0], &caption);
+    QCOMPARE(form.edtElement[0]->text(), committed);
+}
+
+void EditorTest::secondSaveChecksTheCatalogueFirst() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    TfNewFileTypeDescriber form;
+    form.show();
+    form.edtFileTypeName->setText("Mine");
+    SetElement(form, 1, "A", 1);
+    QTest::mouseClick(form.btnSaveChanges, Qt::LeftButton);
+    QCOMPARE(dialogs.Requests().size(), 1);
+    const QByteArray saved = workspace.ReadLayout("Mine.ini");
+    // The catalogue becomes unreadable; the next save of the same name stops before writing.
+    QFile::remove(workspace.Path("FileTypes.txt"));
+    QDir().mkpath(workspace.Path("FileTypes.txt"));
+    SetElement(form, 1, "Changed", 4);
+    dialogs.Clear();
+    QTest::mouseClick(form.btnSaveChanges, Qt::LeftButton);
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(
+        dialogs.Requests()[0].text,
+        QString("Cannot open file \"%1\". Is a directory.").arg(workspace.Path("FileTypes.txt")));
+    QCOMPARE(workspace.ReadLayout("Mine.ini"), saved);
+    QVERIFY(!form.IsUnchanged());
+}
+
+void EditorTest::enterPressesFocusedButtonOnly() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    TfNewFileTypeDescriber form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.udNumEls->SetPosition(4);
+    // Enter in a box presses nothing and closes nothing.
+    form.edtFileTypeName->setFocus();
+    QTest::keyClick(form.edtFileTypeName, Qt::Key_Return);
+    QCOMPARE(VisibleRows(form), QList<int>{});
+    QVERIFY(form.isVisible());
+    // Enter on the focused button presses it.
+    form.btnCreateList->setFocus();
+    QTest::keyClick(form.btnCreateList, Qt::Key_Return);
+    QCOMPARE(VisibleRows(form), Range(1, 4));
+    form.btnSaveChanges->setFocus();
+    QTest::keyClick(form.btnSaveChanges, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].text, QString(" file successfully created"));
+    QVERIFY(form.isVisible());
 }
 
 void EditorTest::endToEnd() {

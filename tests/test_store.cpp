@@ -8,6 +8,7 @@
 #include "Text.h"
 
 #include <QDir>
+#include <cstdio>
 #include <QtTest>
 
 using namespace lintavo;
@@ -22,6 +23,7 @@ private slots:
     void usableNames();
     void catalogueRead_data();
     void catalogueRead();
+    void layoutFileNamedByStoredBytes();
     void nameExists_data();
     void nameExists();
     void appendKeepsOtherEntriesByteForByte();
@@ -122,6 +124,36 @@ void StoreTest::catalogueRead() {
     Workspace workspace;
     workspace.Write("FileTypes.txt", content);
     QCOMPARE(ReadCatalogue(), entries);
+    // The stored bytes of each entry, for naming its layout file.
+    const QList<QByteArray> bytes = ReadCatalogueBytes();
+    QCOMPARE(bytes.size(), entries.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        QCOMPARE(DecodeBytes(ToView(bytes[i])), entries[i]);
+}
+
+void StoreTest::layoutFileNamedByStoredBytes() {
+    Workspace workspace;
+    QDir().mkpath(workspace.LayoutPath(""));
+    const QByteArray folder = QFile::encodeName(workspace.LayoutPath(""));
+    auto writeRaw = [](const QByteArray& path, const QByteArray& content) {
+        std::FILE* file = std::fopen(path.constData(), "wb");
+        QVERIFY(file);
+        std::fwrite(content.constData(), 1, size_t(content.size()), file);
+        std::fclose(file);
+    };
+    writeRaw(folder + "/Caf\xe9.ini", "[General]\r\nNumCols=7\r\n");
+    writeRaw(folder + "/Caf\xc3\xa9.ini", "[General]\r\nNumCols=9\r\n");
+    // Latin-1 bytes name the Latin-1 file, UTF-8 bytes the UTF-8 one.
+    IniFile latin1 = OpenLayoutFileByBytes("Caf\xe9");
+    QCOMPARE(latin1.ReadInteger("General", "NumCols", 5), 7);
+    IniFile utf8 = OpenLayoutFileByBytes("Caf\xc3\xa9");
+    QCOMPARE(utf8.ReadInteger("General", "NumCols", 5), 9);
+    // A file whose name is no text cannot be rewritten under that name: writes are refused.
+    QVERIFY_THROWS_EXCEPTION(Error, latin1.WriteInteger("General", "NumCols", 3));
+    // Names that would leave the folder read the defaults, as for text names.
+    IniFile escaping = OpenLayoutFileByBytes("../x\xe9");
+    QCOMPARE(escaping.ReadInteger("General", "NumCols", 5), 5);
+    QVERIFY(escaping.Path().isEmpty());
 }
 
 void StoreTest::nameExists_data() {
@@ -178,9 +210,9 @@ void StoreTest::appendToUnwritableCatalogueKeepsOldFile() {
             AppendToCatalogue("Bee");
             QFAIL("the append should have failed");
         } catch (const Error& error) {
-            QVERIFY2(error.Text().startsWith(QStringLiteral("Cannot create file \"%1\". ")
-                                                 .arg(workspace.Path("FileTypes.txt"))),
-                     qPrintable(error.Text()));
+            // The system's reason, not "Unknown error".
+            QCOMPARE(error.Text(), QStringLiteral("Cannot create file \"%1\". File too large.")
+                                       .arg(workspace.Path("FileTypes.txt")));
         }
     }
     QCOMPARE(workspace.Read("FileTypes.txt"), QByteArray("A\r\n"));
@@ -238,6 +270,13 @@ void StoreTest::iniValue_data() {
     QTest::newRow("lone quote kept") << QByteArray("\"") << QByteArray("\"");
     QTest::newRow("equals inside kept") << QByteArray("a=b") << QByteArray("a=b");
     QTest::newRow("capped") << QByteArray(3000, 'x') << QByteArray(2047, 'x');
+    const QByteArray e = "\xc3\xa9"; // é in UTF-8
+    QTest::newRow("1,100 UTF-8 characters kept whole") << e.repeated(1100) << e.repeated(1100);
+    QTest::newRow("UTF-8 capped at 2,047 characters") << e.repeated(3000) << e.repeated(2047);
+    QTest::newRow("cap on a character boundary")
+        << "x" + e.repeated(2100) << "x" + e.repeated(2046);
+    QTest::newRow("Latin-1 capped at 2,047 bytes")
+        << QByteArray(3000, '\xe9') << QByteArray(2047, '\xe9');
 }
 
 void StoreTest::iniValue() {

@@ -1,12 +1,15 @@
 #include "Error.h"
 #include "LoadedText.h"
 #include "RecordCutting.h"
+#include "RecordGrid.h"
 #include "RecordModel.h"
 #include "TestSupport.h"
 #include "Text.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
+#include <limits>
+#include <sys/stat.h>
 
 using namespace lintavo;
 using namespace lintavo::test;
@@ -25,6 +28,12 @@ private slots:
     void loadErrors();
     void cancelledLoad();
     void modelPassesTester();
+    void lineLimit_data();
+    void lineLimit();
+    void memoryShortageIsReportedBeforeTaking();
+    void refusedMemoryIsSeenAtTheRequest();
+    void readsToTheEnd();
+    void longUtf8CellStaysUtf8();
 };
 
 void ViewerTest::extractElement_data() {
@@ -141,17 +150,20 @@ void ViewerTest::oneLongLineAndManyBreaks() {
 void ViewerTest::loadErrors() {
     Workspace workspace;
     QDir().mkpath(workspace.Path("folder"));
+    QCOMPARE(::mkfifo(QFile::encodeName(workspace.Path("pipe")).constData(), 0600), 0);
     const QString cases[][2] = {
-        {workspace.Path("missing.txt"), "No such file or directory."},
-        {workspace.Path("folder"), "Is a directory."},
-        {"/dev/zero", "It is not a regular file."},
+        {workspace.Path("missing.txt"), "Cannot open file \"%1\". No such file or directory."},
+        {workspace.Path("folder"), "Cannot open file \"%1\". Is a directory."},
+        {"/dev/zero", "Cannot open file \"%1\". It is not a regular file."},
+        {workspace.Path("pipe"), "Cannot open file \"%1\". It is not a regular file."},
+        {"/proc/self/mem", "Cannot read file \"%1\". Input/output error."},
     };
     for (const auto& c : cases) {
         try {
             LoadTextFile(c[0]);
             QFAIL("no error");
         } catch (const Error& error) {
-            QCOMPARE(error.Text(), QString("Cannot open file \"%1\". %2").arg(c[0], c[1]));
+            QCOMPARE(error.Text(), c[1].arg(c[0]));
         }
     }
 }
@@ -203,6 +215,102 @@ void ViewerTest::modelPassesTester() {
     model.SetRecords(LoadTextFile(workspace.Path("long.txt")), layout, 1, true);
     QCOMPARE(model.data(model.index(0, 0)).toString().size(), 32768);
     QCOMPARE(model.CellText(0, 0).size(), 1'000'000);
+}
+
+void ViewerTest::lineLimit_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("tooMany"); // with a limit of 3 lines
+    QTest::newRow("3 lines, final break") << QByteArray("a\r\nb\r\nc\r\n") << false;
+    QTest::newRow("3 lines, no final break") << QByteArray("a\nb\nc") << false;
+    QTest::newRow("3 empty lines") << QByteArray("\r\n\r\n\r\n") << false;
+    QTest::newRow("4 lines") << QByteArray("a\nb\nc\nd") << true;
+    QTest::newRow("4 lines, final break") << QByteArray("a\nb\nc\nd\n") << true;
+    QTest::newRow("LF CR makes 4") << QByteArray("a\nb\n\rc") << true;
+    QTest::newRow("a million lines") << QByteArray(1'000'000, '\n') << true;
+}
+
+void ViewerTest::lineLimit() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, tooMany);
+    Workspace workspace;
+    workspace.Write("data.txt", content);
+    LoadLimits limits;
+    limits.maxLines = 3;
+    try {
+        const auto text = LoadTextFile(workspace.Path("data.txt"), {}, limits);
+        QVERIFY(!tooMany);
+        QCOMPARE(text->LineCount(), std::size_t(3));
+    } catch (const Error& error) {
+        QVERIFY2(tooMany, qPrintable(error.Text()));
+        QCOMPARE(error.Text(), QString("\"%1\" has more lines than the grid can show.")
+                                   .arg(workspace.Path("data.txt")));
+    }
+    // The grid's own limit: rows of 24 pixels and a grid line, summed in an int.
+    QCOMPARE(MaxGridRows(25), 85'899'345);
+    QCOMPARE(MaxGridRows(24), 89'478'485);
+    QCOMPARE(RecordGrid::MaxDataRows, MaxGridRows(RecordGrid::RowPitch));
+    QCOMPARE(RecordGrid::RowPitch, 25);
+}
+
+void ViewerTest::memoryShortageIsReportedBeforeTaking() {
+    Workspace workspace;
+    workspace.Write("data.txt", QByteArray(4000, 'x') + "\n" + QByteArray(4000, '\n'));
+    const QString message =
+        QString("There is not enough memory to load \"%1\".").arg(workspace.Path("data.txt"));
+    // Less than the file itself: refused before anything is read.
+    int progressCalls = 0;
+    LoadLimits limits;
+    limits.availableMemory = [] { return std::uint64_t(3000); };
+    try {
+        LoadTextFile(
+            workspace.Path("data.txt"),
+            [&](std::uint64_t, std::uint64_t) { return ++progressCalls > 0; }, limits);
+        QFAIL("the load should be refused");
+    } catch (const Error& error) {
+        QCOMPARE(error.Text(), message);
+    }
+    QCOMPARE(progressCalls, 0);
+    // Enough for the file and the expected index, not for the index the lines need.
+    std::uint64_t available = 19000;
+    limits.availableMemory = [&] { return available; };
+    QVERIFY_THROWS_EXCEPTION(Error, LoadTextFile(workspace.Path("data.txt"), {}, limits));
+    available = 1'000'000;
+    QCOMPARE(LoadTextFile(workspace.Path("data.txt"), {}, limits)->LineCount(), std::size_t(4001));
+    // What the system reports is a real figure.
+    QVERIFY(SystemAvailableMemory() > 0);
+    QVERIFY(SystemAvailableMemory() < std::numeric_limits<std::uint64_t>::max());
+}
+
+void ViewerTest::refusedMemoryIsSeenAtTheRequest() {
+    QFile overcommit("/proc/sys/vm/overcommit_memory");
+    if (overcommit.open(QIODevice::ReadOnly) && overcommit.readAll().trimmed() == "1")
+        QSKIP("this system grants every request (overcommit_memory 1)");
+    // Far more than the machine has: refused when asked, not later by the OOM killer.
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, HugeBuffer(std::size_t{1} << 46));
+    HugeBuffer small(4096);
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, small.Resize(std::size_t{1} << 46));
+    QCOMPARE(small.Capacity(), std::size_t(4096)); // unchanged
+}
+
+void ViewerTest::readsToTheEnd() {
+    // Files under /proc report the size 0: their content is read all the same.
+    const auto text = LoadTextFile("/proc/self/status");
+    QVERIFY(text->LineCount() > 5);
+    QVERIFY(text->Line(0).substr(0, 5) == "Name:");
+}
+
+void ViewerTest::longUtf8CellStaysUtf8() {
+    Workspace workspace;
+    // 20,000 two-byte characters after one byte: the 32 KiB shown end inside a character.
+    const QByteArray cell = "a" + QByteArray("\xc3\xa9").repeated(20000);
+    workspace.Write("data.txt", cell + "\r\n");
+    RecordModel model;
+    ElementLayout layout{};
+    layout[0] = {1, INT_MAX};
+    model.SetRecords(LoadTextFile(workspace.Path("data.txt")), layout, 1, true);
+    const QString shown = model.data(model.index(0, 0)).toString();
+    QCOMPARE(shown, "a" + QString(16383, QChar(0xe9)));
+    QCOMPARE(model.CellText(0, 0).size(), 20001);
 }
 
 QTEST_GUILESS_MAIN(ViewerTest)

@@ -1,6 +1,7 @@
 #include "TfRawViewOfForm.h"
 
 #include "ErrorReport.h"
+#include "Fonts.h"
 #include "Messages.h"
 #include "Text.h"
 #include "WindowPlacement.h"
@@ -26,9 +27,7 @@ TfRawViewOfForm::TfRawViewOfForm(QWidget* parent)
     : ModalWindow(parent), mmo(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("fRawViewOfForm"));
     setWindowTitle(QString::fromLatin1(msg::RawViewDesignCaption));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(TahomaPixels(11));
     mmo->setObjectName(QStringLiteral("mmo"));
     mmo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
