@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs a test program on a real X server (Xvfb) under a real window manager (openbox), for what
+# only a window manager does: minimise, restore, close from the title bar, frame placement.
+set -euo pipefail
+program="$1"
+shift
+for tool in Xvfb openbox xdotool xprop; do
+    command -v "$tool" > /dev/null || { echo "missing $tool (scripts/install-deps.sh)"; exit 1; }
+done
+display=""
+for n in $(seq 70 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+work="$(mktemp -d)"
+cleanup() {
+    kill "${wm:-0}" "${xvfb:-0}" 2> /dev/null || true
+    wait 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.05
+done
+export DISPLAY="$display"
+HOME="$work" openbox > "$work/openbox.log" 2>&1 &
+wm=$!
+# openbox is ready once it has announced itself on the root window.
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
+    sleep 0.05
+done
+QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 "$program" "$@"

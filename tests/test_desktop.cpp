@@ -1,0 +1,155 @@
+// What only a window manager does, tried with a real one: minimise and restore (xdotool asks
+// openbox), close requests from the title bar's shortcut, and where a framed window stands.
+#include "FileTypeComboBox.h"
+#include "Fonts.h"
+#include "RecordGrid.h"
+#include "RecordModel.h"
+#include "TestSupport.h"
+#include "TfNewFileTypeDescriber.h"
+#include "TfRawViewOfForm.h"
+#include "TfTagFileViewer.h"
+#include "WindowPlacement.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QtTest>
+
+using namespace lintavo;
+using namespace lintavo::test;
+
+namespace {
+
+// Asks the window manager, as a user's click on the title bar's buttons does.
+void Xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    QVERIFY2(process.waitForFinished(10000), "xdotool did not finish");
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+}
+
+QString WindowId(const QWidget& window) {
+    return QString::number(window.winId());
+}
+
+void MinimiseAndRestore(QWidget& window) {
+    Xdotool({"windowminimize", "--sync", WindowId(window)});
+    QTRY_VERIFY_WITH_TIMEOUT(window.isMinimized(), 10000);
+    Xdotool({"windowactivate", "--sync", WindowId(window)});
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized() && window.isActiveWindow(), 10000);
+    QTest::qWait(100); // let the restore's events run out
+}
+
+QStringList FirstCells(const TfTagFileViewer& window) {
+    QStringList cells;
+    for (int r = 0; r < window.strgrd->RowCount() - 1; ++r)
+        cells << window.strgrd->Records()->CellText(r, 0);
+    return cells;
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void minimiseAndRestoreKeepTheGrid();
+    void rawViewRestoreKeepsTypedText();
+    void framedWindowIsCentred();
+    void closeRequestAsksAboutUnsavedChanges();
+};
+
+void DesktopTest::initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+    SetUpFonts();
+}
+
+void DesktopTest::minimiseAndRestoreKeepTheGrid() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\nOther\r\n");
+    workspace.WriteLayout("T.ini", "[ColStartingPoints]\r\nElStart1=1\r\n");
+    workspace.Write("data.txt", "alpha\r\nbeta\r\ngamma\r\ndelta\r\n");
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ChooseComboEntry(window.cmbxFileType, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    const QStringList loaded{"alpha", "beta", "gamma", "delta"};
+    QCOMPARE(FirstCells(window), loaded);
+
+    MinimiseAndRestore(window);
+    QCOMPARE(FirstCells(window), loaded);
+    QCOMPARE(window.lblRecCount->text(), QString("4 Rows"));
+
+    // An entry changed with the arrow keys sets nothing up, also when the window is minimised.
+    window.cmbxFileType->setFocus();
+    QTest::keyClick(window.cmbxFileType, Qt::Key_Down);
+    QCOMPARE(window.cmbxFileType->currentIndex(), 1);
+    MinimiseAndRestore(window);
+    QCOMPARE(window.FileTypeName, QString("T"));
+    QCOMPARE(FirstCells(window), loaded);
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void DesktopTest::rawViewRestoreKeepsTypedText() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("data.txt", "as read\r\n");
+    TfRawViewOfForm form;
+    form.RawFileName = workspace.Path("data.txt");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.mmo->toPlainText(), QString("as read\n"));
+    form.mmo->setFocus();
+    form.mmo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form.mmo, "typed");
+    workspace.Write("data.txt", "changed on disk\r\n");
+    MinimiseAndRestore(form);
+    QCOMPARE(form.mmo->toPlainText(), QString("as read\ntyped"));
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void DesktopTest::framedWindowIsCentred() {
+    Workspace workspace;
+    TfTagFileViewer window;
+    CentreOnScreen(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // openbox frames the window: the frame, title bar included, stands in the middle.
+    QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry() != window.geometry(), 5000);
+    const QPoint screenCentre = window.screen()->availableGeometry().center();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (window.frameGeometry().center() - screenCentre).manhattanLength() <= 2, 5000);
+    QVERIFY(window.frameGeometry().top() < window.geometry().top()); // a title bar above
+}
+
+void DesktopTest::closeRequestAsksAboutUnsavedChanges() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    TfNewFileTypeDescriber form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.edtElement[0]->setText("changed");
+    // Alt+F4: openbox asks the window to close, as its close button does.
+    dialogs.Queue(MessageAnswer::No);
+    Xdotool({"windowactivate", "--sync", WindowId(form)});
+    Xdotool({"key", "alt+F4"});
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.Requests().size(), 1, 10000);
+    QCOMPARE(dialogs.Requests()[0].text, QString("There are unsaved changes. Close anyway?"));
+    QTest::qWait(200);
+    QVERIFY(form.isVisible());
+    dialogs.Queue(MessageAnswer::Yes);
+    Xdotool({"windowactivate", "--sync", WindowId(form)});
+    Xdotool({"key", "alt+F4"});
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
+    QCOMPARE(dialogs.Requests().size(), 2);
+}
+
+QTEST_MAIN(DesktopTest)
+#include "test_desktop.moc"
