@@ -6,8 +6,8 @@
 #include "Catalogue.h"
 #include "DataFileLoading.h"
 #include "ErrorReport.h"
-#include "Fonts.h"
 #include "FileTypeComboBox.h"
+#include "Fonts.h"
 #include "IniFile.h"
 #include "LayoutKeys.h"
 #include "LayoutLocation.h"
@@ -190,8 +190,7 @@ bool TfTagFileViewer::LoadDataFile() {
     if (typeSelected) {
         IniFile layoutFile = OpenLayoutFileByBytes(ToView(LayoutNameBytes()));
         elements = ReadElementLayout(layoutFile);
-    }
-    else if (text->LineCount() > 0)
+    } else if (text->LineCount() > 0)
         ShowMessage(MessageKind::Error, QString::fromLatin1(msg::NoFileTypeSelected));
     strgrd->Records()->SetRecords(std::move(text), elements, NumberOfColumns, typeSelected);
     SetLabelText(lblRecCount, QString::fromLatin1(msg::RowsFormat).arg(strgrd->RowCount() - 1));

@@ -4,8 +4,8 @@
 #include "ButtonPictures.h"
 #include "Catalogue.h"
 #include "ErrorReport.h"
-#include "Fonts.h"
 #include "FileTypeNames.h"
+#include "Fonts.h"
 #include "IniFile.h"
 #include "LayoutLocation.h"
 #include "MessageDialog.h"
@@ -15,8 +15,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QInputMethodEvent>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

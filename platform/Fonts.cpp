@@ -28,8 +28,8 @@ void SetUpFonts() {
             QFontDatabase::addApplicationFont(file); // a missing file leaves the fallback
     }
     // Where no Tahoma can be had, a condensed face keeps the captions within their labels.
-    QFont::insertSubstitutions(tahoma, {QStringLiteral("DejaVu Sans Condensed"),
-                                        QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        tahoma, {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
 }
 
 } // namespace lintavo

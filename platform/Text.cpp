@@ -68,8 +68,8 @@ std::string_view CutAtCharacterBoundary(std::string_view bytes, std::size_t maxB
     std::size_t cut = maxBytes;
     // A UTF-8 sequence has at most three continuation bytes; text that is not UTF-8 loses at
     // most those three bytes of what is shown.
-    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80;
-         ++back)
+    for (int back = 0;
+         back < 3 && cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++back)
         --cut;
     return bytes.substr(0, cut);
 }

@@ -36,4 +36,11 @@ for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
     sleep 0.05
 done
+# Under AddressSanitizer: libxkbcommon-x11 hands strndup a buffer without a terminating NUL,
+# which the strict string check reports inside that library; everything else stays checked.
+# The X11 platform's D-Bus and font libraries keep allocations for the process's lifetime.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan-desktop.supp"
+fi
 QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 "$program" "$@"

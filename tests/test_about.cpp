@@ -1,5 +1,5 @@
-#include "Messages.h"
 #include "Fonts.h"
+#include "Messages.h"
 #include "TestSupport.h"
 #include "TfAboutLintavo.h"
 #include "UrlOpener.h"
@@ -45,6 +45,7 @@ void AboutTest::windowAndColours() {
         QCOMPARE(form->lblAboutSpiel->font().pixelSize(), 16);
         QVERIFY(form->lblAboutSpiel->wordWrap());
         QTest::keyClick(form, Qt::Key_Escape); // no closing button: Esc closes nothing
+        QTest::keyClick(form, Qt::Key_Return); // nor does Enter
         QVERIFY(form->isVisible());
         form->resize(800, 600);
         sizeAfterResize = form->size();

@@ -1,10 +1,10 @@
 #include "DataFileLoading.h"
 #include "FileTypeComboBox.h"
+#include "Fonts.h"
 #include "Messages.h"
 #include "RecordCellDelegate.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
-#include "Fonts.h"
 #include "TestSupport.h"
 #include "TfRawViewOfForm.h"
 #include "TfTagFileViewer.h"
@@ -14,12 +14,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
-#include <QProgressDialog>
-#include <cstdio>
 #include <QtTest>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace lintavo;
@@ -29,6 +29,12 @@ namespace {
 
 void ChooseEntry(TfTagFileViewer& window, int index) {
     ChooseComboEntry(window.cmbxFileType, index);
+}
+
+// "Open a Specific File" with the path chosen in the open dialog.
+void OpenFile(TfTagFileViewer& window, ScriptedOpenDialog& open, const QString& path) {
+    open.Queue(path);
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
 }
 
 void OpenAndDismissList(TfTagFileViewer& window) {
@@ -243,9 +249,11 @@ void AppTest::noCatalogue() {
 void AppTest::unreadableCatalogueAtStartUp_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "Is a directory.";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory.";
     // A named pipe nobody writes to: the window still appears, with the error.
-    QTest::newRow("named pipe") << "pipe" << "It is not a regular file.";
+    QTest::newRow("named pipe") << "pipe"
+                                << "It is not a regular file.";
 }
 
 void AppTest::unreadableCatalogueAtStartUp() {
@@ -263,8 +271,8 @@ void AppTest::unreadableCatalogueAtStartUp() {
     QCOMPARE(dialogs.Requests().size(), 1);
     QCOMPARE(dialogs.Requests()[0].kind, MessageKind::Error);
     QCOMPARE(dialogs.Requests()[0].caption, QString("lintavo"));
-    QCOMPARE(dialogs.Requests()[0].text, QString("Cannot open file \"%1\". %2")
-                                             .arg(workspace.Path("FileTypes.txt"), reason));
+    QCOMPARE(dialogs.Requests()[0].text,
+             QString("Cannot open file \"%1\". %2").arg(workspace.Path("FileTypes.txt"), reason));
     QCOMPARE(window.cmbxFileType->count(), 0);
     QCOMPARE(window.size(), QSize(792, 606));
     QCOMPARE(window.maximumSize(), QSize(792, 606));
@@ -436,8 +444,7 @@ void AppTest::loadFillsTheGrid() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(FixturePath(fixture));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, FixturePath(fixture));
     QCOMPARE(window.DataFilePath(), FixturePath(fixture));
     QCOMPARE(window.strgrd->RowCount(), rows + 1);
     QCOMPARE(window.lblRecCount->text(), QString("%1 Rows").arg(rows));
@@ -460,8 +467,7 @@ void AppTest::loadWithDefaultStarts() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     const QStringList row = Row(window, 1);
     QCOMPARE(row.size(), 27);
     QCOMPARE(row[0], QString::fromLatin1(line.mid(9, 10)));    // element 1: characters 10 to 19
@@ -483,8 +489,7 @@ void AppTest::blankEntryReportsOncePerLoad() {
     ChooseEntry(window, 0);
     QCOMPARE(window.FileTypeName, QString());
     QVERIFY(window.btnOpenFile->isEnabled());
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     QCOMPARE(dialogs.Requests().size(), 1);
     QCOMPARE(dialogs.Requests()[0].text, QString("No file type has been selected"));
     QCOMPARE(dialogs.Requests()[0].kind, MessageKind::Error);
@@ -504,8 +509,7 @@ void AppTest::failedLoadLeavesEverything() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("good.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("good.txt"));
     const QStringList before = Row(window, 1);
     QCOMPARE(before[0], QString("JKLMNOPQRS"));
 
@@ -544,8 +548,7 @@ void AppTest::cancelledLoadLeavesEverything() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("good.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("good.txt"));
     // The user presses Cancel in the progress window of the next load.
     int cancels = 0;
     const LoadProgressWatcher previous = SetLoadProgressWatcher([&](QProgressDialog& progress) {
@@ -555,8 +558,7 @@ void AppTest::cancelledLoadLeavesEverything() {
         cancel->click();
         ++cancels;
     });
-    open.Queue(workspace.Path("big.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("big.txt"));
     SetLoadProgressWatcher(previous);
     QCOMPARE(cancels, 1);
     QVERIFY(dialogs.Requests().isEmpty());
@@ -584,9 +586,8 @@ void AppTest::cancelledOpenDialogChangesNothing() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("good.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
-    open.Queue(std::nullopt);
+    OpenFile(window, open, workspace.Path("good.txt"));
+    open.Queue(std::nullopt); // the user cancels the open dialog
     QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
     QCOMPARE(open.Calls(), 2);
     QCOMPARE(window.DataFilePath(), workspace.Path("good.txt"));
@@ -607,8 +608,7 @@ void AppTest::chooseAgainEmptiesRows() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     QCOMPARE(window.strgrd->RowCount(), 31);
     ChooseEntry(window, 1);
     QCOMPARE(window.strgrd->RowCount(), 20);
@@ -632,8 +632,7 @@ void AppTest::bandPainting() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
 
     RecordGrid* grid = window.strgrd;
     auto cellRect = [&](int row, int column) {
@@ -694,8 +693,11 @@ void AppTest::rawView() {
         maximisable = form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
         QVERIFY(!form->mmo->isReadOnly());
         form->mmo->setPlainText("typed");
+        form->mmo->moveCursor(QTextCursor::End);
         QTest::keyClick(form->mmo, Qt::Key_Escape); // no closing button: Esc closes nothing
+        QTest::keyClick(form->mmo, Qt::Key_Return); // Enter breaks the line, closes nothing
         QVERIFY(form->isVisible());
+        QCOMPARE(form->mmo->toPlainText(), QString("typed\n"));
         form->close();
     });
     TfRawViewOfForm::ShowRawView(workspace.Path("data.txt"));
@@ -756,8 +758,7 @@ void AppTest::gridKeepsLoadedContentWhenFileChanges() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     workspace.Write("data.txt", "CHANGED!!!\r\nnew\r\n");
     QCOMPARE(Row(window, 1)[0], QString("original l"));
     QString shown;
@@ -789,8 +790,7 @@ void AppTest::layoutRewrittenWhileRunning() {
     workspace.WriteLayout("T.ini", "[General]\r\nNumCols=9\r\n[ColNames]\r\nElCaption1=Z\r\n"
                                    "[ColStartingPoints]\r\nElStart1=5\r\n[ColNumChars]\r\n"
                                    "ElNumChars1=2\r\n");
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     QCOMPARE(Row(window, 1), (QStringList{"EF", "TUVWXYZ"}));
     QCOMPARE(window.strgrd->Records()->Caption(0), QString("A"));
     // Replaced by garbage: defaults, no message, no crash.
@@ -810,8 +810,7 @@ void AppTest::accessibleNames() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     auto name = [](QObject* object) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
         return accessible ? accessible->text(QAccessible::Name) : QString("<none>");
@@ -843,14 +842,14 @@ void AppTest::minimiseAndRestoreKeepTheGrid() {
     Workspace workspace;
     ScriptedOpenDialog open;
     workspace.Write("FileTypes.txt", "T\r\nOther\r\n");
-    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=2\r\n[ColStartingPoints]\r\nElStart1=1\r\n");
+    workspace.WriteLayout("T.ini",
+                          "[General]\r\nNumCols=2\r\n[ColStartingPoints]\r\nElStart1=1\r\n");
     workspace.Write("data.txt", "first record\r\nsecond\r\nthird\r\nfourth\r\n");
     TfTagFileViewer window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     QCOMPARE(window.strgrd->RowCount(), 5);
     // The arrow keys change the entry shown without setting anything up.
     window.cmbxFileType->setFocus();
@@ -877,8 +876,7 @@ void AppTest::hidingTheListIsNoChoice() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     QCOMPARE(window.strgrd->RowCount(), 2);
     // Qt hides the list when the box is disabled or hidden, whether or not it is open: only a
     // list that was open counts as closing.
@@ -951,11 +949,10 @@ void AppTest::pipesAreRefusedWithoutWaiting() {
     QCOMPARE(Captions(window), QStringList(5, "?"));
     QVERIFY(dialogs.Requests().isEmpty());
     // As a data file.
-    open.Queue(workspace.Path("data.pipe"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.pipe"));
     QCOMPARE(dialogs.Requests().size(), 1);
-    const QString refused =
-        QString("Cannot open file \"%1\". It is not a regular file.").arg(workspace.Path("data.pipe"));
+    const QString refused = QString("Cannot open file \"%1\". It is not a regular file.")
+                                .arg(workspace.Path("data.pipe"));
     QCOMPARE(dialogs.Requests()[0].text, refused);
     QCOMPARE(window.lblRecCount->text(), QString("No Records"));
     // In the raw view: the error, then an empty area.
@@ -981,8 +978,7 @@ void AppTest::namesAreNeverMarkup() {
     TfTagFileViewer window;
     window.show();
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("x<b>bold.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("x<b>bold.txt"));
     // What a screen reader reads is what the label shows: the name with its brackets.
     QAccessibleInterface* origin = QAccessible::queryAccessibleInterface(window.lblFileOrigin);
     QVERIFY(origin);
@@ -1023,8 +1019,7 @@ void AppTest::latin1CatalogueEntryFindsItsLayout() {
     ChooseEntry(window, 0);
     QCOMPARE(window.FileTypeName, QString::fromLatin1("Caf\xe9"));
     QCOMPARE(Captions(window), (QStringList{"Menu", "?"}));
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     QCOMPARE(Row(window, 1), (QStringList{"Soup", "Tea"}));
     QVERIFY(dialogs.Requests().isEmpty());
 }
@@ -1042,8 +1037,7 @@ void AppTest::gridLinesLieOutsideCellsAndCaptionsAtTopLeft() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ChooseEntry(window, 0);
-    open.Queue(workspace.Path("data.txt"));
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, workspace.Path("data.txt"));
     RecordGrid* grid = window.strgrd;
     QCOMPARE(grid->ColumnWidth(0), 40);
     // Cells 24 pixels high and as wide as the layout says; the grid line after each.
@@ -1114,8 +1108,7 @@ void AppTest::filesReportingNoSizeLoadWhole() {
     window.show();
     ChooseEntry(window, 0);
     // Files under /proc report the size 0 and have content.
-    open.Queue("/proc/self/status");
-    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    OpenFile(window, open, "/proc/self/status");
     QVERIFY(dialogs.Requests().isEmpty());
     QVERIFY(window.strgrd->RowCount() > 5);
     QCOMPARE(Row(window, 1)[0], QString("Name:"));

@@ -1,9 +1,9 @@
 #include "Catalogue.h"
 #include "FileTypeComboBox.h"
+#include "Fonts.h"
 #include "LayoutDraft.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
-#include "Fonts.h"
 #include "TestSupport.h"
 #include "TfNewFileTypeDescriber.h"
 #include "TfTagFileViewer.h"
@@ -695,9 +695,11 @@ void EditorTest::inputMethodTextIsFiltered_data() {
     QTest::addColumn<QString>("committed");
     QTest::addColumn<QString>("kept");
     QTest::newRow("dead key e circumflex") << QString::fromUtf8("ê") << "";
-    QTest::newRow("letters pass") << "ab" << "ab";
+    QTest::newRow("letters pass") << "ab"
+                                  << "ab";
     QTest::newRow("mixed") << QString::fromUtf8("a é-b_1") << "ab_1";
-    QTest::newRow("blank") << " " << "";
+    QTest::newRow("blank") << " "
+                           << "";
 }
 
 void EditorTest::inputMethodTextIsFiltered() {

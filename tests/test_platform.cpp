@@ -156,12 +156,13 @@ void PlatformTest::characterCuts_data() {
     QTest::addColumn<int>("limit");
     QTest::addColumn<QByteArray>("characters"); // FirstCharacters(bytes, limit)
     QTest::addColumn<QByteArray>("bounded");    // CutAtCharacterBoundary(bytes, limit)
-    const QByteArray e = "\xc3\xa9"; // é in UTF-8
-    QTest::newRow("short stays") << QByteArray("abc") << 5 << QByteArray("abc") << QByteArray("abc");
+    const QByteArray e = "\xc3\xa9";            // é in UTF-8
+    QTest::newRow("short stays") << QByteArray("abc") << 5 << QByteArray("abc")
+                                 << QByteArray("abc");
     QTest::newRow("ASCII") << QByteArray("abcdef") << 4 << QByteArray("abcd") << QByteArray("abcd");
-    QTest::newRow("UTF-8 counts characters")
-        << e + e + e + e << 3 << e + e + e << e;
-    QTest::newRow("cut inside a sequence backs off") << "a" + e + "b" << 2 << "a" + e << QByteArray("a");
+    QTest::newRow("UTF-8 counts characters") << e + e + e + e << 3 << e + e + e << e;
+    QTest::newRow("cut inside a sequence backs off")
+        << "a" + e + "b" << 2 << "a" + e << QByteArray("a");
     QTest::newRow("euro sign") << QByteArray("\xe2\x82\xac\xe2\x82\xac") << 4
                                << QByteArray("\xe2\x82\xac\xe2\x82\xac")
                                << QByteArray("\xe2\x82\xac");
@@ -174,7 +175,9 @@ void PlatformTest::characterCuts() {
     QFETCH(int, limit);
     QFETCH(QByteArray, characters);
     QFETCH(QByteArray, bounded);
-    const auto toBytes = [](std::string_view v) { return QByteArray(v.data(), qsizetype(v.size())); };
+    const auto toBytes = [](std::string_view v) {
+        return QByteArray(v.data(), qsizetype(v.size()));
+    };
     QCOMPARE(toBytes(FirstCharacters(ToView(bytes), std::size_t(limit))), characters);
     QCOMPARE(toBytes(CutAtCharacterBoundary(ToView(bytes), std::size_t(limit))), bounded);
     // What is kept of valid UTF-8 is valid UTF-8: it never falls back to Latin-1.
@@ -206,8 +209,9 @@ void PlatformTest::failedWriteGivesSystemReason() {
         WriteTextFileLines(workspace.Path("out.txt"), {"several", "lines"});
         QFAIL("the write should fail");
     } catch (const Error& error) {
-        QCOMPARE(error.Text(), QString("Cannot create file \"%1\". File too large.")
-                                   .arg(workspace.Path("out.txt")));
+        QCOMPARE(
+            error.Text(),
+            QString("Cannot create file \"%1\". File too large.").arg(workspace.Path("out.txt")));
     }
     QCOMPARE(workspace.Read("out.txt"), QByteArray("old"));
 }
@@ -302,16 +306,36 @@ void PlatformTest::upDownTypedText_data() {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("value");
-    QTest::newRow("30 in 0..27 keeps 3") << 27 << 0 << true << "30" << "" << "3" << 3;
-    QTest::newRow("150 in 0..100 keeps 15") << 100 << 0 << true << "150" << "" << "15" << 15;
-    QTest::newRow("emptied box is 0") << 100 << 15 << true << "" << "" << "" << 0;
-    QTest::newRow("appended digit") << 100 << 1 << false << "5" << "" << "15" << 15;
-    QTest::newRow("appended past range") << 27 << 5 << false << "0" << "" << "5" << 5;
-    QTest::newRow("signs and letters refused") << 100 << 0 << true << "-a1 x" << "" << "1" << 1;
-    QTest::newRow("maximum itself") << 27 << 0 << true << "27" << "" << "27" << 27;
-    QTest::newRow("paste out of range refused") << 27 << 4 << true << "" << "99" << "" << 0;
-    QTest::newRow("paste within range") << 100 << 4 << true << "" << "42" << "42" << 42;
-    QTest::newRow("paste of text refused") << 100 << 4 << false << "" << "1a" << "4" << 4;
+    QTest::newRow("30 in 0..27 keeps 3") << 27 << 0 << true << "30"
+                                         << ""
+                                         << "3" << 3;
+    QTest::newRow("150 in 0..100 keeps 15") << 100 << 0 << true << "150"
+                                            << ""
+                                            << "15" << 15;
+    QTest::newRow("emptied box is 0") << 100 << 15 << true << ""
+                                      << ""
+                                      << "" << 0;
+    QTest::newRow("appended digit") << 100 << 1 << false << "5"
+                                    << ""
+                                    << "15" << 15;
+    QTest::newRow("appended past range") << 27 << 5 << false << "0"
+                                         << ""
+                                         << "5" << 5;
+    QTest::newRow("signs and letters refused") << 100 << 0 << true << "-a1 x"
+                                               << ""
+                                               << "1" << 1;
+    QTest::newRow("maximum itself") << 27 << 0 << true << "27"
+                                    << ""
+                                    << "27" << 27;
+    QTest::newRow("paste out of range refused") << 27 << 4 << true << ""
+                                                << "99"
+                                                << "" << 0;
+    QTest::newRow("paste within range") << 100 << 4 << true << ""
+                                        << "42"
+                                        << "42" << 42;
+    QTest::newRow("paste of text refused") << 100 << 4 << false << ""
+                                           << "1a"
+                                           << "4" << 4;
 }
 
 void PlatformTest::upDownTypedText() {

@@ -8,8 +8,8 @@
 #include "Text.h"
 
 #include <QDir>
-#include <cstdio>
 #include <QtTest>
+#include <cstdio>
 
 using namespace lintavo;
 using lintavo::test::Workspace;

@@ -26,8 +26,8 @@ LoadProgressWatcher SetLoadProgressWatcher(LoadProgressWatcher watcher) {
 }
 
 std::unique_ptr<QProgressDialog> MakeLoadProgress(QWidget* parent, const QString& path) {
-    auto progress = std::make_unique<QProgressDialog>(
-        QString(), QString::fromLatin1(msg::Cancel), 0, Steps, parent);
+    auto progress = std::make_unique<QProgressDialog>(QString(), QString::fromLatin1(msg::Cancel),
+                                                      0, Steps, parent);
     progress->setObjectName(QStringLiteral("LoadProgress"));
     // A file name is shown as it is, never taken for markup.
     auto* label = new QLabel(progress.get());

@@ -79,9 +79,9 @@ public:
             throw TooManyLines(path_);
         if ((count_ + 1) * sizeof(std::uint64_t) > buffer_.Capacity()) {
             // Never more than the limit allows: maxLines + 1 starts and the end.
-            const std::size_t grown = std::min<std::uint64_t>(
-                std::max<std::size_t>(buffer_.Capacity() * 2, 4096),
-                (maxLines_ + 2) * sizeof(std::uint64_t));
+            const std::size_t grown =
+                std::min<std::uint64_t>(std::max<std::size_t>(buffer_.Capacity() * 2, 4096),
+                                        (maxLines_ + 2) * sizeof(std::uint64_t));
             budget_.Check(grown - buffer_.Capacity());
             buffer_.Resize(grown);
         }

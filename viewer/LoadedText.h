@@ -53,8 +53,7 @@ struct LoadLimits {
 // give, and "... has more lines than the grid can show." past the limit; either is raised as
 // soon as it is known, before the memory is taken. Returns nothing when the progress callback
 // cancelled.
-std::shared_ptr<const LoadedText> LoadTextFile(const QString& path,
-                                               const LoadProgress& progress = {},
-                                               const LoadLimits& limits = {});
+std::shared_ptr<const LoadedText>
+LoadTextFile(const QString& path, const LoadProgress& progress = {}, const LoadLimits& limits = {});
 
 } // namespace lintavo

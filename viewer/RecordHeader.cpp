@@ -20,13 +20,13 @@ void RecordHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     option.position = QStyleOptionHeader::Middle;
     painter->save();
     style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
-    const auto gridColour = static_cast<QRgb>(
-        style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
+    const auto gridColour =
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
     painter->setPen(QColor::fromRgba(gridColour));
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString()
-                                    : QString();
+    const QString caption =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
     painter->setPen(palette().color(QPalette::WindowText));
     painter->setClipRect(cell);
     painter->drawText(cell.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

@@ -40,7 +40,8 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
         return {};
     // No column is wide enough to show more than this; a cell of a hundred megabytes (a
     // hand-edited width over a huge line) would otherwise be decoded and laid out on every paint.
-    return DecodeBytes(CutAtCharacterBoundary(CellBytes(index.row(), index.column()), MaxShownBytes));
+    return DecodeBytes(
+        CutAtCharacterBoundary(CellBytes(index.row(), index.column()), MaxShownBytes));
 }
 
 QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -30,7 +30,7 @@ private:
     // file of hundreds of megabytes shows its start at once and never freezes the program.
     void AppendNextPiece();
 
-    bool filled_ = false; // the text is read once per opening
+    bool filled_ = false;                    // the text is read once per opening
     std::shared_ptr<const LoadedText> text_; // the file as read, until it is all shown
     std::size_t nextLine_ = 0;
     bool utf8_ = false;
