@@ -43,7 +43,7 @@ protected:
 
 private:
     void Check() {
-        constexpr int MaxChecks = 100; // two seconds; a window without a frame stays as placed
+        constexpr int MaxChecks = 250; // five seconds; a window without a frame stays as placed
         if (FrameKnown(window_))
             MoveFrameToCentre(window_);
         if (FrameKnown(window_) || ++checks_ >= MaxChecks) {

@@ -24,18 +24,28 @@ cleanup() {
 trap cleanup EXIT
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     [ -e "/tmp/.X11-unix/X${display#:}" ] && break
     sleep 0.05
 done
 export DISPLAY="$display"
 HOME="$work" openbox > "$work/openbox.log" 2>&1 &
 wm=$!
-# openbox is ready once it has announced itself on the root window.
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
+# openbox is ready once it has announced itself on the root window (a busy machine may take
+# a while).
+ready=no
+for _ in $(seq 600); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id"; then
+        ready=yes
+        break
+    fi
     sleep 0.05
 done
+if [ "$ready" != yes ]; then
+    echo "openbox did not start on $display:"
+    cat "$work/openbox.log" "$work/xvfb.log"
+    exit 1
+fi
 # Under AddressSanitizer: libxkbcommon-x11 hands strndup a buffer without a terminating NUL,
 # which the strict string check reports inside that library; everything else stays checked.
 # The X11 platform's D-Bus and font libraries keep allocations for the process's lifetime.

@@ -76,7 +76,7 @@ void DesktopTest::minimiseAndRestoreKeepTheGrid() {
     workspace.Write("data.txt", "alpha\r\nbeta\r\ngamma\r\ndelta\r\n");
     TfTagFileViewer window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, 30000));
     ChooseComboEntry(window.cmbxFileType, 0);
     open.Queue(workspace.Path("data.txt"));
     QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
@@ -104,7 +104,7 @@ void DesktopTest::rawViewRestoreKeepsTypedText() {
     TfRawViewOfForm form;
     form.RawFileName = workspace.Path("data.txt");
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, 30000));
     QCOMPARE(form.mmo->toPlainText(), QString("as read\n"));
     form.mmo->setFocus();
     form.mmo->moveCursor(QTextCursor::End);
@@ -120,9 +120,9 @@ void DesktopTest::framedWindowIsCentred() {
     TfTagFileViewer window;
     CentreOnScreen(&window);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
     // openbox frames the window: the frame, title bar included, stands in the middle.
-    QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry() != window.geometry(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry() != window.geometry(), 30000);
     const QPoint screenCentre = window.screen()->availableGeometry().center();
     QTRY_VERIFY_WITH_TIMEOUT(
         (window.frameGeometry().center() - screenCentre).manhattanLength() <= 2, 5000);
@@ -134,7 +134,7 @@ void DesktopTest::closeRequestAsksAboutUnsavedChanges() {
     ScriptedDialogs dialogs;
     TfNewFileTypeDescriber form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, 30000));
     form.edtElement[0]->setText("changed");
     // Alt+F4: openbox asks the window to close, as its close button does.
     dialogs.Queue(MessageAnswer::No);
