@@ -62,4 +62,14 @@ std::size_t RegularFile::Read(char* into, std::size_t length) {
     }
 }
 
+std::size_t RegularFile::ReadAt(char* into, std::size_t length, std::uint64_t offset) const {
+    for (;;) {
+        const ssize_t got = ::pread(fd_, into, length, static_cast<off_t>(offset));
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throw CannotReadFileError(path_, SystemReason(errno));
+    }
+}
+
 } // namespace lintavo

@@ -26,6 +26,9 @@ public:
     // Reads up to `length` bytes; 0 at the end of the file. Raises "Cannot read file ..." when
     // the system cannot read it.
     std::size_t Read(char* into, std::size_t length);
+    // Reads up to `length` bytes from `offset` on, leaving the file position alone; 0 at the end
+    // of the file. Several threads may read at once. Raises "Cannot read file ..." as Read does.
+    std::size_t ReadAt(char* into, std::size_t length, std::uint64_t offset) const;
 
 private:
     void Open(const QByteArray& nativePath);

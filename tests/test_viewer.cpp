@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "LineRule.h"
 #include "LoadedText.h"
 #include "RecordCutting.h"
 #include "RecordGrid.h"
@@ -8,11 +9,53 @@
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
+#include <initializer_list>
 #include <limits>
+#include <random>
 #include <sys/stat.h>
+#include <thread>
+#include <utility>
 
 using namespace lintavo;
 using namespace lintavo::test;
+
+namespace {
+
+// A byte string from a literal, NUL bytes included.
+template <std::size_t N> QByteArray Bytes(const char (&literal)[N]) {
+    return QByteArray(literal, qsizetype(N - 1));
+}
+
+QByteArray RandomBytes(unsigned seed, qsizetype length, const QByteArray& alphabet) {
+    std::mt19937 random(seed);
+    QByteArray bytes;
+    for (qsizetype i = 0; i < length; ++i)
+        bytes.append(alphabet[qsizetype(random() % alphabet.size())]);
+    return bytes;
+}
+
+QList<QByteArray> LinesOf(const LoadedText& text) {
+    QList<QByteArray> lines;
+    for (std::size_t i = 0; i < text.LineCount(); ++i)
+        lines.append(QByteArray(text.Line(i).data(), qsizetype(text.Line(i).size())));
+    return lines;
+}
+
+// The lines by the line rule, as the plain one-pass split gives them.
+QList<QByteArray> ExpectedLines(const QByteArray& content) {
+    QList<QByteArray> lines;
+    for (const std::string_view line : SplitLines(ToView(content)))
+        lines.append(QByteArray(line.data(), qsizetype(line.size())));
+    return lines;
+}
+
+LoadLimits SplitAt(std::uint64_t splitAt) {
+    LoadLimits limits;
+    limits.splitAt = splitAt;
+    return limits;
+}
+
+} // namespace
 
 class ViewerTest : public QObject {
     Q_OBJECT
@@ -34,6 +77,18 @@ private slots:
     void refusedMemoryIsSeenAtTheRequest();
     void readsToTheEnd();
     void longUtf8CellStaysUtf8();
+    void twoHalvesMatchOneThread_data();
+    void twoHalvesMatchOneThread();
+    void seamChosenBySize_data();
+    void seamChosenBySize();
+    void lineLimitAcrossHalves_data();
+    void lineLimitAcrossHalves();
+    void splitLoadProgress_data();
+    void splitLoadProgress();
+    void refusedMemoryOnEitherThread_data();
+    void refusedMemoryOnEitherThread();
+    void growingFileAfterTwoHalves_data();
+    void growingFileAfterTwoHalves();
 };
 
 void ViewerTest::extractElement_data() {
@@ -245,11 +300,8 @@ void ViewerTest::lineLimit() {
         QCOMPARE(error.Text(), QString("\"%1\" has more lines than the grid can show.")
                                    .arg(workspace.Path("data.txt")));
     }
-    // The grid's own limit: rows of 24 pixels and a grid line, summed in an int.
-    QCOMPARE(MaxGridRows(25), 85'899'345);
-    QCOMPARE(MaxGridRows(24), 89'478'485);
-    QCOMPARE(RecordGrid::MaxDataRows, MaxGridRows(RecordGrid::RowPitch));
-    QCOMPARE(RecordGrid::RowPitch, 25);
+    // The grid shows every line a file can have.
+    QCOMPARE(std::uint64_t(RecordGrid::MaxDataRows), LoadedText::MaxLines);
 }
 
 void ViewerTest::memoryShortageIsReportedBeforeTaking() {
@@ -311,6 +363,243 @@ void ViewerTest::longUtf8CellStaysUtf8() {
     const QString shown = model.data(model.index(0, 0)).toString();
     QCOMPARE(shown, "a" + QString(16383, QChar(0xe9)));
     QCOMPARE(model.CellText(0, 0).size(), 20001);
+}
+
+void ViewerTest::twoHalvesMatchOneThread_data() {
+    QTest::addColumn<QByteArray>("content");
+    const QStringList fixtures = QDir(FixturePath(QString())).entryList(QDir::Files);
+    QVERIFY(!fixtures.isEmpty());
+    for (const QString& fixture : fixtures)
+        QTest::newRow(qPrintable(fixture)) << Fixture(fixture);
+    QTest::newRow("CR LF") << Bytes("A\r\nB");
+    QTest::newRow("two CR LF") << Bytes("\r\n\r\n");
+    QTest::newRow("LF CR") << Bytes("A\n\rB");
+    QTest::newRow("CR last") << Bytes("x\r");
+    QTest::newRow("CR first") << Bytes("\rx");
+    QTest::newRow("CR CR LF LF") << Bytes("\r\r\n\n");
+    QTest::newRow("NUL before the line ends") << Bytes("ab\0cd\r\nef");
+    QTest::newRow("NUL after a CR LF") << Bytes("a\r\nb\0c");
+    QTest::newRow("NUL between CR and LF") << Bytes("a\r\0\nb");
+    QTest::newRow("LF only") << Bytes("\n\n\n");
+    for (unsigned seed = 1; seed <= 4; ++seed)
+        QTest::addRow("random a, CR, LF #%u", seed) << RandomBytes(seed, 40, Bytes("a\r\n"));
+    for (unsigned seed = 1; seed <= 4; ++seed)
+        QTest::addRow("random a, CR, LF, NUL #%u", seed) << RandomBytes(seed, 40, Bytes("a\r\n\0"));
+}
+
+void ViewerTest::twoHalvesMatchOneThread() {
+    QFETCH(QByteArray, content);
+    Workspace workspace;
+    workspace.Write("data.txt", content);
+    const QList<QByteArray> expected = ExpectedLines(content);
+    const std::string_view expectedText = TextBeforeNul(ToView(content));
+    // Cut at every byte; 0 and the file's size read it on one thread.
+    for (qsizetype splitAt = 0; splitAt <= content.size(); ++splitAt) {
+        const auto text = LoadTextFile(workspace.Path("data.txt"), {}, SplitAt(splitAt));
+        QVERIFY(text);
+        const QList<QByteArray> got = LinesOf(*text);
+        QVERIFY2(got == expected, qPrintable(QString("cut at %1: %2 lines, %3 expected")
+                                                 .arg(splitAt)
+                                                 .arg(got.size())
+                                                 .arg(expected.size())));
+        QVERIFY2(text->Text() == expectedText, qPrintable(QString("cut at %1").arg(splitAt)));
+    }
+}
+
+void ViewerTest::seamChosenBySize_data() {
+    // A 5 MiB file is read in two halves that meet at 2 MiB.
+    constexpr qsizetype Size = 5 << 20;
+    constexpr qsizetype Seam = 2 << 20;
+    auto file = [](std::initializer_list<std::pair<qsizetype, char>> bytes) {
+        QByteArray content(Size, 'x');
+        for (const auto& [at, byte] : bytes)
+            content[at] = byte;
+        return content;
+    };
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("CR LF across the seam") << file({{Seam - 1, '\r'}, {Seam, '\n'}});
+    QTest::newRow("lone CR before the seam") << file({{Seam - 1, '\r'}});
+    QTest::newRow("LF CR across the seam") << file({{Seam - 1, '\n'}, {Seam, '\r'}});
+    QTest::newRow("CR LF just before the seam") << file({{Seam - 2, '\r'}, {Seam - 1, '\n'}});
+    QTest::newRow("NUL in the first half") << file({{100, '\0'}, {Seam + 5, '\n'}});
+    QTest::newRow("NUL in the second half") << file({{Seam - 1, '\r'}, {Seam + 100, '\0'}});
+    QTest::newRow("NUL at the seam after a CR") << file({{Seam - 1, '\r'}, {Seam, '\0'}});
+    QByteArray shortLines = QByteArray("123456789\n").repeated(Size / 10);
+    QTest::newRow("short lines") << shortLines;
+}
+
+void ViewerTest::seamChosenBySize() {
+    QFETCH(QByteArray, content);
+    Workspace workspace;
+    workspace.Write("data.txt", content);
+    const auto text = LoadTextFile(workspace.Path("data.txt"));
+    QVERIFY(text);
+    QCOMPARE(LinesOf(*text), ExpectedLines(content));
+    QVERIFY(text->Text() == TextBeforeNul(ToView(content)));
+}
+
+void ViewerTest::lineLimitAcrossHalves_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qulonglong>("maxLines");
+    QTest::addColumn<bool>("tooMany");
+    QTest::newRow("3 lines") << Bytes("a\nb\nc") << 3ull << false;
+    QTest::newRow("3 lines, final CR LF") << Bytes("a\r\nb\r\nc\r\n") << 3ull << false;
+    QTest::newRow("4 lines") << Bytes("a\nb\nc\nd") << 3ull << true;
+    QTest::newRow("4 lines, final break") << Bytes("a\nb\nc\nd\r\n") << 3ull << true;
+    QTest::newRow("a lone CR makes 4") << Bytes("a\nb\nc\rd") << 3ull << true;
+    QTest::newRow("CR LF at the end makes no 4th") << Bytes("a\nb\nc\r\n") << 3ull << false;
+    QTest::newRow("empty lines past the limit") << Bytes("a\n\n\n\n\n") << 3ull << true;
+    QTest::newRow("lines past the limit after a NUL") << Bytes("a\n\0\n\n\n\n\n") << 3ull << false;
+    QTest::newRow("NUL after the third line") << Bytes("a\nb\nc\0\n\n\n") << 3ull << false;
+    QTest::newRow("limit 0, one line") << Bytes("ab") << 0ull << true;
+    QTest::newRow("limit 0, NUL first") << Bytes("\0a\nb") << 0ull << false;
+    // Long texts are cut at a few places only.
+    QTest::newRow("a million lines")
+        << QByteArray("a\n") + QByteArray(1'000'000, '\n') << 3ull << true;
+    QTest::newRow("a million lines after a NUL")
+        << Bytes("a\n\0") + QByteArray(1'000'000, '\n') << 3ull << false;
+}
+
+void ViewerTest::lineLimitAcrossHalves() {
+    QFETCH(QByteArray, content);
+    QFETCH(qulonglong, maxLines);
+    QFETCH(bool, tooMany);
+    Workspace workspace;
+    workspace.Write("data.txt", content);
+    const QString message =
+        QString("\"%1\" has more lines than the grid can show.").arg(workspace.Path("data.txt"));
+    QList<qsizetype> cuts;
+    if (content.size() <= 100) {
+        for (qsizetype at = 1; at < content.size(); ++at)
+            cuts.append(at);
+    } else {
+        cuts = {1, 2, 3, content.size() / 2, content.size() - 1};
+    }
+    for (const qsizetype splitAt : cuts) {
+        LoadLimits limits = SplitAt(splitAt);
+        limits.maxLines = maxLines;
+        const QString where = QString("cut at %1").arg(splitAt);
+        try {
+            const auto text = LoadTextFile(workspace.Path("data.txt"), {}, limits);
+            QVERIFY2(!tooMany, qPrintable(where));
+            QVERIFY2(text && text->LineCount() <= maxLines, qPrintable(where));
+            QVERIFY2(LinesOf(*text) == ExpectedLines(content), qPrintable(where));
+        } catch (const Error& error) {
+            QVERIFY2(tooMany, qPrintable(where + ": " + error.Text()));
+            QCOMPARE(error.Text(), message);
+        }
+    }
+}
+
+void ViewerTest::splitLoadProgress_data() {
+    QTest::addColumn<qulonglong>("splitAt");
+    QTest::addColumn<int>("cancelAt"); // the call that cancels; 0: none
+    QTest::newRow("kept, cut after the first byte") << 1ull << 0;
+    QTest::newRow("kept, cut in the middle") << 4ull << 0;
+    QTest::newRow("kept, cut before the last byte") << 8ull << 0;
+    QTest::newRow("cancelled, cut after the first byte") << 1ull << 1;
+    QTest::newRow("cancelled, cut in the middle") << 4ull << 1;
+    QTest::newRow("cancelled, cut before the last byte") << 8ull << 1;
+}
+
+void ViewerTest::splitLoadProgress() {
+    QFETCH(qulonglong, splitAt);
+    QFETCH(int, cancelAt);
+    Workspace workspace;
+    workspace.Write("data.txt", "a\r\nb\r\nc\r\n");
+    struct Call {
+        std::thread::id thread;
+        std::uint64_t done;
+        std::uint64_t total;
+    };
+    QList<Call> calls;
+    const auto text = LoadTextFile(
+        workspace.Path("data.txt"),
+        [&](std::uint64_t done, std::uint64_t total) {
+            calls.append({std::this_thread::get_id(), done, total});
+            return calls.size() != cancelAt;
+        },
+        SplitAt(splitAt));
+    if (cancelAt != 0) {
+        QVERIFY(!text);
+        QCOMPARE(calls.size(), qsizetype(cancelAt));
+    } else {
+        QVERIFY(text);
+        QCOMPARE(LinesOf(*text), (QList<QByteArray>{"a", "b", "c"}));
+    }
+    // At least the caller's own first chunk is reported, always on the caller's thread.
+    QVERIFY(!calls.isEmpty());
+    std::uint64_t previous = 0;
+    for (const Call& call : calls) {
+        QVERIFY(call.thread == std::this_thread::get_id());
+        QCOMPARE(call.total, std::uint64_t(9));
+        QVERIFY(call.done >= previous && call.done <= call.total);
+        previous = call.done;
+    }
+    QVERIFY(calls.first().done >= splitAt); // the caller's half is read when it is reported
+}
+
+void ViewerTest::refusedMemoryOnEitherThread_data() {
+    QTest::addColumn<bool>("refuseOnHelper");
+    QTest::newRow("refused to the helper thread") << true;
+    QTest::newRow("refused to the caller's thread") << false;
+}
+
+void ViewerTest::refusedMemoryOnEitherThread() {
+    QFETCH(bool, refuseOnHelper);
+    Workspace workspace;
+    // Empty lines on both sides: each half's index outgrows what was set aside for it.
+    workspace.Write("data.txt", QByteArray(100'000, '\n'));
+    LoadLimits limits = SplitAt(50'000);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> callerRequests = 0;
+    limits.availableMemory = [&] {
+        const bool onCaller = std::this_thread::get_id() == caller;
+        // The first request, for the bytes and the expected indexes, is always granted.
+        const bool refused = onCaller ? !refuseOnHelper && callerRequests++ > 0 : refuseOnHelper;
+        return refused ? std::uint64_t(0) : std::numeric_limits<std::uint64_t>::max();
+    };
+    try {
+        LoadTextFile(workspace.Path("data.txt"), {}, limits);
+        QFAIL("the load should be refused");
+    } catch (const Error& error) {
+        QCOMPARE(
+            error.Text(),
+            QString("There is not enough memory to load \"%1\".").arg(workspace.Path("data.txt")));
+    }
+}
+
+void ViewerTest::growingFileAfterTwoHalves_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("appended"); // while the load reports its progress
+    QTest::addColumn<qulonglong>("splitAt");
+    QTest::newRow("one thread") << Bytes("a\r\nb") << Bytes("c\r\nd") << 0ull;
+    QTest::newRow("two halves") << Bytes("a\r\nb\r\nc") << Bytes("\r\nd") << 3ull;
+    QTest::newRow("CR LF across the reported end") << Bytes("ab\r") << Bytes("\ncd") << 1ull;
+    QTest::newRow("lone CR at the reported end") << Bytes("ab\r") << Bytes("cd") << 2ull;
+    QTest::newRow("NUL in what was added") << Bytes("ab\r\ncd") << Bytes("e\0f\n") << 4ull;
+}
+
+void ViewerTest::growingFileAfterTwoHalves() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, appended);
+    QFETCH(qulonglong, splitAt);
+    Workspace workspace;
+    workspace.Write("data.txt", content);
+    bool grown = false;
+    const auto text = LoadTextFile(
+        workspace.Path("data.txt"),
+        [&](std::uint64_t, std::uint64_t) {
+            if (!grown) {
+                QFile file(workspace.Path("data.txt"));
+                grown = file.open(QIODevice::Append) && file.write(appended) == appended.size();
+            }
+            return true;
+        },
+        SplitAt(splitAt));
+    QVERIFY(grown);
+    QVERIFY(text);
+    QCOMPARE(LinesOf(*text), ExpectedLines(content + appended));
 }
 
 QTEST_GUILESS_MAIN(ViewerTest)

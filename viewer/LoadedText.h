@@ -33,7 +33,8 @@ private:
     std::size_t lineCount_ = 0;
 };
 
-// Called between chunks with the bytes read so far and the file's size; false cancels.
+// Called between chunks, on the thread that called LoadTextFile, with the bytes read so far and
+// the file's size; false cancels.
 using LoadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // The memory the system can still give without swapping (MemAvailable), in bytes.
@@ -43,11 +44,17 @@ std::uint64_t SystemAvailableMemory();
 struct LoadLimits {
     // More lines than this: "... has more lines than the grid can show."
     std::uint64_t maxLines = LoadedText::MaxLines;
-    // The memory the load may still ask for, asked before every request.
+    // The memory the load may still ask for, asked before every request. Both threads of a load
+    // ask it, one call at a time.
     std::function<std::uint64_t()> availableMemory = SystemAvailableMemory;
+    // Where the file is cut in the two halves that two threads read at once; 0 lets the file's
+    // size decide (a small file is read on one thread), and at or past the file's size the whole
+    // file is read on one thread.
+    std::uint64_t splitAt = 0;
 };
 
-// Reads the whole file and indexes its lines by the line rule. Raises the file error when the
+// Reads the whole file and indexes its lines by the line rule; a big file is read in two halves,
+// one on the caller's thread and one on a helper thread. Raises the file error when the
 // file cannot be opened or read (missing, a folder, a device, a pipe, no right), "There is not
 // enough memory ..." when the file and its index would not fit in the memory the system can
 // give, and "... has more lines than the grid can show." past the limit; either is raised as
