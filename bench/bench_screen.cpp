@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <cstdio>
 #include <sys/resource.h>
@@ -47,10 +48,15 @@ int main(int argc, char** argv) {
         const double modelMs = double(timer.nsecsElapsed()) / 1e6;
         PaintMs(grid);
         const double firstScreenMs = double(timer.nsecsElapsed()) / 1e6;
-        grid.scrollToBottom();
+        grid.ScrollToCell({grid.RowCount() - 2, 0});
         const double lastMs = PaintMs(grid);
-        grid.scrollTo(grid.model()->index(grid.model()->rowCount() / 2, 0));
+        grid.ScrollToCell({(grid.RowCount() - 1) / 2, 0});
         const double middleMs = PaintMs(grid);
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() +
+                                           grid.verticalScrollBar()->pageStep());
+        const double pageMs = PaintMs(grid);
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+        const double sidewaysMs = PaintMs(grid);
         QElapsedTimer reset;
         reset.start();
         grid.Records()->SetDataRowCount(19); // a file type chosen again
@@ -58,8 +64,10 @@ int main(int argc, char** argv) {
         PaintMs(grid);
         const double resetMs = double(reset.nsecsElapsed()) / 1e6;
         std::printf("run %d: load %.0f ms, rows in the view %.0f ms, first screen %.0f ms, "
-                    "last screen %.2f ms, middle screen %.2f ms, back to 20 rows %.0f ms\n",
-                    run + 1, loadMs, modelMs - loadMs, firstScreenMs, lastMs, middleMs, resetMs);
+                    "last screen %.2f ms, middle screen %.2f ms, one page down %.2f ms, "
+                    "sideways %.2f ms, back to 20 rows %.0f ms\n",
+                    run + 1, loadMs, modelMs - loadMs, firstScreenMs, lastMs, middleMs, pageMs,
+                    sidewaysMs, resetMs);
     }
     {
         QElapsedTimer timer;

@@ -2,7 +2,7 @@
 #include "FileTypeComboBox.h"
 #include "Fonts.h"
 #include "Messages.h"
-#include "RecordCellDelegate.h"
+#include "RecordCellPainter.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
 #include "TestSupport.h"
@@ -189,12 +189,10 @@ void AppTest::startState() {
     QCOMPARE(Widths(window), QList<int>(7, 128));
     QCOMPARE(Captions(window), QStringList(7, QString()));
     // 24-pixel rows and a 1-pixel grid line after each, the caption row included.
-    QCOMPARE(window.strgrd->rowHeight(0), 25);
-    QCOMPARE(window.strgrd->horizontalHeader()->height(), 25);
-    QVERIFY(!window.strgrd->verticalHeader()->isVisible());
-    QCOMPARE(window.strgrd->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QCOMPARE(window.strgrd->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-    QVERIFY(!window.strgrd->horizontalHeader()->sectionsMovable());
+    QCOMPARE(window.strgrd->CaptionRect(0), QRect(0, 0, 128, 24));
+    QCOMPARE(window.strgrd->CaptionRect(1), QRect(129, 0, 128, 24));
+    QCOMPARE(window.strgrd->CellRect(0, 0), QRect(0, 25, 128, 24));
+    QCOMPARE(window.strgrd->CellRect(18, 5), QRect(5 * 129, 25 + 18 * 25, 128, 24));
 }
 
 void AppTest::labelColours() {
@@ -379,7 +377,7 @@ void AppTest::closingListWithoutChoiceChangesNothing() {
     ChooseEntry(window, 0);
     QVERIFY(window.btnOpenFile->isEnabled());
     // The list closed again with the entry still selected: the set-up runs again.
-    window.strgrd->setColumnWidth(0, 3);
+    window.strgrd->SetColumnWidth(0, 3);
     OpenAndDismissList(window);
     QCOMPARE(window.strgrd->ColumnWidth(0), 50);
     QVERIFY(window.btnOpenFile->isEnabled());
@@ -636,12 +634,11 @@ void AppTest::bandPainting() {
 
     RecordGrid* grid = window.strgrd;
     auto cellRect = [&](int row, int column) {
-        return grid->visualRect(grid->model()->index(row, column))
-            .translated(grid->viewport()->pos());
+        return grid->CellRect(row, column).translated(grid->viewport()->pos());
     };
     QImage image = grid->grab().toImage();
-    const QColor cream = RecordCellDelegate::CellColour();
-    const QColor band = RecordCellDelegate::BandColour();
+    const QColor cream = RecordCellPainter::CellColour();
+    const QColor band = RecordCellPainter::BandColour();
     // Grid row 1 cream, row 2 banded, row 3 cream; text starts 3 pixels further right on row 2.
     const QRect row1 = cellRect(0, 1).adjusted(1, 1, -2, -2);
     const QRect row2 = cellRect(1, 1).adjusted(1, 1, -2, -2);
@@ -662,11 +659,12 @@ void AppTest::bandPainting() {
     // Empty band rows are banded too: the grid after set-up.
     // A selected cell in a band row keeps the band colour; in a plain row it is highlighted.
     grid->setFocus();
-    grid->selectionModel()->select(
-        QItemSelection(grid->model()->index(0, 1), grid->model()->index(1, 1)),
-        QItemSelectionModel::ClearAndSelect);
-    grid->selectionModel()->setCurrentIndex(grid->model()->index(2, 0),
-                                            QItemSelectionModel::NoUpdate);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      cellRect(0, 1).center() - grid->viewport()->pos());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      cellRect(1, 1).center() - grid->viewport()->pos());
+    QCOMPARE(grid->Selection().Current(), (GridCell{1, 1}));
+    QCOMPARE(grid->Selection().Anchor(), (GridCell{0, 1}));
     image = grid->grab().toImage();
     QVERIFY(ColourShare(image, row2, band) > 0.5);
     const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
@@ -1041,21 +1039,22 @@ void AppTest::gridLinesLieOutsideCellsAndCaptionsAtTopLeft() {
     RecordGrid* grid = window.strgrd;
     QCOMPARE(grid->ColumnWidth(0), 40);
     // Cells 24 pixels high and as wide as the layout says; the grid line after each.
-    QCOMPARE(grid->visualRect(grid->model()->index(1, 0)).top() -
-                 grid->visualRect(grid->model()->index(0, 0)).top(),
-             25);
-    QCOMPARE(grid->columnViewportPosition(1) - grid->columnViewportPosition(0), 41);
+    QCOMPARE(grid->CellRect(1, 0).top() - grid->CellRect(0, 0).top(), 25);
+    QCOMPARE(grid->CellRect(0, 1).left() - grid->CellRect(0, 0).left(), 41);
     const QImage image = grid->viewport()->grab().toImage();
-    const QColor cream = RecordCellDelegate::CellColour();
-    const QColor band = RecordCellDelegate::BandColour();
-    // Column 1 of record 1 is empty: cream from y 0 to 23, the grid line at 24, the band after.
-    for (int y = 0; y < 24; ++y)
+    const QColor cream = RecordCellPainter::CellColour();
+    const QColor band = RecordCellPainter::BandColour();
+    // The captions fill y 0 to 23 and the grid line follows at 24. Column 1 of record 1 is
+    // empty: cream from y 25 to 48, the grid line at 49, the band after.
+    QCOMPARE(grid->CaptionRect(0), QRect(0, 0, 40, 24));
+    QVERIFY(image.pixelColor(41 + 10, 24) != image.pixelColor(41 + 10, 23));
+    for (int y = 25; y < 49; ++y)
         QCOMPARE(image.pixelColor(41 + 10, y), cream);
-    QVERIFY(image.pixelColor(41 + 10, 24) != cream && image.pixelColor(41 + 10, 24) != band);
-    QCOMPARE(image.pixelColor(41 + 10, 25), band);
+    QVERIFY(image.pixelColor(41 + 10, 49) != cream && image.pixelColor(41 + 10, 49) != band);
+    QCOMPARE(image.pixelColor(41 + 10, 50), band);
     for (int x = 41; x < 41 + 30; ++x)
-        QCOMPARE(image.pixelColor(x, 10), cream);
-    QVERIFY(image.pixelColor(40, 10) != cream);
+        QCOMPARE(image.pixelColor(x, 35), cream);
+    QVERIFY(image.pixelColor(40, 35) != cream);
     // The caption "HH" stands as high in its cell as the same text in a data cell: both at 2, 2.
     // Ink: the dark pixels of the text (the header's face may be shaded).
     auto dark = [](const QColor& c) { return c.lightness() < 110; };
@@ -1073,9 +1072,9 @@ void AppTest::gridLinesLieOutsideCellsAndCaptionsAtTopLeft() {
                     return x - area.left();
         return -1;
     };
-    const QImage header = grid->horizontalHeader()->grab().toImage();
+    const QImage& header = image;
     const QRect headerCell(2, 2, 30, 18); // inside the raised edge
-    const QRect dataCell(2, 2, 30, 18);
+    const QRect dataCell(2, 27, 30, 18);
     const int captionTop = firstInkRow(header, headerCell);
     const int textTop = firstInkRow(image, dataCell);
     QVERIFY(textTop >= 0);

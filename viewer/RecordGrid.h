@@ -1,31 +1,32 @@
-// The record grid: the column header holds the captions (the grid's fixed top row), then one
-// row per record, 24 pixels high, cream cells, every second record banded. A 1-pixel grid line
-// follows every row and column, outside its height and width. Cells can be selected but not
-// edited; rows and columns can be neither resized nor moved by the user.
+// The record grid: the captions in a fixed top row, then one row per record, 24 pixels high,
+// cream cells, every second record banded. A 1-pixel grid line follows every row and column,
+// outside its height and width. Cells can be selected (a click, a dragged rectangle, Shift with
+// a click or the navigation keys) but not edited; rows and columns can be neither resized nor
+// moved by the user.
+//
+// The grid keeps no state per row: it asks the record model for the cells of the rows on
+// screen, and its vertical scroll bar counts rows, not pixels, so it scrolls through every row
+// a file can have (2^31 - 2). Row and column positions come from arithmetic.
 #pragma once
 
-#include <QTableView>
-#include <climits>
+#include "GridSelection.h"
+
+#include <QAbstractScrollArea>
+#include <vector>
 
 namespace lintavo {
 
 class RecordModel;
 
-// The most rows a grid of this row pitch can scroll through: its scrolling sums row pitches in
-// an int, and past that sum nothing is painted.
-constexpr int MaxGridRows(int rowPitch) {
-    return INT_MAX / rowPitch;
-}
-
-class RecordGrid : public QTableView {
+class RecordGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int RowHeight = 24;
     static constexpr int GridLine = 1;
     static constexpr int RowPitch = RowHeight + GridLine;
     static constexpr int DesignColumnWidth = 100;
-
-    static constexpr int MaxDataRows = MaxGridRows(RowPitch);
+    // The most data rows the grid shows: as many as a loaded file can have.
+    static constexpr int MaxDataRows = 2147483646; // 2^31 - 2
 
     explicit RecordGrid(QWidget* parent = nullptr);
 
@@ -42,8 +43,52 @@ public:
     // A column's width in pixels, the grid line after it not counted.
     int ColumnWidth(int column) const;
 
+    // The first data row on screen (from 0).
+    int TopRow() const;
+    // How many data rows fit on the screen whole.
+    int RowsPerPage() const;
+    // The rectangle of a data cell (row from 0) and of a caption, in the viewport, without the
+    // grid lines; empty when it is not on screen.
+    QRect CellRect(int row, int column) const;
+    QRect CaptionRect(int column) const;
+    // The data cell at a point of the viewport; no cell over the captions or past the cells.
+    GridCell CellAt(const QPoint& point) const;
+
+    const GridSelection& Selection() const { return selection_; }
+    // Makes the cell current (extending the selection from its anchor with `extend`) and
+    // scrolls it into view.
+    void SelectCell(GridCell cell, bool extend = false);
+    // Scrolls so that the cell is on screen whole, as far as the screen holds it.
+    void ScrollToCell(GridCell cell);
+
+signals:
+    // The current cell or the selected rectangle changed.
+    void SelectionChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
 private:
+    void ShapeChanged();
+    void UpdateScrollBars();
+    long long ColumnLeft(int column) const; // in the content, before sideways scrolling
+    long long ContentWidth() const;
+    int DataRowCount() const;
+
     RecordModel* records_;
+    std::vector<int> sections_; // per column: its width and the grid line after it
+    int defaultSection_ = DesignColumnWidth + GridLine;
+    GridSelection selection_;
+    bool dragging_ = false;
 };
 
 } // namespace lintavo

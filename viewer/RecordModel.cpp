@@ -31,6 +31,12 @@ QString RecordModel::CellText(int row, int column) const {
     return DecodeBytes(CellBytes(row, column));
 }
 
+QString RecordModel::DisplayText(int row, int column) const {
+    // No column is wide enough to show more than this; a cell of a hundred megabytes (a
+    // hand-edited width over a huge line) would otherwise be decoded and laid out on every paint.
+    return DecodeBytes(CutAtCharacterBoundary(CellBytes(row, column), MaxShownBytes));
+}
+
 QString RecordModel::Caption(int column) const {
     return column >= 0 && column < captions_.size() ? captions_.at(column) : QString();
 }
@@ -38,10 +44,7 @@ QString RecordModel::Caption(int column) const {
 QVariant RecordModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return {};
-    // No column is wide enough to show more than this; a cell of a hundred megabytes (a
-    // hand-edited width over a huge line) would otherwise be decoded and laid out on every paint.
-    return DecodeBytes(
-        CutAtCharacterBoundary(CellBytes(index.row(), index.column()), MaxShownBytes));
+    return DisplayText(index.row(), index.column());
 }
 
 QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -32,6 +32,9 @@ public:
 
     // The text of a data cell (row from 0) and of a caption.
     QString CellText(int row, int column) const;
+    // The text of a data cell as shown: at most its first MaxShownBytes bytes, cut between
+    // characters.
+    QString DisplayText(int row, int column) const;
     QString Caption(int column) const;
 
     // Sets the number of data rows; new rows are empty.
