@@ -70,6 +70,12 @@ int main(int argc, char** argv) {
                     sidewaysMs, resetMs);
     }
     {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak resident memory of the grid's loads %.0f MB\n",
+                    double(usage.ru_maxrss) / 1024.0);
+    }
+    {
         QElapsedTimer timer;
         timer.start();
         TfRawViewOfForm raw;
