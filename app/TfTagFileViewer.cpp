@@ -14,6 +14,7 @@
 #include "MessageDialog.h"
 #include "Messages.h"
 #include "OpenTextFileDialog.h"
+#include "RecordFinder.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
 #include "Text.h"
@@ -21,7 +22,11 @@
 #include "TfNewFileTypeDescriber.h"
 #include "TfRawViewOfForm.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <algorithm>
 
@@ -76,6 +81,8 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     SetTabOrder();
     ConnectHandlers();
     LetEnterPressFocusedButtons(this);
+    finder_ = new RecordFinder(this, strgrd);
+    setAcceptDrops(true);
     RunGuarded([this] { FormCreate(); });
 }
 
@@ -201,10 +208,14 @@ void TfTagFileViewer::btnOpenFileClick() {
     const std::optional<QString> chosen = ShowOpenTextFileDialog(this);
     if (!chosen)
         return;
+    OpenDataFile(*chosen);
+}
+
+void TfTagFileViewer::OpenDataFile(const QString& chosen) {
     // A load that is cancelled or fails leaves the path of the file the grid shows, so that
     // "View Raw File" keeps showing that file.
     const QString previousPath = dataFilePath_;
-    dataFilePath_ = *chosen;
+    dataFilePath_ = chosen;
     bool loaded = false;
     try {
         loaded = LoadDataFile();
@@ -218,6 +229,48 @@ void TfTagFileViewer::btnOpenFileClick() {
     }
     btnViewRawFile->setEnabled(true);
     SetLabelText(lblFileOrigin, dataFilePath_);
+}
+
+bool TfTagFileViewer::ChooseFileType(const QString& name) {
+    for (int i = 0; i < cmbxFileType->count(); ++i) {
+        if (Trim(cmbxFileType->itemText(i)) == name) {
+            cmbxFileType->setCurrentIndex(i);
+            cmbxFileTypeCloseUp();
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The one local file being dragged, or nothing.
+QString DraggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
+}
+
+} // namespace
+
+void TfTagFileViewer::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfTagFileViewer::dropEvent(QDropEvent* event) {
+    const QString path = DraggedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    RunGuarded([this, path] {
+        if (!btnOpenFile->isEnabled()) {
+            ShowMessage(MessageKind::Information, QString::fromLatin1(msg::ChooseFileTypeFirst));
+            return;
+        }
+        OpenDataFile(QFileInfo(path).absoluteFilePath());
+    });
 }
 
 void TfTagFileViewer::btnViewRawFileClick() {

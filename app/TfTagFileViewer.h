@@ -10,6 +10,7 @@ class QPushButton;
 namespace lintavo {
 
 class FileTypeComboBox;
+class RecordFinder;
 class RecordGrid;
 
 class TfTagFileViewer : public QWidget {
@@ -51,6 +52,15 @@ public:
     // Fills the grid from the data file; false when the user cancelled the load.
     bool LoadDataFile();
 
+    // Loads the file as "Open a Specific File" does with the file chosen in its dialog.
+    void OpenDataFile(const QString& path);
+    // Chooses the catalogue entry whose trimmed text is `name`, as if picked from the list;
+    // false when there is none.
+    bool ChooseFileType(const QString& name);
+
+    // Find, go to record and the record-length check, on the grid's context menu.
+    RecordFinder* Finder() const { return finder_; }
+
     // Event handlers.
     void btnOpenFileClick();
     void btnViewRawFileClick();
@@ -58,6 +68,11 @@ public:
     void btnHelpClick();
     void btnAboutClick();
     void cmbxFileTypeCloseUp();
+
+protected:
+    // A file dropped on the window opens as "Open a Specific File" would open it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
@@ -68,6 +83,7 @@ private:
     QByteArray LayoutNameBytes() const;
 
     QString dataFilePath_;
+    RecordFinder* finder_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };
 

@@ -78,6 +78,36 @@ inline constexpr char CannotCreateFile[] = "Cannot create file \"%1\". %2";
 inline constexpr char UnableToWrite[] = "Unable to write to %1";
 inline constexpr char NotARegularFile[] = "It is not a regular file.";
 
+// Finding one's way in a file (the grid's context menu and shortcuts)
+inline constexpr char FindAction[] = "&Find...";
+inline constexpr char FindNextAction[] = "Find &Next";
+inline constexpr char FindPreviousAction[] = "Find &Previous";
+inline constexpr char GoToRecordAction[] = "&Go to Record...";
+inline constexpr char CheckRecordLengthsAction[] = "Check Record &Lengths";
+inline constexpr char NextOddRecordAction[] = "Next &Odd-Length Record";
+inline constexpr char FindCaption[] = "Find";
+inline constexpr char FindWhat[] = "Find &what:";
+inline constexpr char MatchCase[] = "Match &case";
+inline constexpr char WholeField[] = "W&hole field";
+inline constexpr char SearchIn[] = "&In:";
+inline constexpr char AllFields[] = "all fields";
+inline constexpr char FindNextButton[] = "Find &Next";
+inline constexpr char FindPreviousButton[] = "Find &Previous";
+inline constexpr char CloseButton[] = "Close";
+inline constexpr char NotFound[] = "Not found";
+inline constexpr char WentOnFromStart[] = "Passed the end of the file; went on from the start.";
+inline constexpr char WentOnFromEnd[] = "Passed the start of the file; went on from the end.";
+inline constexpr char Searching[] = "Searching for \"%1\"";
+inline constexpr char GoToRecordCaption[] = "Go to Record";
+inline constexpr char GoToRecordPrompt[] = "Record number (1 to %1):";
+inline constexpr char BadRecordNumber[] = "\"%1\" is no record number. Enter a number from 1 to %2.";
+inline constexpr char NoRecordsLoaded[] = "No records are loaded.";
+inline constexpr char ChooseFileTypeFirst[] = "Choose a file type first.";
+inline constexpr char AllRecordsFit[] = "All %1 records are %2 bytes long.";
+inline constexpr char OddRecordsFormat[] =
+    "%1 of %2 records %3 not %4 bytes long: shortest %5, longest %6; first at record %7.";
+inline constexpr char NoOddRecordAfter[] = "There is no odd-length record after record %1.";
+
 // Layout editor
 inline constexpr char EditorCaption[] = "Describe a New Fixed-Length Record File Type";
 inline constexpr char NameOfDataFileType[] =

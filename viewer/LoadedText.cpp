@@ -29,6 +29,16 @@ std::string_view LoadedText::Line(std::size_t i) const {
     return {bytes_.Data() + start, LineEnd(bytes_.Data(), start, starts[i + 1]) - start};
 }
 
+std::size_t LoadedText::LineStart(std::size_t i) const {
+    return reinterpret_cast<const std::uint64_t*>(starts_.Data())[i];
+}
+
+std::size_t LoadedText::LineOf(std::size_t offset) const {
+    const auto* starts = reinterpret_cast<const std::uint64_t*>(starts_.Data());
+    const auto* after = std::upper_bound(starts, starts + lineCount_, std::uint64_t{offset});
+    return after == starts ? 0 : static_cast<std::size_t>(after - starts - 1);
+}
+
 std::uint64_t SystemAvailableMemory() {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;

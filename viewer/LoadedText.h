@@ -20,6 +20,10 @@ public:
     std::size_t LineCount() const { return lineCount_; }
     // Line i (from 0) without its line break.
     std::string_view Line(std::size_t i) const;
+    // Where line i (from 0) starts in the text; LineStart(LineCount()) is the end of the text.
+    std::size_t LineStart(std::size_t i) const;
+    // The line that holds the byte at `offset` of the text (the last line for the end).
+    std::size_t LineOf(std::size_t offset) const;
     // The text up to its first NUL.
     std::string_view Text() const { return {bytes_.Data(), textEnd_}; }
 

@@ -1,9 +1,11 @@
 #include "RecordGrid.h"
 
+#include "CellDescription.h"
 #include "RecordCellPainter.h"
 #include "RecordGridAccessible.h"
 #include "RecordModel.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
+#include <QToolTip>
 #include <algorithm>
 
 namespace lintavo {
@@ -330,6 +333,19 @@ void RecordGrid::focusOutEvent(QFocusEvent* event) {
 }
 
 bool RecordGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // What the cell under the mouse holds, byte by byte.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const GridCell cell = CellAt(help->pos());
+        const QString description =
+            cell.IsValid() ? DescribeCell(*records_, cell.row, cell.column) : QString();
+        if (description.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), description, viewport(),
+                               CellRect(cell.row, cell.column));
+        return true;
+    }
     // A change of the window's active state changes the selection's colours.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         viewport()->update();

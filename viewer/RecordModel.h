@@ -49,6 +49,12 @@ public:
     void SetRecords(std::shared_ptr<const LoadedText> text, const ElementLayout& layout,
                     int numberOfColumns, bool cutElements);
 
+    // What the cells are cut from: the loaded text (none before a load), where each element
+    // lies, and how many columns are cut (the others stay empty).
+    const LoadedText* Text() const { return text_.get(); }
+    const ElementLayout& Layout() const { return layout_; }
+    int CutColumns() const { return cutColumns_; }
+
     // The raw bytes of a data cell, as cut from the line.
     std::string_view CellBytes(int row, int column) const;
 

@@ -1,0 +1,188 @@
+// Finding text in loaded records, the record-length check, and the other pure parts of
+// finding one's way in a file.
+#include "LoadedText.h"
+#include "RecordSearch.h"
+#include "TestSupport.h"
+#include "Text.h"
+
+#include <QtTest>
+
+using namespace lintavo;
+using namespace lintavo::test;
+
+Q_DECLARE_METATYPE(lintavo::GridCell)
+
+namespace {
+
+// Three records of three fields: bytes 1-5, 6-10 and 11-14.
+const QByteArray Records = "alpha BETA gamma\r\n"
+                           "Caf\xc3\xa9 cr\xc3\xa8me ok\r\n"
+                           "ABCDEFGHIJKLMN\r\n"
+                           "  id  TOTALend\r\n";
+
+ElementLayout ThreeFields() {
+    ElementLayout layout{};
+    layout[0] = {1, 5};
+    layout[1] = {6, 5};
+    layout[2] = {11, 6};
+    return layout;
+}
+
+} // namespace
+
+class SearchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void findBytes_data();
+    void findBytes();
+    void findCell_data();
+    void findCell();
+    void latin1File();
+    void cancelledSearch();
+};
+
+void SearchTest::findBytes_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<int>("at");
+    QTest::newRow("plain") << QByteArray("xxabcxx") << QByteArray("abc") << true << 2;
+    QTest::newRow("case kept") << QByteArray("xxABCxx") << QByteArray("abc") << true << -1;
+    QTest::newRow("case folded") << QByteArray("xxABCxx") << QByteArray("abc") << false << 2;
+    QTest::newRow("folding only ASCII")
+        << QByteArray("\xc3\x89t\xc3\xa9") << QByteArray("\xc3\xa9T") << false << -1;
+    QTest::newRow("digits without letters") << QByteArray("a12b") << QByteArray("12") << false << 1;
+    QTest::newRow("at the very end") << QByteArray("abcdEF") << QByteArray("ef") << false << 4;
+    QTest::newRow("longer than the text") << QByteArray("ab") << QByteArray("abc") << false << -1;
+    QTest::newRow("repeats") << QByteArray("aaab") << QByteArray("AAB") << false << 1;
+}
+
+void SearchTest::findBytes() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, pattern);
+    QFETCH(bool, matchCase);
+    QFETCH(int, at);
+    const std::size_t found = FindBytes(ToView(text), ToView(pattern), matchCase);
+    QCOMPARE(found == std::string_view::npos ? -1 : int(found), at);
+}
+
+void SearchTest::findCell_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeField");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<GridCell>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<GridCell>("found");
+    QTest::addColumn<bool>("wrapped");
+    const GridCell none{};
+    QTest::newRow("first match from the start") << "ta" << false << false << -1 << none << true
+                                                << GridCell{0, 1} << false;
+    QTest::newRow("case folded") << "beta" << false << false << -1 << none << true
+                                 << GridCell{0, 1} << false;
+    QTest::newRow("case kept") << "beta" << true << false << -1 << none << true << none << false;
+    QTest::newRow("across a field boundary does not count")
+        << "a BE" << false << false << -1 << none << true << none << false;
+    QTest::newRow("across fields in the letters row")
+        << "EFG" << true << false << -1 << none << true << none << false;
+    QTest::newRow("within one field") << "FGH" << true << false << -1 << none << true
+                                      << GridCell{2, 1} << false;
+    QTest::newRow("UTF-8 text") << QString::fromUtf8("cr\xc3\xa8") << true << false << -1 << none
+                                << true << GridCell{1, 1} << false;
+    QTest::newRow("one field only") << "a" << false << false << 2 << none << true
+                                    << GridCell{0, 2} << false;
+    QTest::newRow("whole field with padding blanks")
+        << "id" << false << true << -1 << none << true << GridCell{3, 0} << false;
+    QTest::newRow("whole field is not part of it")
+        << "TOT" << false << true << -1 << none << true << none << false;
+    QTest::newRow("next after the current cell") << "a" << false << false << -1 << GridCell{0, 0}
+                                                 << true << GridCell{0, 1} << false;
+    QTest::newRow("next goes to later rows") << "a" << false << false << -1 << GridCell{0, 2}
+                                             << true << GridCell{1, 0} << false;
+    QTest::newRow("wraps to the start") << "alpha" << false << false << -1 << GridCell{2, 0}
+                                        << true << GridCell{0, 0} << true;
+    QTest::newRow("the only match found again after wrapping")
+        << "alpha" << false << false << -1 << GridCell{0, 0} << true << GridCell{0, 0} << true;
+    QTest::newRow("previous") << "a" << false << false << -1 << GridCell{1, 0} << false
+                              << GridCell{0, 2} << false;
+    QTest::newRow("previous in the same row") << "a" << false << false << -1 << GridCell{0, 2}
+                                              << false << GridCell{0, 1} << false;
+    QTest::newRow("previous wraps to the end") << "TOTA" << false << false << -1
+                                               << GridCell{0, 0} << false << GridCell{3, 1}
+                                               << true;
+    QTest::newRow("previous from nothing starts at the end")
+        << "a" << false << false << -1 << none << false << GridCell{3, 1} << false;
+    QTest::newRow("not found") << "zebra" << false << false << -1 << GridCell{1, 1} << true
+                               << none << false;
+}
+
+void SearchTest::findCell() {
+    QFETCH(QString, text);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeField);
+    QFETCH(int, column);
+    QFETCH(GridCell, from);
+    QFETCH(bool, forward);
+    QFETCH(GridCell, found);
+    QFETCH(bool, wrapped);
+    Workspace workspace;
+    workspace.Write("data.txt", Records);
+    const auto loaded = LoadTextFile(workspace.Path("data.txt"));
+    const ElementLayout layout = ThreeFields();
+    const SearchSpace space{*loaded, layout, 3};
+    SearchOptions options;
+    options.matchCase = matchCase;
+    options.wholeField = wholeField;
+    options.column = column;
+    const SearchResult result =
+        FindCell(space, SearchPatterns(text), options, from,
+                 forward ? SearchDirection::Forward : SearchDirection::Backward);
+    QCOMPARE(QString("%1,%2").arg(result.cell.row).arg(result.cell.column),
+             QString("%1,%2").arg(found.row).arg(found.column));
+    QCOMPARE(result.wrapped, wrapped);
+    QVERIFY(!result.cancelled);
+}
+
+void SearchTest::latin1File() {
+    // A file that is not UTF-8: "café" is found as its Latin-1 bytes too.
+    Workspace workspace;
+    workspace.Write("data.txt", "xxxxxxxxxx\r\nCaf\xe9 au lait\r\n");
+    const auto loaded = LoadTextFile(workspace.Path("data.txt"));
+    ElementLayout layout{};
+    layout[0] = {1, 4};
+    const SearchSpace space{*loaded, layout, 1};
+    const std::vector<std::string> patterns = SearchPatterns(QString::fromUtf8("caf\xc3\xa9"));
+    QCOMPARE(patterns.size(), std::size_t(2));
+    const SearchResult result =
+        FindCell(space, patterns, SearchOptions{}, {}, SearchDirection::Forward);
+    QCOMPARE(result.cell, (GridCell{1, 0}));
+    // ASCII text has one form only.
+    QCOMPARE(SearchPatterns("cafe").size(), std::size_t(1));
+}
+
+void SearchTest::cancelledSearch() {
+    Workspace workspace;
+    QByteArray content;
+    for (int i = 0; i < 2'000'000; ++i)
+        content += "0123456789abcdefghij\r\n";
+    workspace.Write("big.txt", content);
+    const auto loaded = LoadTextFile(workspace.Path("big.txt"));
+    ElementLayout layout{};
+    layout[0] = {1, 20};
+    const SearchSpace space{*loaded, layout, 1};
+    // Cancelled at the first report, in either direction.
+    for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+        int calls = 0;
+        const SearchResult result = FindCell(space, SearchPatterns("not there"), SearchOptions{},
+                                             {1000, 0}, direction, [&](double) {
+                                                 ++calls;
+                                                 return false;
+                                             });
+        QVERIFY(result.cancelled);
+        QVERIFY(!result.cell.IsValid());
+        QCOMPARE(calls, 1);
+    }
+}
+
+QTEST_GUILESS_MAIN(SearchTest)
+#include "test_search.moc"

@@ -1,0 +1,85 @@
+#include "CellDescription.h"
+
+#include "RecordLengths.h"
+#include "RecordModel.h"
+#include "Text.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <algorithm>
+
+namespace lintavo {
+
+namespace {
+
+constexpr std::size_t MaxHexBytes = 64;
+
+// Bytes a reader cannot see on screen: control codes, and where the cell is not UTF-8, the
+// C1 codes 128 to 159 of Latin-1.
+bool Printable(unsigned char byte, bool utf8) {
+    if (byte < 0x20 || byte == 0x7f)
+        return false;
+    return utf8 || byte < 0x80 || byte >= 0xa0;
+}
+
+} // namespace
+
+QString CountText(long long count) {
+    return QLocale(QLocale::English).toString(count);
+}
+
+QString DescribeCell(const RecordModel& model, int row, int column) {
+    if (row < 0 || row >= model.rowCount() || column < 0 || column >= model.columnCount())
+        return {};
+    QStringList lines;
+    const QString caption = model.Caption(column);
+    lines << QStringLiteral("%1 (element %2)")
+                 .arg(caption.isEmpty() ? QStringLiteral("(no caption)") : caption)
+                 .arg(column + 1);
+    const LoadedText* text = model.Text();
+    if (!text || static_cast<std::size_t>(row) >= text->LineCount()) {
+        lines << QStringLiteral("Record %1: no record loaded").arg(CountText(row + 1));
+        return lines.join(QLatin1Char('\n'));
+    }
+    const std::string_view line = text->Line(static_cast<std::size_t>(row));
+    if (column >= model.CutColumns()) {
+        lines << QStringLiteral("Record %1: the file type cuts no element for this column")
+                     .arg(CountText(row + 1));
+        return lines.join(QLatin1Char('\n'));
+    }
+    const std::string_view cell = model.CellBytes(row, column);
+    if (cell.empty()) {
+        lines << QStringLiteral("Record %1: no bytes (the record is %2 bytes long)")
+                     .arg(CountText(row + 1), CountText(static_cast<long long>(line.size())));
+    } else {
+        const auto first = static_cast<long long>(cell.data() - line.data()) + 1;
+        const auto last = first + static_cast<long long>(cell.size()) - 1;
+        lines << QStringLiteral("Record %1, bytes %2\u2013%3, %4 %5")
+                     .arg(CountText(row + 1), CountText(first), CountText(last),
+                          CountText(static_cast<long long>(cell.size())),
+                          cell.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
+    }
+    const long long recordLength = RecordLength(model.Layout(), model.CutColumns());
+    lines << QStringLiteral("Record length %1 bytes; the layout's records are %2 bytes")
+                 .arg(CountText(static_cast<long long>(line.size())), CountText(recordLength));
+    const bool utf8 = IsUtf8(cell);
+    const bool hidden = std::any_of(cell.begin(), cell.end(), [&](char c) {
+        return !Printable(static_cast<unsigned char>(c), utf8);
+    });
+    if (hidden) {
+        const std::string_view shown = cell.substr(0, MaxHexBytes);
+        QString hex = QString::fromLatin1(
+            QByteArray(shown.data(), static_cast<qsizetype>(shown.size())).toHex(' ').toUpper());
+        if (cell.size() > MaxHexBytes)
+            hex += QStringLiteral(" \u2026");
+        lines << QStringLiteral("Bytes in hex (some cannot be seen): %1").arg(hex);
+    }
+    if (cell.size() > RecordModel::MaxShownBytes)
+        lines << QStringLiteral("The cell shows its first %1 of %2 bytes")
+                     .arg(CountText(static_cast<long long>(
+                              CutAtCharacterBoundary(cell, RecordModel::MaxShownBytes).size())),
+                          CountText(static_cast<long long>(cell.size())));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace lintavo

@@ -1,0 +1,58 @@
+#include "RecordLengths.h"
+
+#include <algorithm>
+
+namespace lintavo {
+
+long long RecordLength(const ElementLayout& layout, int columns) {
+    long long end = 0;
+    for (int k = 0; k < std::min(columns, MaxElements); ++k) {
+        const ElementSpan& span = layout[static_cast<std::size_t>(k)];
+        if (span.width <= 0)
+            continue;
+        const long long first = span.start < 1 ? 1 : span.start;
+        end = std::max(end, first + span.width - 1);
+    }
+    return end;
+}
+
+RecordLengthCheck CheckRecordLengths(const LoadedText& text, long long recordLength,
+                                     std::size_t maxKept) {
+    RecordLengthCheck check;
+    check.recordLength = recordLength;
+    check.records = text.LineCount();
+    for (std::size_t row = 0; row < check.records; ++row) {
+        const std::size_t length = LineLength(text, row);
+        if (static_cast<long long>(length) == recordLength)
+            continue;
+        if (check.odd == 0) {
+            check.firstOdd = static_cast<long long>(row);
+            check.shortest = check.longest = length;
+        }
+        ++check.odd;
+        check.shortest = std::min(check.shortest, length);
+        check.longest = std::max(check.longest, length);
+        if (check.allKept && check.oddRows.size() < maxKept)
+            check.oddRows.push_back(static_cast<std::uint32_t>(row));
+        else
+            check.allKept = false;
+    }
+    if (!check.allKept)
+        check.oddRows.clear();
+    return check;
+}
+
+long long NextOddRecord(const LoadedText& text, const RecordLengthCheck& check, long long row) {
+    if (check.allKept) {
+        const auto next = std::upper_bound(check.oddRows.begin(), check.oddRows.end(), row,
+                                           [](long long r, std::uint32_t odd) { return r < odd; });
+        return next == check.oddRows.end() ? -1 : static_cast<long long>(*next);
+    }
+    // Too many to keep: they lie close together, so reading on finds the next soon.
+    for (std::size_t r = static_cast<std::size_t>(row + 1); r < text.LineCount(); ++r)
+        if (static_cast<long long>(LineLength(text, r)) != check.recordLength)
+            return static_cast<long long>(r);
+    return -1;
+}
+
+} // namespace lintavo

@@ -1,0 +1,296 @@
+#include "RecordSearch.h"
+
+#include "Text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+
+namespace lintavo {
+
+namespace {
+
+// Rows are scanned in pieces of about this many bytes, with progress told after each.
+constexpr std::size_t ScanPiece = std::size_t{32} << 20;
+
+constexpr std::array<unsigned char, 256> FoldTable() {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] =
+            static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return table;
+}
+constexpr std::array<unsigned char, 256> Fold = FoldTable();
+
+bool SameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold[static_cast<unsigned char>(a[i])] != Fold[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
+}
+
+// Case-folded search: Horspool's shifts over folded bytes.
+std::size_t FindFolded(std::string_view text, std::string_view pattern, std::size_t from) {
+    const std::size_t m = pattern.size();
+    if (m == 0)
+        return from <= text.size() ? from : std::string_view::npos;
+    if (text.size() < m || from > text.size() - m)
+        return std::string_view::npos;
+    std::array<std::size_t, 256> shift;
+    shift.fill(m);
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+        const unsigned char c = Fold[static_cast<unsigned char>(pattern[i])];
+        shift[c] = m - 1 - i;
+        shift[c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c] = m - 1 - i;
+    }
+    const unsigned char last = Fold[static_cast<unsigned char>(pattern[m - 1])];
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = from; at + m <= text.size();) {
+        const unsigned char c = data[at + m - 1];
+        if (Fold[c] == last && SameFolded(text.substr(at, m - 1), pattern.substr(0, m - 1)))
+            return at;
+        at += shift[c];
+    }
+    return std::string_view::npos;
+}
+
+// The first occurrence of any pattern at or after `from` in `text`.
+std::size_t FindAny(std::string_view text, const std::vector<std::string>& patterns, bool matchCase,
+                    std::size_t from) {
+    std::size_t first = std::string_view::npos;
+    for (const std::string& pattern : patterns) {
+        const std::string_view window =
+            first == std::string_view::npos ? text : text.substr(0, first + pattern.size());
+        const std::size_t at = FindBytes(window, pattern, matchCase, from);
+        if (at < first)
+            first = at;
+    }
+    return first;
+}
+
+class Searcher {
+public:
+    Searcher(const SearchSpace& space, const std::vector<std::string>& patterns,
+             const SearchOptions& options, const SearchProgress& progress)
+        : space_(space), patterns_(patterns), options_(options), progress_(progress),
+          total_(std::max<std::size_t>(space.text.Text().size(), 1)) {}
+
+    bool Cancelled() const { return cancelled_; }
+
+    // The matching columns of a row in order, from `first` to `last` (inclusive); -1 for none.
+    int FirstColumn(std::size_t row, int first, int last) const {
+        for (int c = std::max(first, 0); c <= last; ++c)
+            if (ColumnMatches(row, c))
+                return c;
+        return -1;
+    }
+    int LastColumn(std::size_t row, int first, int last) const {
+        for (int c = last; c >= std::max(first, 0); --c)
+            if (ColumnMatches(row, c))
+                return c;
+        return -1;
+    }
+    int LastColumnIndex() const {
+        return options_.column >= 0 ? std::min(options_.column, space_.columns - 1)
+                                    : space_.columns - 1;
+    }
+    int FirstColumnIndex() const { return options_.column >= 0 ? options_.column : 0; }
+
+    // The first row in [begin, end) with a matching cell; -1 when none.
+    long long FirstRow(std::size_t begin, std::size_t end) {
+        const std::string_view text = space_.text.Text();
+        std::size_t pos = space_.text.LineStart(begin);
+        const std::size_t stop = space_.text.LineStart(end);
+        std::size_t reported = pos;
+        while (pos < stop) {
+            const std::size_t pieceEnd = std::min(stop, pos + ScanPiece);
+            // A match may reach past the piece but not past the rows searched.
+            const std::size_t at = FindAny(text.substr(0, std::min(stop, pieceEnd + Longest())),
+                                           patterns_, options_.matchCase, pos);
+            if (at == std::string_view::npos || at >= pieceEnd) {
+                pos = pieceEnd;
+                if (!Report(pos, reported))
+                    return -1;
+                continue;
+            }
+            const std::size_t row = space_.text.LineOf(at);
+            if (FirstColumn(row, FirstColumnIndex(), LastColumnIndex()) >= 0)
+                return static_cast<long long>(row);
+            pos = space_.text.LineStart(row + 1); // this row's other matches were in no cell
+            if (pos - reported >= ScanPiece && !Report(pos, reported))
+                return -1;
+        }
+        return -1;
+    }
+
+    // The last row in [begin, end) with a matching cell; -1 when none.
+    long long LastRow(std::size_t begin, std::size_t end) {
+        std::size_t high = end;
+        while (high > begin) {
+            // A piece of whole rows ending at `high`.
+            const std::size_t from = space_.text.LineStart(high);
+            std::size_t low = from > ScanPiece ? space_.text.LineOf(from - ScanPiece) : 0;
+            low = std::max(std::min(low, high - 1), begin);
+            long long found = -1;
+            std::size_t row = low;
+            while (row < high) {
+                const long long next = FirstRow(row, high);
+                if (next < 0 || cancelled_)
+                    break;
+                found = next;
+                row = static_cast<std::size_t>(next) + 1;
+            }
+            if (cancelled_)
+                return -1;
+            if (found >= 0)
+                return found;
+            high = low;
+            if (progress_ && !progress_(1.0 - double(space_.text.LineStart(high)) / total_)) {
+                cancelled_ = true;
+                return -1;
+            }
+        }
+        return -1;
+    }
+
+private:
+    bool ColumnMatches(std::size_t row, int column) const {
+        if (options_.column >= 0 && column != options_.column)
+            return false;
+        const ElementSpan& span = space_.layout[static_cast<std::size_t>(column)];
+        return CellMatches(ExtractElement(space_.text.Line(row), span.start, span.width), patterns_,
+                           options_);
+    }
+    std::size_t Longest() const {
+        std::size_t longest = 0;
+        for (const std::string& pattern : patterns_)
+            longest = std::max(longest, pattern.size());
+        return longest;
+    }
+    bool Report(std::size_t pos, std::size_t& reported) {
+        reported = pos;
+        if (progress_ && !progress_(double(pos) / total_)) {
+            cancelled_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    const SearchSpace& space_;
+    const std::vector<std::string>& patterns_;
+    const SearchOptions& options_;
+    const SearchProgress& progress_;
+    double total_;
+    bool cancelled_ = false;
+};
+
+} // namespace
+
+std::vector<std::string> SearchPatterns(const QString& text) {
+    std::vector<std::string> patterns;
+    const QByteArray utf8 = text.toUtf8();
+    patterns.emplace_back(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    // Files that are not UTF-8 hold such text one byte a character.
+    const bool latin1 =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (latin1 && !plain) {
+        const QByteArray bytes = text.toLatin1();
+        patterns.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    return patterns;
+}
+
+std::size_t FindBytes(std::string_view text, std::string_view pattern, bool matchCase,
+                      std::size_t from) {
+    if (!matchCase) {
+        // Only a pattern with ASCII letters needs the folding search.
+        const bool letters = std::any_of(pattern.begin(), pattern.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+        if (letters)
+            return FindFolded(text, pattern, from);
+    }
+    if (from > text.size())
+        return std::string_view::npos;
+    if (pattern.empty())
+        return from;
+    const void* found =
+        ::memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                 : std::string_view::npos;
+}
+
+bool CellMatches(std::string_view cell, const std::vector<std::string>& patterns,
+                 const SearchOptions& options) {
+    for (const std::string& pattern : patterns) {
+        if (options.wholeField) {
+            const std::string_view trimmed = TrimBytes(cell);
+            if (options.matchCase ? trimmed == pattern : SameFolded(trimmed, pattern))
+                return true;
+        } else if (!pattern.empty() &&
+                   FindBytes(cell, pattern, options.matchCase) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SearchResult FindCell(const SearchSpace& space, const std::vector<std::string>& patterns,
+                      const SearchOptions& options, GridCell from, SearchDirection direction,
+                      const SearchProgress& progress) {
+    SearchResult result;
+    const std::size_t rows = space.text.LineCount();
+    if (rows == 0 || space.columns <= 0 || patterns.empty() || options.column >= space.columns)
+        return result;
+    Searcher searcher(space, patterns, options, progress);
+    const int firstColumn = searcher.FirstColumnIndex();
+    const int lastColumn = searcher.LastColumnIndex();
+    auto found = [&](long long row, int column, bool wrapped) {
+        result.cell = {static_cast<int>(row), column};
+        result.wrapped = wrapped;
+        return result;
+    };
+
+    if (direction == SearchDirection::Forward) {
+        const bool start = !from.IsValid();
+        const std::size_t row = start ? 0 : static_cast<std::size_t>(from.row);
+        const int after = start ? -1 : from.column;
+        if (const int c = searcher.FirstColumn(row, after + 1, lastColumn); c >= 0)
+            return found(row, c, false);
+        if (const long long r = searcher.FirstRow(row + 1, rows); r >= 0)
+            return found(r, searcher.FirstColumn(r, firstColumn, lastColumn), false);
+        if (searcher.Cancelled() || start) {
+            result.cancelled = searcher.Cancelled();
+            return result;
+        }
+        if (const long long r = searcher.FirstRow(0, row); r >= 0)
+            return found(r, searcher.FirstColumn(r, firstColumn, lastColumn), true);
+        if (const int c = searcher.FirstColumn(row, firstColumn, after); c >= 0)
+            return found(row, c, true);
+    } else {
+        const bool start = !from.IsValid();
+        const std::size_t row = start ? rows - 1 : static_cast<std::size_t>(from.row);
+        const int before = start ? lastColumn + 1 : from.column;
+        if (const int c = searcher.LastColumn(row, firstColumn, before - 1); c >= 0)
+            return found(row, c, false);
+        if (const long long r = searcher.LastRow(0, row); r >= 0)
+            return found(r, searcher.LastColumn(r, firstColumn, lastColumn), false);
+        if (searcher.Cancelled() || start) {
+            result.cancelled = searcher.Cancelled();
+            return result;
+        }
+        if (const long long r = searcher.LastRow(row + 1, rows); r >= 0)
+            return found(r, searcher.LastColumn(r, firstColumn, lastColumn), true);
+        if (const int c = searcher.LastColumn(row, before, lastColumn); c >= 0)
+            return found(row, c, true);
+    }
+    result.cancelled = searcher.Cancelled();
+    return result;
+}
+
+} // namespace lintavo
