@@ -14,6 +14,7 @@
 #include "MessageDialog.h"
 #include "Messages.h"
 #include "OpenTextFileDialog.h"
+#include "RawLayout.h"
 #include "RecordFinder.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
@@ -274,7 +275,13 @@ void TfTagFileViewer::dropEvent(QDropEvent* event) {
 }
 
 void TfTagFileViewer::btnViewRawFileClick() {
-    TfRawViewOfForm::ShowRawView(dataFilePath_);
+    // Its columns mode marks where the chosen file type's elements start.
+    std::vector<int> fieldStarts;
+    if (!FileTypeName.isEmpty()) {
+        IniFile layoutFile = OpenLayoutFileByBytes(ToView(LayoutNameBytes()));
+        fieldStarts = FieldStarts(ReadElementLayout(layoutFile), NumberOfColumns);
+    }
+    TfRawViewOfForm::ShowRawView(dataFilePath_, std::move(fieldStarts));
 }
 
 void TfTagFileViewer::btnCreateNewFileTypeClick() {

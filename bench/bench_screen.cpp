@@ -9,9 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -85,7 +83,7 @@ int main(int argc, char** argv) {
         raw.render(&image);
         const double shownMs = double(timer.nsecsElapsed()) / 1e6;
         const int blocks = static_cast<int>(BenchFileLines()) + 1; // the last line end
-        while (raw.mmo->document()->blockCount() < blocks)
+        while (raw.mmo->LineCount() < blocks)
             QCoreApplication::processEvents();
         std::printf("raw view: first screen %.0f ms, whole text %.0f ms\n", shownMs,
                     double(timer.nsecsElapsed()) / 1e6);

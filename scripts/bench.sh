@@ -11,6 +11,7 @@ export LINTAVO_BENCH_FILE="$file"
 cat "$file" > /dev/null                                          # a warm page cache
 "$root/build/bench/bench_load"
 "$root/build/bench/bench_screen"
+"$root/build/bench/bench_find"
 "$root/build/bench/bench_many_lines"   # 100,000,000 short lines, made once (1.3 GB)
 echo "wc -l:"
 /usr/bin/time -f "  %e s" wc -l "$file"

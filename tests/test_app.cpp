@@ -13,10 +13,8 @@
 #include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
@@ -686,16 +684,16 @@ void AppTest::rawView() {
         auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
         QVERIFY(form);
         title = form->windowTitle();
-        text = form->mmo->toPlainText();
+        text = form->mmo->Text();
         size = form->size();
         maximisable = form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
-        QVERIFY(!form->mmo->isReadOnly());
-        form->mmo->setPlainText("typed");
-        form->mmo->moveCursor(QTextCursor::End);
+        QVERIFY(!form->mmo->IsReadOnly());
+        form->mmo->SetText("typed");
+        form->mmo->SetCaret(form->mmo->ByteCount());
         QTest::keyClick(form->mmo, Qt::Key_Escape); // no closing button: Esc closes nothing
         QTest::keyClick(form->mmo, Qt::Key_Return); // Enter breaks the line, closes nothing
         QVERIFY(form->isVisible());
-        QCOMPARE(form->mmo->toPlainText(), QString("typed\n"));
+        QCOMPARE(form->mmo->Text(), QString("typed\n"));
         form->close();
     });
     TfRawViewOfForm::ShowRawView(workspace.Path("data.txt"));
@@ -714,7 +712,7 @@ void AppTest::rawViewOfUnreadableFile() {
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
         QVERIFY(form);
-        text = form->mmo->toPlainText();
+        text = form->mmo->Text();
         form->close();
     });
     TfRawViewOfForm::ShowRawView(workspace.Path("gone.txt"));
@@ -740,10 +738,10 @@ void AppTest::rawViewOfLargeFileComesInPieces() {
     TfRawViewOfForm form;
     form.RawFileName = workspace.Path("big.txt");
     form.show();
-    QVERIFY(!form.mmo->toPlainText().isEmpty());     // the start is there at once
+    QVERIFY(!form.mmo->Text().isEmpty());            // the start is there at once
     const int lines = int(expected.count('\n')) + 1; // the final line end leaves an empty block
-    QTRY_COMPARE_WITH_TIMEOUT(form.mmo->document()->blockCount(), lines, 20000);
-    QCOMPARE(form.mmo->toPlainText(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(form.mmo->LineCount(), lines, 20000);
+    QCOMPARE(form.mmo->Text(), expected);
     QVERIFY(dialogs.Requests().isEmpty());
 }
 
@@ -760,15 +758,22 @@ void AppTest::gridKeepsLoadedContentWhenFileChanges() {
     workspace.Write("data.txt", "CHANGED!!!\r\nnew\r\n");
     QCOMPARE(Row(window, 1)[0], QString("original l"));
     QString shown;
+    std::vector<int> boundaries;
+    bool columnsMode = true;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
         QVERIFY(form);
-        shown = form->mmo->toPlainText();
+        shown = form->mmo->Text();
+        boundaries = form->mmo->FieldBoundaries();
+        columnsMode = form->mmo->ColumnsMode();
         form->close();
     });
     QTest::mouseClick(window.btnViewRawFile, Qt::LeftButton);
     QCOMPARE(shown, QString("CHANGED!!!\nnew\n"));
     QCOMPARE(Row(window, 1)[0], QString("original l"));
+    // Its columns mode (off at first) marks where the chosen type's five elements start.
+    QVERIFY(!columnsMode);
+    QCOMPARE(boundaries, (std::vector<int>{1, 20, 30, 40, 50}));
 }
 
 void AppTest::layoutRewrittenWhileRunning() {
@@ -904,14 +909,14 @@ void AppTest::rawViewRestoreKeepsItsText() {
         form.RawFileName = workspace.Path("small.txt");
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.mmo->setPlainText("typed by the user");
+        form.mmo->SetText("typed by the user");
         QFile::remove(workspace.Path("small.txt")); // gone meanwhile
         form.showMinimized();
         QTRY_VERIFY(form.isMinimized());
         form.showNormal();
         QTRY_VERIFY(!form.isMinimized());
         QCoreApplication::processEvents();
-        QCOMPARE(form.mmo->toPlainText(), QString("typed by the user"));
+        QCOMPARE(form.mmo->Text(), QString("typed by the user"));
         QVERIFY(dialogs.Requests().isEmpty());
     }
     {
@@ -924,10 +929,10 @@ void AppTest::rawViewRestoreKeepsItsText() {
         form.showMinimized();
         form.showNormal();
         const int lines = int(big.count('\n')) + 1;
-        QTRY_COMPARE_WITH_TIMEOUT(form.mmo->document()->blockCount(), lines, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.mmo->LineCount(), lines, 20000);
         QCoreApplication::processEvents();
-        QCOMPARE(form.mmo->document()->blockCount(), lines);
-        QVERIFY(form.mmo->toPlainText().startsWith("0yyy"));
+        QCOMPARE(form.mmo->LineCount(), lines);
+        QVERIFY(form.mmo->Text().startsWith("0yyy"));
         QVERIFY(dialogs.Requests().isEmpty());
     }
 }
@@ -959,7 +964,7 @@ void AppTest::pipesAreRefusedWithoutWaiting() {
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
         QVERIFY(form);
-        text = form->mmo->toPlainText();
+        text = form->mmo->Text();
         form->close();
     });
     TfRawViewOfForm::ShowRawView(workspace.Path("data.pipe"));

@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -105,13 +104,13 @@ void DesktopTest::rawViewRestoreKeepsTypedText() {
     form.RawFileName = workspace.Path("data.txt");
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form, 30000));
-    QCOMPARE(form.mmo->toPlainText(), QString("as read\n"));
+    QCOMPARE(form.mmo->Text(), QString("as read\n"));
     form.mmo->setFocus();
-    form.mmo->moveCursor(QTextCursor::End);
+    form.mmo->SetCaret(form.mmo->ByteCount());
     QTest::keyClicks(form.mmo, "typed");
     workspace.Write("data.txt", "changed on disk\r\n");
     MinimiseAndRestore(form);
-    QCOMPARE(form.mmo->toPlainText(), QString("as read\ntyped"));
+    QCOMPARE(form.mmo->Text(), QString("as read\ntyped"));
     QVERIFY(dialogs.Requests().isEmpty());
 }
 

@@ -1,0 +1,344 @@
+#include "PieceTable.h"
+
+#include "LineRule.h"
+#include "LoadedText.h"
+
+#include <algorithm>
+
+namespace lintavo {
+
+PieceTable::PieceTable() = default;
+
+PieceTable::PieceTable(std::shared_ptr<const LoadedText> original) : loaded_(std::move(original)) {
+    if (loaded_)
+        original_ = loaded_->Text();
+    if (!original_.empty())
+        pieces_.push_back({false, 0, original_.size(), OriginalBreakCount()});
+    size_ = original_.size();
+}
+
+PieceTable::PieceTable(std::string text)
+    : own_(std::make_shared<const std::string>(std::move(text))) {
+    original_ = TextBeforeNul(*own_); // the string stays where it is when the table moves
+    ScanLineBreaks(original_.data(), 0, original_.size(), true,
+                   [&](std::size_t next) { ownBreakEnds_.push_back(next); });
+    if (!original_.empty())
+        pieces_.push_back({false, 0, original_.size(), OriginalBreakCount()});
+    size_ = original_.size();
+}
+
+std::string_view PieceTable::Source(const Piece& piece) const {
+    return (piece.added ? std::string_view(added_) : original_).substr(piece.start, piece.length);
+}
+
+std::size_t PieceTable::OriginalBreakCount() const {
+    if (!loaded_)
+        return ownBreakEnds_.size();
+    const std::size_t lines = loaded_->LineCount();
+    if (lines == 0)
+        return 0;
+    const char last = original_.back();
+    return lines - 1 + (last == '\n' || last == '\r' ? 1 : 0);
+}
+
+std::size_t PieceTable::OriginalBreakEnd(std::size_t index) const {
+    if (!loaded_)
+        return ownBreakEnds_[index];
+    // Line index + 1 starts where break `index` ends; the last break ends the text.
+    if (index + 1 < loaded_->LineCount())
+        return static_cast<std::size_t>(loaded_->Line(index + 1).data() - original_.data());
+    return original_.size();
+}
+
+std::size_t PieceTable::OriginalEndsUpTo(std::size_t offset) const {
+    std::size_t low = 0;
+    std::size_t high = OriginalBreakCount();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (OriginalBreakEnd(mid) <= offset)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+std::size_t PieceTable::EndsWithin(const Piece& piece, std::size_t length) const {
+    if (length == 0)
+        return 0;
+    if (!piece.added)
+        return OriginalEndsUpTo(piece.start + length) - OriginalEndsUpTo(piece.start);
+    // The byte after the range shows whether a CR at its end is followed by an LF.
+    const std::string_view bytes = Source(piece);
+    const bool whole = length >= bytes.size();
+    const std::size_t scan = whole ? bytes.size() : length + 1;
+    std::size_t count = 0;
+    ScanLineBreaks(bytes.data(), 0, scan, whole, [&](std::size_t next) {
+        if (next <= length)
+            ++count;
+    });
+    return count;
+}
+
+std::size_t PieceTable::AloneBreaks(const Piece& piece) const {
+    if (piece.length == 0)
+        return 0;
+    if (piece.added)
+        return EndsWithin(piece, piece.length);
+    // A CR at the end whose LF follows in the original: the piece alone ends a line there.
+    const std::size_t end = piece.start + piece.length;
+    const bool crBeforeLf =
+        original_[end - 1] == '\r' && end < original_.size() && original_[end] == '\n';
+    return EndsWithin(piece, piece.length) + (crBeforeLf ? 1 : 0);
+}
+
+std::size_t PieceTable::NthBreakEnd(const Piece& piece, std::size_t index) const {
+    if (!piece.added) {
+        const std::size_t first = OriginalEndsUpTo(piece.start);
+        const std::size_t inside = OriginalEndsUpTo(piece.start + piece.length) - first;
+        if (index < inside)
+            return OriginalBreakEnd(first + index) - piece.start;
+        return piece.length; // the CR at the piece's end
+    }
+    const std::string_view bytes = Source(piece);
+    std::size_t count = 0;
+    std::size_t found = bytes.size();
+    ScanLineBreaks(bytes.data(), 0, bytes.size(), true, [&](std::size_t next) {
+        if (count++ == index)
+            found = std::min(found, next);
+    });
+    return found;
+}
+
+bool PieceTable::JoinsPrevious(std::size_t k) const {
+    return k > 0 && k < pieces_.size() && LastByte(pieces_[k - 1]) == '\r' &&
+           FirstByte(pieces_[k]) == '\n';
+}
+
+std::size_t PieceTable::BreakCount() const {
+    if (breaksVersion_ != version_) {
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < pieces_.size(); ++k)
+            count += pieces_[k].breaks - (JoinsPrevious(k) ? 1 : 0);
+        breaks_ = count;
+        breaksVersion_ = version_;
+    }
+    return breaks_;
+}
+
+std::size_t PieceTable::LineStart(std::size_t line) const {
+    if (line == 0)
+        return 0;
+    std::size_t wanted = line - 1; // the break that ends the line before
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+        const Piece& piece = pieces_[k];
+        const std::size_t skip = JoinsPrevious(k) ? 1 : 0;
+        const std::size_t own = piece.breaks - skip;
+        if (wanted < own) {
+            const std::size_t end = NthBreakEnd(piece, wanted + skip);
+            // A CR ending this piece and an LF starting the next: the break ends after the LF.
+            if (end == piece.length && JoinsPrevious(k + 1))
+                return pos + end + 1;
+            return pos + end;
+        }
+        wanted -= own;
+        pos += piece.length;
+    }
+    return size_;
+}
+
+std::size_t PieceTable::LineEnd(std::size_t line) const {
+    const std::size_t start = LineStart(line);
+    if (line + 1 >= LineCount())
+        return size_;
+    std::size_t end = LineStart(line + 1);
+    if (end > start && At(end - 1) == '\n')
+        --end;
+    if (end > start && At(end - 1) == '\r')
+        --end;
+    return end;
+}
+
+std::size_t PieceTable::LineOf(std::size_t offset) const {
+    offset = std::min(offset, size_);
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+        const Piece& piece = pieces_[k];
+        const bool joins = JoinsPrevious(k);
+        if (pos + piece.length <= offset) {
+            count += piece.breaks - (joins ? 1 : 0);
+            pos += piece.length;
+            continue;
+        }
+        if (offset == pos)
+            return count - (joins ? 1 : 0); // between a CR and its LF: the CR's line
+        return count + EndsWithin(piece, offset - pos) - (joins ? 1 : 0);
+    }
+    return count;
+}
+
+char PieceTable::At(std::size_t offset) const {
+    std::size_t pos = 0;
+    for (const Piece& piece : pieces_) {
+        if (offset < pos + piece.length)
+            return Source(piece)[offset - pos];
+        pos += piece.length;
+    }
+    return '\0';
+}
+
+std::string PieceTable::Read(std::size_t from, std::size_t to) const {
+    std::string bytes;
+    if (to > from)
+        bytes.reserve(to - from);
+    ForEachChunk(from, to, [&](std::string_view chunk) { bytes.append(chunk); });
+    return bytes;
+}
+
+std::size_t PieceTable::SplitAt(std::size_t offset) {
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+        Piece& piece = pieces_[k];
+        if (offset == pos)
+            return k;
+        if (offset < pos + piece.length) {
+            Piece right = piece;
+            const std::size_t left = offset - pos;
+            right.start += left;
+            right.length -= left;
+            piece.length = left;
+            piece.breaks = AloneBreaks(piece);
+            right.breaks = AloneBreaks(right);
+            pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(k) + 1, right);
+            return k + 1;
+        }
+        pos += piece.length;
+    }
+    return pieces_.size();
+}
+
+void PieceTable::MergeAround(std::size_t k) {
+    // Joins piece k with the one before when they are neighbours in the same buffer.
+    if (k == 0 || k >= pieces_.size())
+        return;
+    Piece& before = pieces_[k - 1];
+    const Piece& after = pieces_[k];
+    if (before.added != after.added || before.start + before.length != after.start)
+        return;
+    before.length += after.length;
+    before.breaks = AloneBreaks(before);
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+void PieceTable::InsertPieces(std::size_t at, const std::vector<Piece>& pieces) {
+    std::size_t k = SplitAt(at);
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(k), pieces.begin(), pieces.end());
+    for (std::size_t i = k; i < k + pieces.size(); ++i) {
+        pieces_[i].breaks = AloneBreaks(pieces_[i]); // a step's piece may have grown since
+        size_ += pieces_[i].length;
+    }
+    MergeAround(k + pieces.size());
+    MergeAround(k);
+    Changed();
+}
+
+std::vector<PieceTable::Piece> PieceTable::RemovePieces(std::size_t from, std::size_t to) {
+    const std::size_t first = SplitAt(from);
+    const std::size_t last = SplitAt(to);
+    std::vector<Piece> removed(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
+                               pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
+                  pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    size_ -= to - from;
+    MergeAround(first);
+    Changed();
+    return removed;
+}
+
+void PieceTable::Insert(std::size_t at, std::string_view bytes) {
+    if (bytes.empty())
+        return;
+    at = std::min(at, size_);
+    redo_.clear();
+    const std::size_t start = added_.size();
+    added_.append(bytes);
+    // Typing on at the end of the last insert: that insert's piece grows, one piece touched.
+    if (mergeable_ && !undo_.empty()) {
+        Step& step = undo_.back();
+        Piece& last = step.pieces.back();
+        if (step.inserted && step.at + step.length == at && last.added &&
+            last.start + last.length == start) {
+            std::size_t pos = 0;
+            for (Piece& piece : pieces_) {
+                pos += piece.length;
+                if (pos == at && piece.added && piece.start + piece.length == start) {
+                    piece.length += bytes.size();
+                    piece.breaks = AloneBreaks(piece);
+                    last.length += bytes.size();
+                    step.length += bytes.size();
+                    size_ += bytes.size();
+                    Changed();
+                    return;
+                }
+                if (pos > at)
+                    break;
+            }
+        }
+    }
+    Piece piece{true, start, bytes.size(), 0};
+    piece.breaks = AloneBreaks(piece);
+    InsertPieces(at, {piece});
+    undo_.push_back({true, at, bytes.size(), {piece}});
+    mergeable_ = true;
+}
+
+void PieceTable::Erase(std::size_t from, std::size_t to) {
+    to = std::min(to, size_);
+    if (from >= to)
+        return;
+    redo_.clear();
+    undo_.push_back({false, from, to - from, RemovePieces(from, to)});
+    mergeable_ = false;
+}
+
+std::size_t PieceTable::Undo() {
+    if (undo_.empty())
+        return 0;
+    Step step = std::move(undo_.back());
+    undo_.pop_back();
+    mergeable_ = false;
+    std::size_t caret = step.at;
+    if (step.inserted) {
+        RemovePieces(step.at, step.at + step.length);
+    } else {
+        InsertPieces(step.at, step.pieces);
+        caret = step.at + step.length;
+    }
+    redo_.push_back(std::move(step));
+    return caret;
+}
+
+std::size_t PieceTable::Redo() {
+    if (redo_.empty())
+        return 0;
+    Step step = std::move(redo_.back());
+    redo_.pop_back();
+    mergeable_ = false;
+    std::size_t caret = step.at;
+    if (step.inserted) {
+        InsertPieces(step.at, step.pieces);
+        caret = step.at + step.length;
+    } else {
+        RemovePieces(step.at, step.at + step.length);
+    }
+    undo_.push_back(std::move(step));
+    return caret;
+}
+
+void PieceTable::Changed() {
+    ++version_;
+}
+
+} // namespace lintavo

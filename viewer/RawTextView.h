@@ -1,0 +1,181 @@
+// The raw view's text area: a view of its own over the bytes as read and what was typed (a
+// piece table), laying out only the rows on screen. Word wrap is on: a line wraps at its
+// blanks, a line without blanks anywhere. Its vertical scroll bar maps to byte offsets of the
+// text, so a file of one line of hundreds of megabytes scrolls to its end as easily as one of
+// ten million lines. Nothing is kept per line: rows are worked out from the line's start, or in
+// a long line from the start of its stretch (RawLayout's WrapStretch), a few recent stretches'
+// rows kept. The columns mode shows every byte in a cell of a fixed-pitch font, without wrap,
+// under a ruler of byte positions, with the file type's field starts as faint lines.
+#pragma once
+
+#include "PieceTable.h"
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMenu;
+
+namespace lintavo {
+
+class LoadedText;
+
+class RawTextView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit RawTextView(QWidget* parent = nullptr);
+
+    // The text to show and edit; replaces everything, undo included.
+    void SetLoadedText(std::shared_ptr<const LoadedText> text);
+    void SetText(const QString& text);
+    // The whole text, lines joined by "\n" (a final line break leaves a final "\n"). Copies
+    // everything: for small texts.
+    QString Text() const;
+    // Lines as an editor counts them: one more than the line breaks.
+    int LineCount() const;
+    bool IsReadOnly() const { return false; }
+    std::size_t ByteCount() const { return text_.Size(); }
+    const PieceTable& Document() const { return text_; }
+
+    // The caret and the selection (from the anchor to the caret), as byte offsets.
+    std::size_t Caret() const { return caret_; }
+    std::size_t Anchor() const { return anchor_; }
+    void SetCaret(std::size_t offset, bool extend = false);
+    QString SelectedText() const;
+    // Moves the caret to the start of line `line` (from 1) and scrolls there.
+    void GoToLine(int line);
+    // Asks for a line number and goes there.
+    void AskGoToLine();
+
+    // The columns mode: fixed pitch, no wrap, a ruler and field boundaries.
+    void SetColumnsMode(bool on);
+    bool ColumnsMode() const { return columns_; }
+    // The byte positions (from 1) where the file type's fields start.
+    void SetFieldBoundaries(std::vector<int> startPositions);
+    const std::vector<int>& FieldBoundaries() const { return fieldStarts_; }
+    // The columns mode's geometry: the ruler's height and the x of a byte position (from 1)
+    // in the viewport.
+    int RulerHeight() const;
+    int ColumnX(long long position) const;
+    int CellWidth() const;
+
+    // A row of the layout: the bytes [start, end) of line `line`.
+    struct Row {
+        std::size_t start = 0;
+        std::size_t end = 0;
+        std::size_t line = 0;
+        std::size_t lineStart = 0;
+        std::size_t lineEnd = 0;
+        bool Last() const { return end == lineEnd; }
+    };
+    // The rows on screen, from the top.
+    std::vector<Row> VisibleRows() const;
+    int RowHeight() const;
+    // The text of the rows on screen (a "\n" after each row that ends its line) and the byte
+    // offset of each of its characters, with the end after the last; for screen readers.
+    struct ScreenText {
+        QString text;
+        std::vector<std::size_t> offsets;
+    };
+    ScreenText VisibleText() const;
+    // The rectangle of the character at a byte offset in the viewport (a space's width at a
+    // line's end); empty when it is not on screen.
+    QRect CharacterRect(std::size_t offset) const;
+    // The context menu's entries, for the menu and for tests.
+    QMenu* MakeContextMenu();
+
+signals:
+    void CaretMoved();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Stretch {
+        std::uint64_t version;
+        double width;
+        std::size_t start;
+        std::vector<std::size_t> rows; // row starts, from the stretch's start
+        std::size_t end;
+    };
+
+    void Reset();
+    bool LineIsUtf8(std::size_t lineStart, std::size_t lineEnd) const;
+    double Advance(char32_t code) const;
+    double WrapWidth() const;
+    std::size_t StretchStart(std::size_t lineStart, std::size_t lineEnd, std::size_t offset,
+                             bool utf8) const;
+    const Stretch& StretchAt(std::size_t start, std::size_t lineEnd, bool utf8) const;
+    Row RowAt(std::size_t offset) const;
+    std::optional<Row> NextRow(const Row& row) const;
+    std::optional<Row> PreviousRow(const Row& row) const;
+    int RowsPerPage() const;
+    std::size_t LastPageTop() const;
+    // A row's characters with the byte offset and x of each boundary (one more than the
+    // characters).
+    struct LaidRow {
+        std::vector<char32_t> codes;
+        std::vector<std::size_t> offsets;
+        std::vector<double> xs;
+    };
+    LaidRow Lay(const Row& row) const;
+    QFont TextFont() const;
+    double XOf(const Row& row, std::size_t offset) const;
+    std::size_t OffsetAtX(const Row& row, double x) const;
+    std::size_t OffsetAt(const QPoint& point) const;
+    std::size_t NextCharacter(std::size_t offset) const;
+    std::size_t PreviousCharacter(std::size_t offset) const;
+    QString TextBetween(std::size_t from, std::size_t to) const;
+    std::string Encode(const QString& text) const;
+
+    void ReplaceSelection(const QString& text);
+    void EraseRange(std::size_t from, std::size_t to);
+    void AfterEdit();
+    void MoveCaret(std::size_t offset, bool extend, bool keepX = false);
+    void MoveRows(long long rows, bool extend);
+    void ScrollRows(long long rows);
+    void SetTop(std::size_t offset);
+    void EnsureCaretVisible();
+    void UpdateScrollBars();
+    void OnVerticalValue(int value);
+    void OnVerticalAction(int action);
+    void Copy() const;
+    void Paste();
+    void Cut();
+    void Undo();
+    void Redo();
+    void SelectAll();
+
+    PieceTable text_;
+    std::size_t top_ = 0; // the start of the top row
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    double preferredX_ = -1;
+    bool columns_ = false;
+    std::vector<int> fieldStarts_;
+    std::size_t widestLine_ = 0; // the longest line seen in the columns mode, in bytes
+    bool dragging_ = false;
+    QFont fixedFont_;
+    mutable std::deque<Stretch> stretches_;
+    mutable std::deque<std::pair<std::pair<std::uint64_t, std::size_t>, bool>> utf8Lines_;
+    mutable std::vector<double> latinAdvances_;
+};
+
+} // namespace lintavo
