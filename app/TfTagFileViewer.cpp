@@ -15,6 +15,7 @@
 #include "Messages.h"
 #include "OpenTextFileDialog.h"
 #include "RawLayout.h"
+#include "RecordCopier.h"
 #include "RecordFinder.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
@@ -83,6 +84,7 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     ConnectHandlers();
     LetEnterPressFocusedButtons(this);
     finder_ = new RecordFinder(this, strgrd);
+    copier_ = new RecordCopier(this, strgrd);
     setAcceptDrops(true);
     RunGuarded([this] { FormCreate(); });
 }

@@ -10,6 +10,7 @@ class QPushButton;
 namespace lintavo {
 
 class FileTypeComboBox;
+class RecordCopier;
 class RecordFinder;
 class RecordGrid;
 
@@ -60,6 +61,8 @@ public:
 
     // Find, go to record and the record-length check, on the grid's context menu.
     RecordFinder* Finder() const { return finder_; }
+    // Copy, copy with captions and select all, there too.
+    RecordCopier* Copier() const { return copier_; }
 
     // Event handlers.
     void btnOpenFileClick();
@@ -84,6 +87,7 @@ private:
 
     QString dataFilePath_;
     RecordFinder* finder_ = nullptr;
+    RecordCopier* copier_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };
 

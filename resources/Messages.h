@@ -108,6 +108,28 @@ inline constexpr char OddRecordsFormat[] =
     "%1 of %2 records %3 not %4 bytes long: shortest %5, longest %6; first at record %7.";
 inline constexpr char NoOddRecordAfter[] = "There is no odd-length record after record %1.";
 
+// Getting data out
+inline constexpr char CopyAction[] = "&Copy";
+inline constexpr char CopyWithCaptionsAction[] = "Copy &with Captions";
+inline constexpr char SelectAllAction[] = "Select &All";
+inline constexpr char ExportAction[] = "&Export...";
+inline constexpr char CopyManyCells[] = "Copy %1 cells (about %2 MB)? Export is better suited.";
+inline constexpr char Copying[] = "Copying %1 cells";
+inline constexpr char ExportCaption[] = "Export";
+inline constexpr char ExportFormatLabel[] = "&Format:";
+inline constexpr char ExportCsv[] = "CSV (comma-separated values)";
+inline constexpr char ExportTsv[] = "TSV (tab-separated values)";
+inline constexpr char ExportJsonLines[] = "JSON Lines (one object per record)";
+inline constexpr char ExportHeader[] = "Captions as the first &line";
+inline constexpr char ExportSelectedRows[] = "Only the &selected records";
+inline constexpr char ExportTrim[] = "&Remove trailing blanks of each field";
+inline constexpr char ExportFileLabel[] = "F&ile:";
+inline constexpr char ExportBrowse[] = "&Browse...";
+inline constexpr char ExportButton[] = "&Export";
+inline constexpr char Exporting[] = "Exporting to %1";
+inline constexpr char ExportNoFile[] = "Choose the file to export to.";
+inline constexpr char ExportDone[] = "%1 records exported to \"%2\".";
+
 // Layout editor
 inline constexpr char EditorCaption[] = "Describe a New Fixed-Length Record File Type";
 inline constexpr char NameOfDataFileType[] =

@@ -152,6 +152,15 @@ void RecordGrid::SelectCell(GridCell cell, bool extend) {
     }
 }
 
+void RecordGrid::SelectAll() {
+    if (DataRowCount() == 0 || ColumnCount() == 0)
+        return;
+    selection_.Select({0, 0}, false);
+    selection_.Select({DataRowCount() - 1, ColumnCount() - 1}, true);
+    viewport()->update();
+    emit SelectionChanged();
+}
+
 void RecordGrid::ScrollToCell(GridCell cell) {
     if (!cell.IsValid())
         return;

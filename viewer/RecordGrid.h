@@ -58,6 +58,8 @@ public:
     // Makes the cell current (extending the selection from its anchor with `extend`) and
     // scrolls it into view.
     void SelectCell(GridCell cell, bool extend = false);
+    // Selects every data cell; the view stays where it is.
+    void SelectAll();
     // Scrolls so that the cell is on screen whole, as far as the screen holds it.
     void ScrollToCell(GridCell cell);
 

@@ -1,0 +1,174 @@
+// Copying cells: the text and HTML put on the clipboard, Select All, and the question before a
+// copy too big for a clipboard.
+#include "CellCopy.h"
+#include "FileTypeComboBox.h"
+#include "Fonts.h"
+#include "LoadedText.h"
+#include "RecordCopier.h"
+#include "RecordGrid.h"
+#include "RecordModel.h"
+#include "TestSupport.h"
+#include "TfTagFileViewer.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace lintavo;
+using namespace lintavo::test;
+
+Q_DECLARE_METATYPE(lintavo::CellRange)
+
+namespace {
+
+// Fields of 4, 12 and 4 bytes.
+const QByteArray Data = "0042  Smith & Co<a> \r\n"
+                        "0007  Jones\"    x\r\n"
+                        "\xc3\xa9\xc3\xa9  Caf\xe9\r\n";
+
+ElementLayout Fields() {
+    ElementLayout layout{};
+    layout[0] = {1, 4};
+    layout[1] = {5, 12};
+    layout[2] = {17, 4};
+    return layout;
+}
+
+} // namespace
+
+class CopyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void copyCells_data();
+    void copyCells();
+    void copyThroughTheWindow();
+    void bigCopyAsksFirst();
+};
+
+void CopyTest::initTestCase() {
+    SetUpFonts();
+}
+
+void CopyTest::copyCells_data() {
+    QTest::addColumn<CellRange>("range");
+    QTest::addColumn<bool>("captions");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("one cell, leading zeros kept")
+        << CellRange{0, 0, 0, 0} << false << "0042\n" << "<table><tr><td>0042</td></tr></table>";
+    QTest::newRow("blanks kept, markup escaped")
+        << CellRange{0, 0, 1, 1} << false << "  Smith & Co\n"
+        << "<table><tr><td>  Smith &amp; Co</td></tr></table>";
+    QTest::newRow("a rectangle") << CellRange{0, 1, 0, 1} << false
+                                 << "0042\t  Smith & Co\n0007\t  Jones\"    \n"
+                                 << "<table><tr><td>0042</td><td>  Smith &amp; Co</td></tr>"
+                                    "<tr><td>0007</td><td>  Jones&quot;    </td></tr></table>";
+    QTest::newRow("with captions") << CellRange{1, 1, 1, 2} << true
+                                   << "Name\t<Tag>\n  Jones\"    \tx\n"
+                                   << "<table><tr><th>Name</th><th>&lt;Tag&gt;</th></tr>"
+                                      "<tr><td>  Jones&quot;    </td><td>x</td></tr></table>";
+    QTest::newRow("UTF-8 and Latin-1 lines") << CellRange{2, 2, 0, 1} << false
+                                             << QString::fromUtf8("\xc3\xa9\xc3\xa9\t  Caf") +
+                                                    QChar(0xe9) + "\n"
+                                             << QString::fromUtf8("<table><tr><td>\xc3\xa9"
+                                                                  "\xc3\xa9</td><td>  Caf") +
+                                                    QChar(0xe9) + "</td></tr></table>";
+}
+
+void CopyTest::copyCells() {
+    QFETCH(CellRange, range);
+    QFETCH(bool, captions);
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    Workspace workspace;
+    workspace.Write("data.txt", Data);
+    RecordModel model;
+    model.SetColumnCount(3);
+    model.SetCaption(0, "Code");
+    model.SetCaption(1, "Name");
+    model.SetCaption(2, "<Tag>");
+    model.SetRecords(LoadTextFile(workspace.Path("data.txt")), Fields(), 3, true);
+    const std::optional<CopiedCells> copied = CopyCells(model, range, captions);
+    QVERIFY(copied);
+    QCOMPARE(copied->text, text);
+    QCOMPARE(copied->html, html);
+}
+
+void CopyTest::copyThroughTheWindow() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=Code\r\n"
+                                   "ElCaption2=Name\r\nElCaption3=Tag\r\n[ColStartingPoints]\r\n"
+                                   "ElStart1=1\r\nElStart2=5\r\nElStart3=17\r\n[ColNumChars]\r\n"
+                                   "ElNumChars1=4\r\nElNumChars2=12\r\nElNumChars3=4\r\n");
+    workspace.Write("data.txt", Data);
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ChooseComboEntry(window.cmbxFileType, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    RecordGrid* grid = window.strgrd;
+    // Click, Shift+click, Ctrl+C on the grid.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 0).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      grid->CellRect(1, 1).center());
+    QCOMPARE(window.Copier()->actCopy->shortcut(), QKeySequence(QKeySequence::Copy));
+    window.Copier()->actCopy->trigger();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->text(), QString("0042\t  Smith & Co\n0007\t  Jones\"    \n"));
+    QVERIFY(data->html().startsWith("<table><tr><td>0042</td>"));
+    // Ctrl+A selects every data cell without scrolling; the captions come with Ctrl+Shift+C.
+    QCOMPARE(window.Copier()->actSelectAll->shortcut(), QKeySequence(QKeySequence::SelectAll));
+    window.Copier()->actSelectAll->trigger();
+    QCOMPARE(grid->Selection().Top(), 0);
+    QCOMPARE(grid->Selection().Bottom(), 2);
+    QCOMPARE(grid->Selection().Right(), 2);
+    window.Copier()->actCopyWithCaptions->trigger();
+    QVERIFY(QApplication::clipboard()->text().startsWith("Code\tName\tTag\n0042\t"));
+    QCOMPARE(QApplication::clipboard()->text().count('\n'), 4);
+    // The commands are on the grid's context menu too.
+    QStringList texts;
+    for (QAction* action : grid->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    QVERIFY(texts.contains("&Copy") && texts.contains("Copy &with Captions") &&
+            texts.contains("Select &All"));
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void CopyTest::bigCopyAsksFirst() {
+    // 2,000,000 empty records in one column: Select All, then Copy asks first.
+    ScriptedDialogs dialogs;
+    QWidget window;
+    auto* grid = new RecordGrid(&window);
+    grid->resize(400, 300);
+    grid->Records()->SetColumnCount(1);
+    grid->Records()->SetDataRowCount(2'000'000);
+    RecordCopier copier(&window, grid);
+    window.show();
+    QApplication::clipboard()->setText("before");
+    copier.actSelectAll->trigger();
+    dialogs.Queue(MessageAnswer::No);
+    copier.actCopy->trigger();
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].text,
+             QString("Copy 2,000,000 cells (about 2 MB)? Export is better suited."));
+    QCOMPARE(dialogs.Requests()[0].buttons, MessageButtons::YesNo);
+    QCOMPARE(QApplication::clipboard()->text(), QString("before")); // No: nothing copied
+    // Up to the limit no question is asked.
+    grid->Records()->SetDataRowCount(1'000'000);
+    copier.actSelectAll->trigger();
+    copier.actCopy->trigger();
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(QApplication::clipboard()->text().size(), 1'000'000);
+}
+
+QTEST_MAIN(CopyTest)
+#include "test_copy.moc"
