@@ -10,7 +10,8 @@ QString UsageText() {
                           "  --type NAME  choose the file type NAME of FileTypes.txt\n"
                           "  FILE         load FILE (needs --type)\n"
                           "  --help       show this text\n"
-                          "  --version    show the program's version\n");
+                          "  --version    show the program's version\n"
+                          "Without a display: lintavo export --help, lintavo sql --help.\n");
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "OpenTextFileDialog.h"
 #include "RawLayout.h"
 #include "RecordCopier.h"
+#include "RecordExporter.h"
 #include "RecordFinder.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
@@ -85,6 +86,7 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     LetEnterPressFocusedButtons(this);
     finder_ = new RecordFinder(this, strgrd);
     copier_ = new RecordCopier(this, strgrd);
+    exporter_ = new RecordExporter(this, strgrd);
     setAcceptDrops(true);
     RunGuarded([this] { FormCreate(); });
 }

@@ -11,6 +11,7 @@ namespace lintavo {
 
 class FileTypeComboBox;
 class RecordCopier;
+class RecordExporter;
 class RecordFinder;
 class RecordGrid;
 
@@ -63,6 +64,8 @@ public:
     RecordFinder* Finder() const { return finder_; }
     // Copy, copy with captions and select all, there too.
     RecordCopier* Copier() const { return copier_; }
+    // Export of the records, there too.
+    RecordExporter* Exporter() const { return exporter_; }
 
     // Event handlers.
     void btnOpenFileClick();
@@ -88,6 +91,7 @@ private:
     QString dataFilePath_;
     RecordFinder* finder_ = nullptr;
     RecordCopier* copier_ = nullptr;
+    RecordExporter* exporter_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };
 

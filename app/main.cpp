@@ -1,10 +1,12 @@
 #include "CommandLine.h"
+#include "ConsoleCommands.h"
 #include "ErrorReport.h"
 #include "Fonts.h"
 #include "TfTagFileViewer.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTextStream>
@@ -14,6 +16,12 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // `lintavo export ...` and `lintavo sql ...` run without a window or a display.
+    if (lintavo::IsConsoleCommand(arguments)) {
+        QCoreApplication application(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("lintavo"));
+        return lintavo::RunConsoleCommand(arguments, QStringLiteral(LINTAVO_VERSION));
+    }
     const lintavo::CommandLine line = lintavo::ParseCommandLine(arguments);
     if (!line.error.isEmpty()) {
         QTextStream(stderr) << "lintavo: " << line.error << "\n" << lintavo::UsageText();

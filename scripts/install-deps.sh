@@ -10,6 +10,11 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-wine desktop-file-utils
     xvfb openbox xdotool x11-utils imagemagick
 )
+# Node and npm run DuckDB for the check of `lintavo sql --dialect duckdb`; a Node installed
+# otherwise (with its own npm) is used as it is.
+if ! command -v node > /dev/null || ! command -v npm > /dev/null; then
+    packages+=(nodejs npm)
+fi
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

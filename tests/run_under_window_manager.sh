@@ -24,11 +24,12 @@ cleanup() {
 trap cleanup EXIT
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xvfb=$!
+export DISPLAY="$display"
+# The server is ready once it answers (its socket may exist before it accepts).
 for _ in $(seq 600); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    xprop -root > /dev/null 2>&1 && break
     sleep 0.05
 done
-export DISPLAY="$display"
 HOME="$work" openbox > "$work/openbox.log" 2>&1 &
 wm=$!
 # openbox is ready once it has announced itself on the root window (a busy machine may take
@@ -44,6 +45,8 @@ done
 if [ "$ready" != yes ]; then
     echo "openbox did not start on $display:"
     cat "$work/openbox.log" "$work/xvfb.log"
+    ps -ef | grep -E "Xvfb|openbox" | grep -v grep || true
+    ls -la /tmp/.X11-unix/ || true
     exit 1
 fi
 # Under AddressSanitizer: libxkbcommon-x11 hands strndup a buffer without a terminating NUL,

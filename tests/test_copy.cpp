@@ -1,19 +1,25 @@
 // Copying cells: the text and HTML put on the clipboard, Select All, and the question before a
 // copy too big for a clipboard.
 #include "CellCopy.h"
+#include "ExportWindow.h"
 #include "FileTypeComboBox.h"
 #include "Fonts.h"
 #include "LoadedText.h"
 #include "RecordCopier.h"
+#include "RecordExporter.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
 #include "TestSupport.h"
 #include "TfTagFileViewer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace lintavo;
@@ -46,6 +52,7 @@ private slots:
     void copyCells();
     void copyThroughTheWindow();
     void bigCopyAsksFirst();
+    void exportThroughTheWindow();
 };
 
 void CopyTest::initTestCase() {
@@ -57,8 +64,8 @@ void CopyTest::copyCells_data() {
     QTest::addColumn<bool>("captions");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
-    QTest::newRow("one cell, leading zeros kept")
-        << CellRange{0, 0, 0, 0} << false << "0042\n" << "<table><tr><td>0042</td></tr></table>";
+    QTest::newRow("one cell, leading zeros kept") << CellRange{0, 0, 0, 0} << false << "0042\n"
+                                                  << "<table><tr><td>0042</td></tr></table>";
     QTest::newRow("blanks kept, markup escaped")
         << CellRange{0, 0, 1, 1} << false << "  Smith & Co\n"
         << "<table><tr><td>  Smith &amp; Co</td></tr></table>";
@@ -66,16 +73,16 @@ void CopyTest::copyCells_data() {
                                  << "0042\t  Smith & Co\n0007\t  Jones\"    \n"
                                  << "<table><tr><td>0042</td><td>  Smith &amp; Co</td></tr>"
                                     "<tr><td>0007</td><td>  Jones&quot;    </td></tr></table>";
-    QTest::newRow("with captions") << CellRange{1, 1, 1, 2} << true
-                                   << "Name\t<Tag>\n  Jones\"    \tx\n"
-                                   << "<table><tr><th>Name</th><th>&lt;Tag&gt;</th></tr>"
-                                      "<tr><td>  Jones&quot;    </td><td>x</td></tr></table>";
-    QTest::newRow("UTF-8 and Latin-1 lines") << CellRange{2, 2, 0, 1} << false
-                                             << QString::fromUtf8("\xc3\xa9\xc3\xa9\t  Caf") +
-                                                    QChar(0xe9) + "\n"
-                                             << QString::fromUtf8("<table><tr><td>\xc3\xa9"
-                                                                  "\xc3\xa9</td><td>  Caf") +
-                                                    QChar(0xe9) + "</td></tr></table>";
+    QTest::newRow("with captions")
+        << CellRange{1, 1, 1, 2} << true << "Name\t<Tag>\n  Jones\"    \tx\n"
+        << "<table><tr><th>Name</th><th>&lt;Tag&gt;</th></tr>"
+           "<tr><td>  Jones&quot;    </td><td>x</td></tr></table>";
+    QTest::newRow("UTF-8 and Latin-1 lines")
+        << CellRange{2, 2, 0, 1} << false
+        << QString::fromUtf8("\xc3\xa9\xc3\xa9\t  Caf") + QChar(0xe9) + "\n"
+        << QString::fromUtf8("<table><tr><td>\xc3\xa9"
+                             "\xc3\xa9</td><td>  Caf") +
+               QChar(0xe9) + "</td></tr></table>";
 }
 
 void CopyTest::copyCells() {
@@ -168,6 +175,65 @@ void CopyTest::bigCopyAsksFirst() {
     copier.actCopy->trigger();
     QCOMPARE(dialogs.Requests().size(), 1);
     QCOMPARE(QApplication::clipboard()->text().size(), 1'000'000);
+}
+
+void CopyTest::exportThroughTheWindow() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=Code\r\n"
+                                   "ElCaption2=Name\r\nElCaption3=Tag\r\n[ColStartingPoints]\r\n"
+                                   "ElStart1=1\r\nElStart2=5\r\nElStart3=17\r\n[ColNumChars]\r\n"
+                                   "ElNumChars1=4\r\nElNumChars2=12\r\nElNumChars3=4\r\n");
+    workspace.Write("data.txt", Data);
+    QDir().mkpath(workspace.Path("folder"));
+    TfTagFileViewer window;
+    window.show();
+    ChooseComboEntry(window.cmbxFileType, 0);
+    open.Queue(workspace.Path("data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    RecordGrid* grid = window.strgrd;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 2).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      grid->CellRect(2, 0).center());
+    int shown = 0;
+    std::function<void()> answer = [&] {
+        auto* choices = qobject_cast<ExportWindow*>(QApplication::activeModalWidget());
+        if (!choices) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        ++shown;
+        if (shown == 1) {
+            // A folder cannot be written: the error, and the window stays for another try.
+            QVERIFY(choices->chkHeader->isChecked());
+            QVERIFY(!choices->chkTrim->isChecked());
+            QVERIFY(choices->chkSelectedRows->isEnabled());
+            choices->edtFile->setText(workspace.Path("folder"));
+            QTest::mouseClick(choices->btnExport, Qt::LeftButton);
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        QCOMPARE(dialogs.Requests().size(), 1);
+        QVERIFY2(dialogs.Requests()[0].text.startsWith(
+                     QString("Cannot create file \"%1\".").arg(workspace.Path("folder"))),
+                 qPrintable(dialogs.Requests()[0].text));
+        choices->cmbxFormat->setCurrentIndex(1); // TSV
+        choices->chkSelectedRows->setChecked(true);
+        choices->chkTrim->setChecked(true);
+        choices->edtFile->setText(workspace.Path("out.tsv"));
+        QTest::mouseClick(choices->btnExport, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, answer);
+    window.Exporter()->actExport->trigger();
+    QCOMPARE(shown, 2);
+    QCOMPARE(dialogs.Requests().size(), 2);
+    QCOMPARE(dialogs.Requests()[1].text,
+             QString("2 records exported to \"%1\".").arg(workspace.Path("out.tsv")));
+    QCOMPARE(
+        workspace.Read("out.tsv"),
+        QByteArray("Code\tName\tTag\n0007\t  Jones\"\tx\n\xc3\xa9\xc3\xa9\t  Caf\xc3\xa9\t\n"));
 }
 
 QTEST_MAIN(CopyTest)

@@ -5,39 +5,28 @@
 #include "ErrorReport.h"
 #include "MessageDialog.h"
 #include "Messages.h"
+#include "ProgressWindow.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
+#include "ShortcutAction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QWidget>
 
 namespace lintavo {
 
-namespace {
-
-QAction* MakeAction(QObject* parent, const char* text, const QKeySequence& shortcut,
-                    const char* name) {
-    auto* action = new QAction(QString::fromLatin1(text), parent);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    return action;
-}
-
-} // namespace
-
 RecordCopier::RecordCopier(QWidget* window, RecordGrid* grid)
     : QObject(window),
-      actCopy(MakeAction(this, msg::CopyAction, QKeySequence::Copy, "actCopy")),
-      actCopyWithCaptions(MakeAction(this, msg::CopyWithCaptionsAction,
-                                     Qt::CTRL | Qt::SHIFT | Qt::Key_C, "actCopyWithCaptions")),
-      actSelectAll(MakeAction(this, msg::SelectAllAction, QKeySequence::SelectAll,
-                              "actSelectAll")),
+      actCopy(MakeShortcutAction(this, msg::CopyAction, QKeySequence::Copy, "actCopy")),
+      actCopyWithCaptions(MakeShortcutAction(this, msg::CopyWithCaptionsAction,
+                                             Qt::CTRL | Qt::SHIFT | Qt::Key_C,
+                                             "actCopyWithCaptions")),
+      actSelectAll(
+          MakeShortcutAction(this, msg::SelectAllAction, QKeySequence::SelectAll, "actSelectAll")),
       window_(window), grid_(grid) {
     auto* separator = new QAction(this);
     separator->setSeparator(true);
@@ -54,34 +43,25 @@ void RecordCopier::Copy(bool captions) {
     const GridSelection& selection = grid_->Selection();
     if (selection.IsEmpty())
         return;
-    const CellRange range{selection.Top(), selection.Bottom(), selection.Left(),
-                          selection.Right()};
+    const CellRange range{selection.Top(), selection.Bottom(), selection.Left(), selection.Right()};
     const long long cells = range.Cells();
     if (cells > AskAbove) {
-        const long long megabytes = (CopySizeEstimate(*grid_->Records(), range) + 999'999) /
-                                    1'000'000;
-        if (ShowMessage(MessageKind::Warning,
-                        QString::fromLatin1(msg::CopyManyCells)
-                            .arg(CountText(cells), CountText(megabytes)),
-                        MessageButtons::YesNo) != MessageAnswer::Yes)
+        const long long megabytes =
+            (CopySizeEstimate(*grid_->Records(), range) + 999'999) / 1'000'000;
+        if (ShowMessage(
+                MessageKind::Warning,
+                QString::fromLatin1(msg::CopyManyCells).arg(CountText(cells), CountText(megabytes)),
+                MessageButtons::YesNo) != MessageAnswer::Yes)
             return;
     }
     // A copy that takes longer than half a second shows its progress and can be cancelled.
-    constexpr int Steps = 1000;
-    QProgressDialog progress(QString(), QString::fromLatin1(msg::Cancel), 0, Steps, window_);
-    progress.setObjectName(QStringLiteral("CopyProgress"));
-    progress.setLabelText(QString::fromLatin1(msg::Copying).arg(CountText(cells)));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setValue(0);
+    const std::unique_ptr<QProgressDialog> progress =
+        MakeProgressWindow(window_, QString::fromLatin1(msg::Copying).arg(CountText(cells)),
+                           QStringLiteral("CopyProgress"));
     const std::optional<CopiedCells> copied =
-        CopyCells(*grid_->Records(), range, captions, [&](double done) {
-            progress.setValue(std::clamp(int(done * Steps), 0, Steps - 1));
-            return !progress.wasCanceled();
-        });
-    progress.reset();
+        CopyCells(*grid_->Records(), range, captions,
+                  [&](double done) { return ShowProgress(*progress, done); });
+    progress->reset();
     if (!copied)
         return;
     auto* data = new QMimeData;

@@ -5,43 +5,31 @@
 #include "FindWindow.h"
 #include "MessageDialog.h"
 #include "Messages.h"
+#include "ProgressWindow.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
+#include "ShortcutAction.h"
 
 #include <QAction>
 #include <QInputDialog>
-#include <QLabel>
 #include <QProgressDialog>
 #include <QToolTip>
 #include <QWidget>
 
 namespace lintavo {
 
-namespace {
-
-QAction* MakeAction(QObject* parent, const char* text, const QKeySequence& shortcut,
-                    const char* name) {
-    auto* action = new QAction(QString::fromLatin1(text), parent);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    return action;
-}
-
-} // namespace
-
 RecordFinder::RecordFinder(QWidget* window, RecordGrid* grid)
     : QObject(window),
-      actFind(MakeAction(this, msg::FindAction, QKeySequence::Find, "actFind")),
-      actFindNext(MakeAction(this, msg::FindNextAction, Qt::Key_F3, "actFindNext")),
-      actFindPrevious(MakeAction(this, msg::FindPreviousAction, Qt::SHIFT | Qt::Key_F3,
-                                 "actFindPrevious")),
-      actGoToRecord(MakeAction(this, msg::GoToRecordAction, Qt::CTRL | Qt::Key_G,
-                               "actGoToRecord")),
+      actFind(MakeShortcutAction(this, msg::FindAction, QKeySequence::Find, "actFind")),
+      actFindNext(MakeShortcutAction(this, msg::FindNextAction, Qt::Key_F3, "actFindNext")),
+      actFindPrevious(MakeShortcutAction(this, msg::FindPreviousAction, Qt::SHIFT | Qt::Key_F3,
+                                         "actFindPrevious")),
+      actGoToRecord(
+          MakeShortcutAction(this, msg::GoToRecordAction, Qt::CTRL | Qt::Key_G, "actGoToRecord")),
       actCheckRecordLengths(
-          MakeAction(this, msg::CheckRecordLengthsAction, {}, "actCheckRecordLengths")),
-      actNextOddRecord(MakeAction(this, msg::NextOddRecordAction, Qt::CTRL | Qt::Key_L,
-                                  "actNextOddRecord")),
+          MakeShortcutAction(this, msg::CheckRecordLengthsAction, {}, "actCheckRecordLengths")),
+      actNextOddRecord(MakeShortcutAction(this, msg::NextOddRecordAction, Qt::CTRL | Qt::Key_L,
+                                          "actNextOddRecord")),
       window_(window), grid_(grid) {
     const QList<QAction*> actions{actFind,       actFindNext,           actFindPrevious,
                                   actGoToRecord, actCheckRecordLengths, actNextOddRecord};
@@ -92,24 +80,13 @@ QString RecordFinder::Search(SearchDirection direction) {
         const SearchSpace space{*model->Text(), model->Layout(), model->CutColumns()};
         // A search that takes longer than half a second shows its progress and can be
         // cancelled.
-        constexpr int Steps = 1000;
-        QProgressDialog progress(QString(), QString::fromLatin1(msg::Cancel), 0, Steps, window_);
-        progress.setObjectName(QStringLiteral("SearchProgress"));
-        auto* label = new QLabel(&progress);
-        label->setTextFormat(Qt::PlainText);
-        progress.setLabel(label);
-        progress.setLabelText(QString::fromLatin1(msg::Searching).arg(lastText_));
-        progress.setWindowModality(Qt::ApplicationModal);
-        progress.setMinimumDuration(500);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
-        progress.setValue(0);
-        result = FindCell(space, SearchPatterns(lastText_), lastOptions_,
-                          grid_->Selection().Current(), direction, [&](double done) {
-                              progress.setValue(std::clamp(int(done * Steps), 0, Steps - 1));
-                              return !progress.wasCanceled();
-                          });
-        progress.reset();
+        const std::unique_ptr<QProgressDialog> progress =
+            MakeProgressWindow(window_, QString::fromLatin1(msg::Searching).arg(lastText_),
+                               QStringLiteral("SearchProgress"));
+        result =
+            FindCell(space, SearchPatterns(lastText_), lastOptions_, grid_->Selection().Current(),
+                     direction, [&](double done) { return ShowProgress(*progress, done); });
+        progress->reset();
     }
     if (result.cancelled)
         return {};
@@ -168,8 +145,9 @@ void RecordFinder::GoToRecordNumber(const QString& typed) {
     bool ok = false;
     const qlonglong number = digits.toLongLong(&ok, 10);
     if (!ok || number < 1 || number > records) {
-        ShowMessage(MessageKind::Warning, QString::fromLatin1(msg::BadRecordNumber)
-                                              .arg(typed.trimmed(), CountText(records)));
+        ShowMessage(
+            MessageKind::Warning,
+            QString::fromLatin1(msg::BadRecordNumber).arg(typed.trimmed(), CountText(records)));
         return;
     }
     grid_->SelectCell({static_cast<int>(number - 1), 0});
@@ -203,15 +181,14 @@ void RecordFinder::CheckRecordLengths() {
                              CountText(check.recordLength)));
         return;
     }
-    ShowMessage(MessageKind::Information,
-                QString::fromLatin1(msg::OddRecordsFormat)
-                    .arg(CountText(static_cast<long long>(check.odd)),
-                         CountText(static_cast<long long>(check.records)),
-                         check.odd == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-                         CountText(check.recordLength),
-                         CountText(static_cast<long long>(check.shortest)),
-                         CountText(static_cast<long long>(check.longest)),
-                         CountText(check.firstOdd + 1)));
+    ShowMessage(
+        MessageKind::Information,
+        QString::fromLatin1(msg::OddRecordsFormat)
+            .arg(CountText(static_cast<long long>(check.odd)),
+                 CountText(static_cast<long long>(check.records)),
+                 check.odd == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                 CountText(check.recordLength), CountText(static_cast<long long>(check.shortest)),
+                 CountText(static_cast<long long>(check.longest)), CountText(check.firstOdd + 1)));
 }
 
 void RecordFinder::NextOddRecord() {

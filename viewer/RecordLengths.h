@@ -21,10 +21,10 @@ inline std::size_t LineLength(const LoadedText& text, std::size_t row) {
 struct RecordLengthCheck {
     long long recordLength = 0;
     std::size_t records = 0;
-    std::size_t odd = 0;        // records whose length differs
-    std::size_t shortest = 0;   // of the odd records
-    std::size_t longest = 0;    // of the odd records
-    long long firstOdd = -1;    // row from 0
+    std::size_t odd = 0;      // records whose length differs
+    std::size_t shortest = 0; // of the odd records
+    std::size_t longest = 0;  // of the odd records
+    long long firstOdd = -1;  // row from 0
     // The odd records' rows, in order, while there are not too many of them to keep; past that
     // the next one is found by reading on from the row asked about.
     std::vector<std::uint32_t> oddRows;

@@ -1,0 +1,296 @@
+#include "ConsoleCommands.h"
+
+#include "Catalogue.h"
+#include "Error.h"
+#include "IniFile.h"
+#include "LayoutKeys.h"
+#include "LayoutLocation.h"
+#include "LoadedText.h"
+#include "RecordCutting.h"
+#include "RecordExport.h"
+#include "SqlStatement.h"
+#include "Text.h"
+#include "TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace lintavo {
+
+QString ExportUsageText() {
+    return QStringLiteral(
+        "Usage: lintavo export --type NAME [OPTIONS] FILE\n"
+        "       lintavo export --layout FILE.ini [OPTIONS] FILE\n"
+        "Writes the records of FILE, cut as the grid cuts them, to standard output.\n"
+        "  --type NAME       the file type NAME of FileTypes.txt in the current folder\n"
+        "  --layout FILE.ini read the layout from FILE.ini (--type then only names the type)\n"
+        "  --format FORMAT   csv (the default; RFC 4180, records end with CR LF),\n"
+        "                    tsv (records end with LF; a tab, CR or LF in a field becomes a\n"
+        "                    blank) or jsonl (one JSON object per line, keys the captions)\n"
+        "  --no-header       no line of captions (csv, tsv)\n"
+        "  --trim            remove the trailing blanks of each field\n"
+        "  -o, --output OUT  write to OUT instead (replaced whole, or left as it was on error)\n"
+        "  --help            show this text\n"
+        "  --version         show the program's version\n"
+        "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n");
+}
+
+QString SqlUsageText() {
+    return QStringLiteral(
+        "Usage: lintavo sql --type NAME --dialect duckdb|spark [OPTIONS]\n"
+        "       lintavo sql --layout FILE.ini --dialect duckdb|spark [OPTIONS]\n"
+        "Prints a statement that creates a view reading such files with DuckDB or Spark SQL,\n"
+        "one column per element, named after its caption.\n"
+        "  --type NAME       the file type NAME of FileTypes.txt in the current folder\n"
+        "  --layout FILE.ini read the layout from FILE.ini (--type then only names the type)\n"
+        "  --dialect D       duckdb: cuts bytes as the grid does (the files must be UTF-8);\n"
+        "                    spark: substring counts characters, so positions differ from the\n"
+        "                    grid's after a character outside ASCII\n"
+        "  --table T         the view's name (default: the type's name, or \"records\")\n"
+        "  --path GLOB       the files the view reads (default: *.txt)\n"
+        "  --help            show this text\n"
+        "  --version         show the program's version\n"
+        "Exit status: 0 done, 1 a file could not be read, 2 bad usage.\n");
+}
+
+namespace {
+
+// A usage error: said on standard error with the usage text, exit status 2.
+struct UsageError {
+    QString text;
+};
+
+struct Arguments {
+    QString command;
+    std::optional<QString> type;
+    std::optional<QString> layoutFile;
+    std::optional<QString> format;
+    std::optional<QString> output;
+    std::optional<QString> dialect;
+    std::optional<QString> table;
+    std::optional<QString> path;
+    bool noHeader = false;
+    bool trim = false;
+    bool help = false;
+    bool version = false;
+    QStringList files;
+};
+
+// The options each command takes, with a value or as a flag.
+struct OptionSpec {
+    const char* name;
+    bool forExport;
+    bool forSql;
+    std::optional<QString> Arguments::*value;
+    bool Arguments::*flag;
+};
+
+const OptionSpec Options[] = {
+    {"--type", true, true, &Arguments::type, nullptr},
+    {"--layout", true, true, &Arguments::layoutFile, nullptr},
+    {"--format", true, false, &Arguments::format, nullptr},
+    {"--output", true, false, &Arguments::output, nullptr},
+    {"-o", true, false, &Arguments::output, nullptr},
+    {"--dialect", false, true, &Arguments::dialect, nullptr},
+    {"--table", false, true, &Arguments::table, nullptr},
+    {"--path", false, true, &Arguments::path, nullptr},
+    {"--no-header", true, false, nullptr, &Arguments::noHeader},
+    {"--trim", true, false, nullptr, &Arguments::trim},
+    {"--help", true, true, nullptr, &Arguments::help},
+    {"--version", true, true, nullptr, &Arguments::version},
+};
+
+const OptionSpec* FindOption(const QString& command, const QString& name) {
+    for (const OptionSpec& spec : Options) {
+        const bool takes = command == QLatin1String("export") ? spec.forExport : spec.forSql;
+        if (takes && name == QLatin1String(spec.name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+Arguments Parse(const QStringList& arguments) {
+    Arguments parsed;
+    parsed.command = arguments.value(0);
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || argument == QLatin1String("-") ||
+            !argument.startsWith(QLatin1Char('-'))) {
+            parsed.files << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        // --name=value or --name value
+        const qsizetype equals =
+            argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        const OptionSpec* spec = FindOption(parsed.command, name);
+        if (!spec)
+            throw UsageError{QStringLiteral("unknown option \"%1\"").arg(argument)};
+        if (spec->flag) {
+            if (equals >= 0)
+                throw UsageError{QStringLiteral("%1 takes no value").arg(name)};
+            parsed.*(spec->flag) = true;
+            continue;
+        }
+        if (equals >= 0) {
+            parsed.*(spec->value) = argument.mid(equals + 1);
+        } else {
+            if (i + 1 >= arguments.size())
+                throw UsageError{QStringLiteral("%1 needs a value").arg(name)};
+            parsed.*(spec->value) = arguments[++i];
+        }
+    }
+    return parsed;
+}
+
+// What a file type gives: where each element lies, how many are cut and their captions.
+struct TypeLayout {
+    ElementLayout layout{};
+    int columns = 0;
+    QStringList captions;
+};
+
+TypeLayout ReadTypeLayout(IniFile& layoutFile) {
+    TypeLayout type;
+    type.layout = ReadElementLayout(layoutFile);
+    type.columns = std::clamp(layoutFile.ReadInteger(layout::Section(layout::General),
+                                                     layout::NumCols, layout::DefaultNumCols),
+                              0, MaxElements);
+    for (int c = 0; c < type.columns; ++c)
+        type.captions << layoutFile.ReadString(layout::Section(layout::ColNames),
+                                               layout::CaptionKey(c + 1),
+                                               QString::fromLatin1(layout::DefaultCaption));
+    return type;
+}
+
+// The layout named by --layout, or the one of the type --type names in the catalogue, found
+// as the main window finds it: entries compared trimmed, the layout file named by the entry's
+// bytes.
+TypeLayout FindTypeLayout(const Arguments& arguments) {
+    if (arguments.layoutFile) {
+        const QString& path = *arguments.layoutFile;
+        ReadWholeFile(path); // a missing or unreadable layout is an error, not the defaults
+        IniFile layoutFile(QFileInfo(path).absoluteFilePath(), path);
+        return ReadTypeLayout(layoutFile);
+    }
+    if (!arguments.type)
+        throw UsageError{QStringLiteral("the file type is missing: --type NAME or --layout "
+                                        "FILE.ini")};
+    for (const QByteArray& entry : ReadCatalogueBytes()) {
+        if (Trim(DecodeBytes(ToView(entry))) == *arguments.type) {
+            IniFile layoutFile = OpenLayoutFileByBytes(TrimBytes(ToView(entry)));
+            return ReadTypeLayout(layoutFile);
+        }
+    }
+    throw UsageError{QStringLiteral("\"%1\" is not a file type of %2")
+                         .arg(*arguments.type, CatalogueFileName())};
+}
+
+int RunExport(const Arguments& arguments) {
+    if (arguments.files.isEmpty())
+        throw UsageError{QStringLiteral("the file to export is missing")};
+    if (arguments.files.size() > 1)
+        throw UsageError{
+            QStringLiteral("one file at a time (\"%1\" is one too many)").arg(arguments.files[1])};
+    ExportOptions options;
+    if (arguments.format) {
+        const std::optional<ExportFormat> format = ParseExportFormat(*arguments.format);
+        if (!format)
+            throw UsageError{
+                QStringLiteral("unknown format \"%1\": csv, tsv or jsonl").arg(*arguments.format)};
+        options.format = *format;
+    }
+    options.header = !arguments.noHeader;
+    options.trim = arguments.trim;
+    if (arguments.output && arguments.output->isEmpty())
+        throw UsageError{QStringLiteral("--output needs a file name")};
+    const TypeLayout type = FindTypeLayout(arguments);
+
+    const std::shared_ptr<const LoadedText> text = LoadTextFile(arguments.files.front());
+    const ExportSource source{*text, type.layout, type.columns, type.captions};
+    if (arguments.output) {
+        ExportToFile(*arguments.output, source, options);
+        return 0;
+    }
+    // The descriptor, not the C stream: every write reaches the system and its failure is seen.
+    QFile out;
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Error(QStringLiteral("Cannot write to standard output. %1").arg(out.errorString()));
+    try {
+        WriteRecords(out, source, options);
+    } catch (const ExportWriteError& error) {
+        throw Error(QStringLiteral("Cannot write to standard output. %1").arg(error.Reason()));
+    }
+    return 0;
+}
+
+int RunSql(const Arguments& arguments) {
+    if (!arguments.files.isEmpty())
+        throw UsageError{QStringLiteral("unexpected argument \"%1\" (the files are named by "
+                                        "--path GLOB)")
+                             .arg(arguments.files.front())};
+    if (!arguments.dialect)
+        throw UsageError{QStringLiteral("the dialect is missing: --dialect duckdb|spark")};
+    const std::optional<SqlDialect> dialect = ParseSqlDialect(*arguments.dialect);
+    if (!dialect)
+        throw UsageError{
+            QStringLiteral("unknown dialect \"%1\": duckdb or spark").arg(*arguments.dialect)};
+    const TypeLayout type = FindTypeLayout(arguments);
+    SqlSource source;
+    source.table = arguments.table  ? *arguments.table
+                   : arguments.type ? *arguments.type
+                                    : QStringLiteral("records");
+    source.path = arguments.path ? *arguments.path : QStringLiteral("*.txt");
+    source.layout = type.layout;
+    source.columns = type.columns;
+    source.captions = type.captions;
+    if (source.table.isEmpty())
+        throw UsageError{QStringLiteral("--table needs a name")};
+    QTextStream(stdout) << SqlStatement(*dialect, source);
+    return 0;
+}
+
+} // namespace
+
+bool IsConsoleCommand(const QStringList& arguments) {
+    return !arguments.isEmpty() && (arguments.front() == QLatin1String("export") ||
+                                    arguments.front() == QLatin1String("sql"));
+}
+
+int RunConsoleCommand(const QStringList& arguments, const QString& version) {
+    const bool isExport = arguments.value(0) == QLatin1String("export");
+    const QString usage = isExport ? ExportUsageText() : SqlUsageText();
+    try {
+        const Arguments parsed = Parse(arguments);
+        if (parsed.help) {
+            QTextStream(stdout) << usage;
+            return 0;
+        }
+        if (parsed.version) {
+            QTextStream(stdout) << "lintavo " << version << "\n";
+            return 0;
+        }
+        return isExport ? RunExport(parsed) : RunSql(parsed);
+    } catch (const UsageError& error) {
+        QTextStream(stderr) << "lintavo " << arguments.value(0) << ": " << error.text << "\n"
+                            << usage;
+        return 2;
+    } catch (const Error& error) {
+        QTextStream(stderr) << "lintavo: " << error.Text() << "\n";
+        return 1;
+    }
+}
+
+} // namespace lintavo

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Checks `lintavo sql --dialect duckdb` with DuckDB itself: the view it creates over the files
+# here reads the same rows as `lintavo export --format jsonl` writes for them.
+# Usage: run.sh LINTAVO_PROGRAM NODE_FOLDER
+# DuckDB's Node package is installed into NODE_FOLDER from the npm registry when it is not there.
+set -euo pipefail
+program="$1"
+node_folder="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+version="1.5.6-r.1"
+
+installed="$node_folder/node_modules/@duckdb/node-api/package.json"
+if ! grep -q "\"version\": \"$version\"" "$installed" 2>/dev/null; then
+    mkdir -p "$node_folder"
+    npm install --prefix "$node_folder" --no-audit --no-fund --no-save --loglevel=error \
+        "@duckdb/node-api@$version" < /dev/null
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/config/lintavo" "$work/data"
+cp "$here/records.ini" "$work/config/lintavo/Records.ini"
+printf 'Other\r\n  Records \r\n' > "$work/FileTypes.txt"
+cp "$here/a.txt" "$here/b.txt" "$work/data/"
+cd "$work"
+export XDG_CONFIG_HOME="$work/config"
+
+"$program" sql --type Records --dialect duckdb --path "$work/data/*.txt" > statement.sql
+for file in a.txt b.txt; do # the view's rows come by file name, then by line
+    "$program" export --type Records --format jsonl "data/$file" >> expected.jsonl
+done
+node "$here/compare.mjs" "$node_folder" statement.sql Records expected.jsonl

@@ -1,0 +1,85 @@
+// Writing the records of a loaded file as CSV, TSV or JSON Lines: every cell exactly as the grid
+// cuts and shows it, one output record per line of the file.
+//
+// The text written is UTF-8. A field whose bytes are valid UTF-8 is written as it is; any other
+// field is read as Latin-1 (one character per byte), as the grid shows it.
+//
+//  - CSV (RFC 4180): fields separated by commas, each record (the header too) ended by CR LF. A
+//    field is put in double quotes only when it holds a comma, a double quote, a CR or an LF;
+//    a double quote inside is doubled.
+//  - TSV: fields separated by tabs, each record ended by LF. A tab, CR or LF inside a field is
+//    written as a blank, so that every record stays one line of the same number of fields
+//    (nothing else is changed; CSV or JSON Lines keep such fields exactly).
+//  - JSON Lines: one object per record, {"Key": "value", ...} with the keys in column order
+//    (UniqueKeys of the captions), each object followed by LF. Strings escape the double quote
+//    and the backslash with a backslash and the characters below U+0020 as \u00XX.
+#pragma once
+
+#include "Error.h"
+#include "LoadedText.h"
+#include "RecordCutting.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QIODevice;
+
+namespace lintavo {
+
+enum class ExportFormat { Csv, Tsv, JsonLines };
+
+struct ExportOptions {
+    ExportFormat format = ExportFormat::Csv;
+    bool header = true;     // captions as the first line (CSV, TSV); ignored for JSON Lines
+    bool trim = false;      // remove the trailing blanks (spaces) of each field
+    long long firstRow = 0; // rows from 0, inclusive
+    long long lastRow = -1; // inclusive; -1: to the last row
+};
+
+struct ExportSource {
+    const LoadedText& text;
+    const ElementLayout& layout;
+    int columns;          // elements cut, 0..27 (columns 1..columns)
+    QStringList captions; // one per column
+};
+
+// Called about every 16 MB of input with the part of the rows done (0 to 1); false cancels.
+using ExportProgress = std::function<bool(double done)>;
+
+// Raised by WriteRecords when the device refuses a write: "Cannot write the records. <reason>".
+class ExportWriteError : public Error {
+public:
+    explicit ExportWriteError(const QString& reason);
+    // The device's reason, a sentence.
+    const QString& Reason() const { return reason_; }
+
+private:
+    QString reason_;
+};
+
+// Writes the records of rows firstRow to lastRow (clamped to the file's lines; none when the
+// range is empty) to `out`. Returns false when cancelled. Raises ExportWriteError when writing
+// fails.
+bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOptions& options,
+                  const ExportProgress& progress = {});
+
+// Writes to a file through QSaveFile: a cancelled or failed export leaves no partial file and an
+// existing file whole. Returns false when cancelled; raises "Cannot create file "<path>".
+// <reason>" with the system's reason on failure.
+bool ExportToFile(const QString& path, const ExportSource& source, const ExportOptions& options,
+                  const ExportProgress& progress = {});
+
+// Captions made unique for JSON keys: a repeated caption gets " (2)", " (3)" ... (a number no
+// other key has); an empty (or blank) one becomes "Element N", N counted from 1.
+QStringList UniqueKeys(const QStringList& captions);
+// The same, names that differ only in letter case counting as the same with Qt::CaseInsensitive
+// (column names of SQL engines).
+QStringList UniqueKeys(const QStringList& captions, Qt::CaseSensitivity sensitivity);
+
+// The format named on a command line: "csv", "tsv" or "jsonl" (also "jsonlines"), in any letter
+// case; nothing for any other name.
+std::optional<ExportFormat> ParseExportFormat(const QString& name);
+
+} // namespace lintavo

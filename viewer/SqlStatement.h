@@ -1,0 +1,46 @@
+// Statements that read record files with other engines, one column per element cut at the same
+// positions as the grid cuts it.
+//
+//  - DuckDB (1.3 or later): reads each file whole with read_text (the files must be UTF-8),
+//    splits it into lines by the grid's line rule (a line ends at CR LF, at a lone CR or at a
+//    lone LF; a break at the very end adds no line) and cuts each element by bytes, as the grid
+//    does, through the hexadecimal form of the line. An element that starts or ends inside a
+//    UTF-8 sequence is read as Latin-1, as the grid shows it. The rows are ordered by file and
+//    line. (The grid ends a file's text at its first NUL byte; DuckDB reads on past it.)
+//  - Spark SQL: reads the files with the text source (one row per line, split at LF, CR LF or
+//    CR) and cuts each element with substring, which counts characters, not bytes: in a line
+//    with characters outside ASCII the elements after them start further on than in the grid.
+//
+// Columns are named after the captions, made unique without regard to letter case (both engines
+// compare names that way): a repeat gets " (2)", an empty caption becomes "Element N".
+#pragma once
+
+#include "RecordCutting.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lintavo {
+
+enum class SqlDialect { DuckDb, Spark };
+
+// "duckdb" or "spark" in any letter case; nothing for any other name.
+std::optional<SqlDialect> ParseSqlDialect(const QString& name);
+
+struct SqlSource {
+    QString table;        // the view the statement creates
+    QString path;         // the files: a path or a glob
+    ElementLayout layout; // where each element lies
+    int columns = 0;      // elements cut, 0..27
+    QStringList captions; // one per column
+};
+
+// The name quoted as an identifier: "name" for DuckDB, `name` for Spark SQL, the quote
+// character doubled inside.
+QString QuoteIdentifier(SqlDialect dialect, const QString& name);
+
+// A CREATE OR REPLACE (TEMPORARY) VIEW statement, ended by ";" and a line break.
+QString SqlStatement(SqlDialect dialect, const SqlSource& source);
+
+} // namespace lintavo
