@@ -84,7 +84,7 @@ struct Arguments {
 };
 
 // The options each command takes, with a value or as a flag.
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     bool forExport;
     bool forSql;
@@ -92,7 +92,7 @@ struct OptionSpec {
     bool Arguments::*flag;
 };
 
-const OptionSpec Options[] = {
+const OptionRule Options[] = {
     {"--type", true, true, &Arguments::type, nullptr},
     {"--layout", true, true, &Arguments::layoutFile, nullptr},
     {"--format", true, false, &Arguments::format, nullptr},
@@ -107,11 +107,11 @@ const OptionSpec Options[] = {
     {"--version", true, true, nullptr, &Arguments::version},
 };
 
-const OptionSpec* FindOption(const QString& command, const QString& name) {
-    for (const OptionSpec& spec : Options) {
-        const bool takes = command == QLatin1String("export") ? spec.forExport : spec.forSql;
-        if (takes && name == QLatin1String(spec.name))
-            return &spec;
+const OptionRule* FindOption(const QString& command, const QString& name) {
+    for (const OptionRule& rule : Options) {
+        const bool takes = command == QLatin1String("export") ? rule.forExport : rule.forSql;
+        if (takes && name == QLatin1String(rule.name))
+            return &rule;
     }
     return nullptr;
 }
@@ -135,21 +135,21 @@ Arguments Parse(const QStringList& arguments) {
         const qsizetype equals =
             argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
         const QString name = equals < 0 ? argument : argument.left(equals);
-        const OptionSpec* spec = FindOption(parsed.command, name);
-        if (!spec)
+        const OptionRule* rule = FindOption(parsed.command, name);
+        if (!rule)
             throw UsageError{QStringLiteral("unknown option \"%1\"").arg(argument)};
-        if (spec->flag) {
+        if (rule->flag) {
             if (equals >= 0)
                 throw UsageError{QStringLiteral("%1 takes no value").arg(name)};
-            parsed.*(spec->flag) = true;
+            parsed.*(rule->flag) = true;
             continue;
         }
         if (equals >= 0) {
-            parsed.*(spec->value) = argument.mid(equals + 1);
+            parsed.*(rule->value) = argument.mid(equals + 1);
         } else {
             if (i + 1 >= arguments.size())
                 throw UsageError{QStringLiteral("%1 needs a value").arg(name)};
-            parsed.*(spec->value) = arguments[++i];
+            parsed.*(rule->value) = arguments[++i];
         }
     }
     return parsed;
