@@ -233,7 +233,8 @@ void TfTagFileViewer::OpenDataFile(const QString& chosen) {
         return;
     }
     btnViewRawFile->setEnabled(true);
-    SetLabelText(lblFileOrigin, dataFilePath_);
+    // The label never wraps: a line break in the path shows as its picture.
+    SetLabelText(lblFileOrigin, OneLine(dataFilePath_));
 }
 
 bool TfTagFileViewer::ChooseFileType(const QString& name) {

@@ -74,6 +74,17 @@ std::string_view CutAtCharacterBoundary(std::string_view bytes, std::size_t maxB
     return bytes.substr(0, cut);
 }
 
+QString OneLine(const QString& text) {
+    QString line = text;
+    for (QChar& c : line) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7f)
+            c = QChar(0x2421);
+    }
+    return line;
+}
+
 QByteArray EncodeText(const QString& text) {
     return text.toUtf8();
 }

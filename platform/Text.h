@@ -24,6 +24,9 @@ std::string_view FirstCharacters(std::string_view bytes, std::size_t count);
 // At most `maxBytes` bytes from the start, cut before a UTF-8 sequence rather than inside one,
 // so that a valid UTF-8 text stays valid.
 std::string_view CutAtCharacterBoundary(std::string_view bytes, std::size_t maxBytes);
+// The text on one line: control characters (a line break in a file's name) shown as their
+// pictures (U+2400 to U+241F, U+2421), everything else as it is.
+QString OneLine(const QString& text);
 // Screen text as stored bytes (UTF-8).
 QByteArray EncodeText(const QString& text);
 

@@ -988,6 +988,12 @@ void AppTest::namesAreNeverMarkup() {
     QCOMPARE(origin->text(QAccessible::Name), workspace.Path("x<b>bold.txt"));
     for (QLabel* label : window.findChildren<QLabel*>())
         QCOMPARE(label->textFormat(), Qt::PlainText);
+    // A line break in a name shows as its picture: the label stays one line.
+    workspace.Write("line\nbreak.txt", "line\r\n");
+    OpenFile(window, open, workspace.Path("line\nbreak.txt"));
+    QCOMPARE(window.lblFileOrigin->text(), workspace.Path("line\u240Abreak.txt"));
+    QCOMPARE(window.lblFileOrigin->height(), window.lblRecCount->height());
+    QCOMPARE(window.DataFilePath(), workspace.Path("line\nbreak.txt"));
     // The load's progress window names the file the same way.
     const std::unique_ptr<QProgressDialog> progress =
         MakeLoadProgress(&window, workspace.Path("x<b>bold.txt"));
