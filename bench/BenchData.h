@@ -11,8 +11,8 @@ struct Field {
     int start;
     int width;
 };
-inline constexpr Field Fields[8] = {{1, 10}, {11, 8}, {19, 12}, {31, 6},
-                                    {37, 14}, {51, 10}, {61, 9}, {70, 11}};
+inline constexpr Field Fields[8] = {{1, 10},  {11, 8},  {19, 12}, {31, 6},
+                                    {37, 14}, {51, 10}, {61, 9},  {70, 11}};
 
 // Writes `lines` records to `path` unless a file of the right size is there already.
 void GenerateFixedWidthFile(const QString& path, std::uint64_t lines);

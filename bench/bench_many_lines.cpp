@@ -1,6 +1,7 @@
 // The most lines a user is likely to meet: 100,000,000 short records (12 bytes and LF, 1.3 GB),
 // loaded into the grid as the main window does, its first and last screens painted offscreen.
 // Prints the times, the row count as the label shows it and the peak resident memory.
+#include "GridPainting.h"
 #include "LoadedText.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
@@ -15,6 +16,7 @@
 #include <sys/resource.h>
 
 using namespace lintavo;
+using lintavo::bench::PaintMs;
 
 namespace {
 
@@ -39,14 +41,6 @@ void MakeFile(const QString& path) {
         }
     }
     file.write(block);
-}
-
-double PaintMs(RecordGrid& grid) {
-    QElapsedTimer timer;
-    timer.start();
-    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
-    grid.render(&image);
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // From the start of a load to the grid painted (offscreen), and later screens.
 #include "BenchData.h"
+#include "GridPainting.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
 #include "TfRawViewOfForm.h"
@@ -15,16 +16,6 @@
 
 using namespace lintavo;
 using namespace lintavo::bench;
-
-namespace {
-double PaintMs(RecordGrid& grid) {
-    QElapsedTimer timer;
-    timer.start();
-    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
-    grid.render(&image);
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -69,6 +69,19 @@ double ColourShare(const QImage& image, const QRect& area, const QColor& colour)
     return double(hits) / (area.width() * area.height());
 }
 
+// What the raw view of a file shows when it opens ("unset" when no view came up).
+QString RawViewText(const QString& path) {
+    QString text = "unset";
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        text = form->mmo->Text();
+        form->close();
+    });
+    TfRawViewOfForm::ShowRawView(path);
+    return text;
+}
+
 int CountColour(const QImage& image, const QColor& colour, int tolerance) {
     int hits = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -708,14 +721,7 @@ void AppTest::rawView() {
 void AppTest::rawViewOfUnreadableFile() {
     Workspace workspace;
     ScriptedDialogs dialogs;
-    QString text = "unset";
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
-        QVERIFY(form);
-        text = form->mmo->Text();
-        form->close();
-    });
-    TfRawViewOfForm::ShowRawView(workspace.Path("gone.txt"));
+    const QString text = RawViewText(workspace.Path("gone.txt"));
     QCOMPARE(text, QString());
     QCOMPARE(dialogs.Requests().size(), 1);
     QCOMPARE(dialogs.Requests()[0].text,
@@ -960,14 +966,7 @@ void AppTest::pipesAreRefusedWithoutWaiting() {
     QCOMPARE(window.lblRecCount->text(), QString("No Records"));
     // In the raw view: the error, then an empty area.
     dialogs.Clear();
-    QString text = "unset";
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
-        QVERIFY(form);
-        text = form->mmo->Text();
-        form->close();
-    });
-    TfRawViewOfForm::ShowRawView(workspace.Path("data.pipe"));
+    const QString text = RawViewText(workspace.Path("data.pipe"));
     QCOMPARE(text, QString());
     QCOMPARE(dialogs.Requests().size(), 1);
     QCOMPARE(dialogs.Requests()[0].text, refused);
