@@ -174,8 +174,12 @@ QByteArray TfTagFileViewer::LayoutNameBytes() const {
     return EncodeText(FileTypeName);
 }
 
+IniFile TfTagFileViewer::OpenSelectedLayout() const {
+    return OpenLayoutFileByBytes(ToView(LayoutNameBytes()));
+}
+
 void TfTagFileViewer::ConfigureGrid() {
-    IniFile layoutFile = OpenLayoutFileByBytes(ToView(LayoutNameBytes()));
+    IniFile layoutFile = OpenSelectedLayout();
     const int n = layoutFile.ReadInteger(layout::Section(layout::General), layout::NumCols,
                                          layout::DefaultNumCols);
     NumberOfColumns = n;
@@ -200,7 +204,7 @@ bool TfTagFileViewer::LoadDataFile() {
     const bool typeSelected = !FileTypeName.isEmpty();
     ElementLayout elements{};
     if (typeSelected) {
-        IniFile layoutFile = OpenLayoutFileByBytes(ToView(LayoutNameBytes()));
+        IniFile layoutFile = OpenSelectedLayout();
         elements = ReadElementLayout(layoutFile);
     } else if (text->LineCount() > 0)
         ShowMessage(MessageKind::Error, QString::fromLatin1(msg::NoFileTypeSelected));
@@ -283,7 +287,7 @@ void TfTagFileViewer::btnViewRawFileClick() {
     // Its columns mode marks where the chosen file type's elements start.
     std::vector<int> fieldStarts;
     if (!FileTypeName.isEmpty()) {
-        IniFile layoutFile = OpenLayoutFileByBytes(ToView(LayoutNameBytes()));
+        IniFile layoutFile = OpenSelectedLayout();
         fieldStarts = FieldStarts(ReadElementLayout(layoutFile), NumberOfColumns);
     }
     TfRawViewOfForm::ShowRawView(dataFilePath_, std::move(fieldStarts));

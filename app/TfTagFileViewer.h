@@ -2,6 +2,8 @@
 // every other function of the program.
 #pragma once
 
+#include "IniFile.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -87,6 +89,8 @@ private:
     void FormCreate();
     // The bytes that name the selected type's layout file.
     QByteArray LayoutNameBytes() const;
+    // The selected type's layout file.
+    IniFile OpenSelectedLayout() const;
 
     QString dataFilePath_;
     RecordFinder* finder_ = nullptr;
