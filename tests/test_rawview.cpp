@@ -113,6 +113,10 @@ void Press(QWidget* widget, const QStringList& keys) {
             modifiers |= Qt::ControlModifier;
             name = name.mid(2);
         }
+        if (name.startsWith("M+")) { // Alt
+            modifiers |= Qt::AltModifier;
+            name = name.mid(2);
+        }
         QVERIFY2(names.contains(name), qPrintable(key));
         QTest::keyClick(widget, names[name], modifiers);
     }
@@ -151,6 +155,7 @@ private slots:
     void paintingColours();
     void editingByKeys_data();
     void editingByKeys();
+    void fineWheelStepsAddUp();
     void inputMethodCommits();
     void clickPlacesTheCaret();
     void columnsMode();
@@ -501,6 +506,8 @@ void RawViewTest::editingByKeys_data() {
     QTest::newRow("select all and delete") << "a\nb\nc" << QStringList{"C+A", "Del"} << "";
     QTest::newRow("UTF-8 character is one step")
         << QString::fromUtf8("\xc3\xa9x") << QStringList{"Right", "Back"} << "x";
+    QTest::newRow("Alt with a letter types nothing")
+        << "ab" << QStringList{"M+V", "M+X", "t:c"} << "cab";
     QTest::newRow("PgDn to the last line, Enter")
         << "1\n2\n3" << QStringList{"PgDn", "End", "Ret", "t:4"} << "1\n2\n3\n4";
 }
@@ -513,6 +520,24 @@ void RawViewTest::editingByKeys() {
     f.view.SetText(original);
     Press(&f.view, keys);
     QCOMPARE(f.view.Text(), text);
+}
+
+void RawViewTest::fineWheelStepsAddUp() {
+    ViewFixture f;
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QString::number(i) + "\n";
+    f.view.SetText(text);
+    const auto topLine = [&] { return f.view.VisibleText().text.section('\n', 0, 0); };
+    QCOMPARE(topLine(), QString("0"));
+    // A touchpad sends a step in four parts: nothing moves until the step is whole.
+    const QPoint at(50, 50);
+    for (int i = 0; i < 4; ++i) {
+        QWheelEvent wheel(at, f.view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -30),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.view.viewport(), &wheel);
+        QCOMPARE(topLine(), QString(i < 3 ? "0" : "3"));
+    }
 }
 
 void RawViewTest::inputMethodCommits() {

@@ -76,44 +76,47 @@ void SearchTest::findCell_data() {
     QTest::addColumn<GridCell>("found");
     QTest::addColumn<bool>("wrapped");
     const GridCell none{};
-    QTest::newRow("first match from the start") << "ta" << false << false << -1 << none << true
-                                                << GridCell{0, 1} << false;
-    QTest::newRow("case folded") << "beta" << false << false << -1 << none << true
-                                 << GridCell{0, 1} << false;
+    QTest::newRow("first match from the start")
+        << "ta" << false << false << -1 << none << true << GridCell{0, 1} << false;
+    QTest::newRow("case folded") << "beta" << false << false << -1 << none << true << GridCell{0, 1}
+                                 << false;
     QTest::newRow("case kept") << "beta" << true << false << -1 << none << true << none << false;
     QTest::newRow("across a field boundary does not count")
         << "a BE" << false << false << -1 << none << true << none << false;
     QTest::newRow("across fields in the letters row")
         << "EFG" << true << false << -1 << none << true << none << false;
-    QTest::newRow("within one field") << "FGH" << true << false << -1 << none << true
-                                      << GridCell{2, 1} << false;
+    QTest::newRow("within one field")
+        << "FGH" << true << false << -1 << none << true << GridCell{2, 1} << false;
     QTest::newRow("UTF-8 text") << QString::fromUtf8("cr\xc3\xa8") << true << false << -1 << none
                                 << true << GridCell{1, 1} << false;
-    QTest::newRow("one field only") << "a" << false << false << 2 << none << true
-                                    << GridCell{0, 2} << false;
+    QTest::newRow("one field only")
+        << "a" << false << false << 2 << none << true << GridCell{0, 2} << false;
     QTest::newRow("whole field with padding blanks")
         << "id" << false << true << -1 << none << true << GridCell{3, 0} << false;
     QTest::newRow("whole field is not part of it")
         << "TOT" << false << true << -1 << none << true << none << false;
-    QTest::newRow("next after the current cell") << "a" << false << false << -1 << GridCell{0, 0}
-                                                 << true << GridCell{0, 1} << false;
-    QTest::newRow("next goes to later rows") << "a" << false << false << -1 << GridCell{0, 2}
-                                             << true << GridCell{1, 0} << false;
-    QTest::newRow("wraps to the start") << "alpha" << false << false << -1 << GridCell{2, 0}
-                                        << true << GridCell{0, 0} << true;
+    QTest::newRow("next after the current cell")
+        << "a" << false << false << -1 << GridCell{0, 0} << true << GridCell{0, 1} << false;
+    QTest::newRow("next goes to later rows")
+        << "a" << false << false << -1 << GridCell{0, 2} << true << GridCell{1, 0} << false;
+    QTest::newRow("wraps to the start")
+        << "alpha" << false << false << -1 << GridCell{2, 0} << true << GridCell{0, 0} << true;
     QTest::newRow("the only match found again after wrapping")
         << "alpha" << false << false << -1 << GridCell{0, 0} << true << GridCell{0, 0} << true;
     QTest::newRow("previous") << "a" << false << false << -1 << GridCell{1, 0} << false
                               << GridCell{0, 2} << false;
-    QTest::newRow("previous in the same row") << "a" << false << false << -1 << GridCell{0, 2}
-                                              << false << GridCell{0, 1} << false;
-    QTest::newRow("previous wraps to the end") << "TOTA" << false << false << -1
-                                               << GridCell{0, 0} << false << GridCell{3, 1}
-                                               << true;
+    QTest::newRow("previous in the same row")
+        << "a" << false << false << -1 << GridCell{0, 2} << false << GridCell{0, 1} << false;
+    QTest::newRow("previous wraps to the end")
+        << "TOTA" << false << false << -1 << GridCell{0, 0} << false << GridCell{3, 1} << true;
     QTest::newRow("previous from nothing starts at the end")
         << "a" << false << false << -1 << none << false << GridCell{3, 1} << false;
-    QTest::newRow("not found") << "zebra" << false << false << -1 << GridCell{1, 1} << true
-                               << none << false;
+    QTest::newRow("from a column past the cut ones")
+        << "a" << false << false << -1 << GridCell{0, 30} << true << GridCell{1, 0} << false;
+    QTest::newRow("back from a column past the cut ones")
+        << "a" << false << false << -1 << GridCell{1, 30} << false << GridCell{1, 0} << false;
+    QTest::newRow("not found") << "zebra" << false << false << -1 << GridCell{1, 1} << true << none
+                               << false;
 }
 
 void SearchTest::findCell() {

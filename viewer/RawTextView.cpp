@@ -808,7 +808,7 @@ bool RawTextView::event(QEvent* event) {
             key == QKeySequence::Undo || key == QKeySequence::Redo ||
             key == QKeySequence::SelectAll ||
             (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-             !(key->modifiers() & Qt::ControlModifier))) {
+             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))) {
             event->accept();
             return true;
         }
@@ -884,7 +884,9 @@ void RawTextView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     const QString typed = event->text();
-    if (!control && !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == '\t'))
+    // Alt and Meta with a letter are the window's shortcuts, not typing.
+    const bool shortcut = event->modifiers() & (Qt::AltModifier | Qt::MetaModifier);
+    if (!control && !shortcut && !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == '\t'))
         return ReplaceSelection(typed);
     QAbstractScrollArea::keyPressEvent(event);
 }
@@ -935,7 +937,10 @@ void RawTextView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RawTextView::wheelEvent(QWheelEvent* event) {
-    const QPoint steps = event->angleDelta() / 120;
+    // Touchpads and fine wheels send parts of a step: they add up until a step is whole.
+    wheelRemainder_ += event->angleDelta();
+    const QPoint steps(wheelRemainder_.x() / 120, wheelRemainder_.y() / 120); // whole steps
+    wheelRemainder_ -= steps * 120;
     if (steps.y() != 0)
         ScrollRows(-3LL * steps.y());
     else if (steps.x() != 0)

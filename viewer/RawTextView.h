@@ -164,7 +164,8 @@ private:
     void SelectAll();
 
     PieceTable text_;
-    std::size_t top_ = 0; // the start of the top row
+    std::size_t top_ = 0;   // the start of the top row
+    QPoint wheelRemainder_; // the part of a wheel step not scrolled yet
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     double preferredX_ = -1;

@@ -10,6 +10,7 @@
 #include "RecordModel.h"
 #include "ShortcutAction.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QInputDialog>
 #include <QProgressDialog>
@@ -36,6 +37,9 @@ RecordFinder::RecordFinder(QWidget* window, RecordGrid* grid)
     window->addActions(actions);
     grid->addActions(actions);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // A load or a new file type leaves the record-length check of the records before.
+    connect(grid->Records(), &QAbstractItemModel::dataChanged, this,
+            [this] { checkedText_ = nullptr; });
     connect(actFind, &QAction::triggered, this, [this] { RunGuarded([this] { Find(); }); });
     connect(actFindNext, &QAction::triggered, this, [this] {
         RunGuarded([this] {

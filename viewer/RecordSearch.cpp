@@ -57,20 +57,6 @@ std::size_t FindFolded(std::string_view text, std::string_view pattern, std::siz
     return std::string_view::npos;
 }
 
-// The first occurrence of any pattern at or after `from` in `text`.
-std::size_t FindAny(std::string_view text, const std::vector<std::string>& patterns, bool matchCase,
-                    std::size_t from) {
-    std::size_t first = std::string_view::npos;
-    for (const std::string& pattern : patterns) {
-        const std::string_view window =
-            first == std::string_view::npos ? text : text.substr(0, first + pattern.size());
-        const std::size_t at = FindBytes(window, pattern, matchCase, from);
-        if (at < first)
-            first = at;
-    }
-    return first;
-}
-
 class Searcher {
 public:
     Searcher(const SearchSpace& space, const std::vector<std::string>& patterns,
@@ -80,15 +66,16 @@ public:
 
     bool Cancelled() const { return cancelled_; }
 
-    // The matching columns of a row in order, from `first` to `last` (inclusive); -1 for none.
+    // The matching columns of a row in order, from `first` to `last` (inclusive, within the
+    // columns cut); -1 for none.
     int FirstColumn(std::size_t row, int first, int last) const {
-        for (int c = std::max(first, 0); c <= last; ++c)
+        for (int c = std::max(first, 0); c <= std::min(last, space_.columns - 1); ++c)
             if (ColumnMatches(row, c))
                 return c;
         return -1;
     }
     int LastColumn(std::size_t row, int first, int last) const {
-        for (int c = last; c >= std::max(first, 0); --c)
+        for (int c = std::min(last, space_.columns - 1); c >= std::max(first, 0); --c)
             if (ColumnMatches(row, c))
                 return c;
         return -1;
@@ -105,11 +92,30 @@ public:
         std::size_t pos = space_.text.LineStart(begin);
         const std::size_t stop = space_.text.LineStart(end);
         std::size_t reported = pos;
+        // Each pattern's first match from `searchedFrom` on, within `searchedTo`: kept while it
+        // still answers, so that a pattern that is not there is not searched for again after
+        // every row the other one is found in.
+        const std::size_t count = patterns_.size();
+        std::vector<std::size_t> hit(count, std::string_view::npos);
+        std::vector<std::size_t> searchedFrom(count, 1);
+        std::vector<std::size_t> searchedTo(count, 0);
         while (pos < stop) {
             const std::size_t pieceEnd = std::min(stop, pos + ScanPiece);
             // A match may reach past the piece but not past the rows searched.
-            const std::size_t at = FindAny(text.substr(0, std::min(stop, pieceEnd + Longest())),
-                                           patterns_, options_.matchCase, pos);
+            const std::size_t windowEnd = std::min(stop, pieceEnd + Longest());
+            std::size_t at = std::string_view::npos;
+            for (std::size_t i = 0; i < count; ++i) {
+                const bool known =
+                    searchedFrom[i] <= pos &&
+                    (hit[i] != std::string_view::npos ? hit[i] >= pos : searchedTo[i] >= windowEnd);
+                if (!known) {
+                    hit[i] =
+                        FindBytes(text.substr(0, windowEnd), patterns_[i], options_.matchCase, pos);
+                    searchedFrom[i] = pos;
+                    searchedTo[i] = windowEnd;
+                }
+                at = std::min(at, hit[i]);
+            }
             if (at == std::string_view::npos || at >= pieceEnd) {
                 pos = pieceEnd;
                 if (!Report(pos, reported))
