@@ -2,10 +2,12 @@
 
 #include "Catalogue.h"
 #include "Error.h"
+#include "FileTypeLookup.h"
 #include "IniFile.h"
 #include "LayoutKeys.h"
 #include "LayoutLocation.h"
 #include "LoadedText.h"
+#include "OutputTarget.h"
 #include "RecordCutting.h"
 #include "RecordExport.h"
 #include "SqlStatement.h"
@@ -35,8 +37,10 @@ QString ExportUsageText() {
         "                    tsv (records end with LF; a tab, CR or LF in a field becomes a\n"
         "                    blank) or jsonl (one JSON object per line, keys the captions)\n"
         "  --no-header       no line of captions (csv, tsv)\n"
-        "  --trim            remove the trailing blanks of each field\n"
-        "  -o, --output OUT  write to OUT instead (replaced whole, or left as it was on error)\n"
+        "  --trim[=WHICH]    remove the blanks of each field: trailing (the default for\n"
+        "                    --trim) or both, leading and trailing (right-aligned numbers)\n"
+        "  -o, --output OUT  write to OUT instead (replaced whole, or left as it was on error;\n"
+        "                    a named pipe or a device is written as it is, never replaced)\n"
         "  --help            show this text\n"
         "  --version         show the program's version\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n");
@@ -76,8 +80,8 @@ struct Arguments {
     std::optional<QString> dialect;
     std::optional<QString> table;
     std::optional<QString> path;
+    std::optional<QString> trim; // "" for --trim alone
     bool noHeader = false;
-    bool trim = false;
     bool help = false;
     bool version = false;
     QStringList files;
@@ -90,6 +94,7 @@ struct OptionRule {
     bool forSql;
     std::optional<QString> Arguments::*value;
     bool Arguments::*flag;
+    bool valueOptional = false; // the value only as --name=value; --name alone gives ""
 };
 
 const OptionRule Options[] = {
@@ -102,7 +107,7 @@ const OptionRule Options[] = {
     {"--table", false, true, &Arguments::table, nullptr},
     {"--path", false, true, &Arguments::path, nullptr},
     {"--no-header", true, false, nullptr, &Arguments::noHeader},
-    {"--trim", true, false, nullptr, &Arguments::trim},
+    {"--trim", true, false, &Arguments::trim, nullptr, true},
     {"--help", true, true, nullptr, &Arguments::help},
     {"--version", true, true, nullptr, &Arguments::version},
 };
@@ -146,6 +151,8 @@ Arguments Parse(const QStringList& arguments) {
         }
         if (equals >= 0) {
             parsed.*(rule->value) = argument.mid(equals + 1);
+        } else if (rule->valueOptional) {
+            parsed.*(rule->value) = QString();
         } else {
             if (i + 1 >= arguments.size())
                 throw UsageError{QStringLiteral("%1 needs a value").arg(name)};
@@ -188,15 +195,42 @@ TypeLayout FindTypeLayout(const Arguments& arguments) {
     if (!arguments.type)
         throw UsageError{QStringLiteral("the file type is missing: --type NAME or --layout "
                                         "FILE.ini")};
-    for (const QByteArray& entry : ReadCatalogueBytes()) {
-        if (Trim(DecodeBytes(ToView(entry))) == *arguments.type) {
-            IniFile layoutFile = OpenLayoutFileByBytes(TrimBytes(ToView(entry)));
-            return ReadTypeLayout(layoutFile);
+    const std::optional<QByteArray> entry = FindCatalogueEntry(*arguments.type);
+    if (!entry)
+        throw UsageError{UnknownFileTypeText(*arguments.type, true)};
+    IniFile layoutFile = OpenLayoutFileByBytes(ToView(*entry));
+    return ReadTypeLayout(layoutFile);
+}
+
+// Standard output through its descriptor, not the C stream: every write reaches the system and
+// its failure (a full disk, a closed pipe) is seen.
+class StandardOutput {
+public:
+    StandardOutput() {
+        if (!out_.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw Failed(out_.errorString());
+    }
+    QFile& Device() { return out_; }
+    void Write(const QByteArray& bytes) {
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const qint64 got = out_.write(bytes.constData() + written, bytes.size() - written);
+            if (got <= 0)
+                throw Failed(out_.errorString());
+            written += got;
         }
     }
-    throw UsageError{QStringLiteral("\"%1\" is not a file type of %2")
-                         .arg(*arguments.type, CatalogueFileName())};
-}
+    static Error Failed(QString reason) {
+        if (reason.isEmpty())
+            reason = QStringLiteral("Unknown error");
+        if (!reason.endsWith(QLatin1Char('.')))
+            reason += QLatin1Char('.');
+        return Error(QStringLiteral("Cannot write to standard output. ") + reason);
+    }
+
+private:
+    QFile out_;
+};
 
 int RunExport(const Arguments& arguments) {
     if (arguments.files.isEmpty())
@@ -213,25 +247,36 @@ int RunExport(const Arguments& arguments) {
         options.format = *format;
     }
     options.header = !arguments.noHeader;
-    options.trim = arguments.trim;
+    if (arguments.trim) {
+        const QString which = arguments.trim->toLower();
+        if (!which.isEmpty() && which != QLatin1String("trailing") &&
+            which != QLatin1String("both"))
+            throw UsageError{QStringLiteral("unknown --trim \"%1\": trailing or both")
+                                 .arg(*arguments.trim)};
+        options.trim = true;
+        options.trimLeading = which == QLatin1String("both");
+    }
     if (arguments.output && arguments.output->isEmpty())
         throw UsageError{QStringLiteral("--output needs a file name")};
     const TypeLayout type = FindTypeLayout(arguments);
 
-    const std::shared_ptr<const LoadedText> text = LoadTextFile(arguments.files.front());
+    const QString& input = arguments.files.front();
+    if (arguments.output && IsSameFile(*arguments.output, input))
+        throw Error(QStringLiteral("Cannot create file \"%1\". It is the file being exported, "
+                                   "and data files are never written.")
+                        .arg(QFileInfo(*arguments.output).absoluteFilePath()));
+
+    const std::shared_ptr<const LoadedText> text = LoadTextFile(input);
     const ExportSource source{*text, type.layout, type.columns, type.captions};
     if (arguments.output) {
         ExportToFile(*arguments.output, source, options);
         return 0;
     }
-    // The descriptor, not the C stream: every write reaches the system and its failure is seen.
-    QFile out;
-    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Error(QStringLiteral("Cannot write to standard output. %1").arg(out.errorString()));
+    StandardOutput out;
     try {
-        WriteRecords(out, source, options);
+        WriteRecords(out.Device(), source, options);
     } catch (const ExportWriteError& error) {
-        throw Error(QStringLiteral("Cannot write to standard output. %1").arg(error.Reason()));
+        throw StandardOutput::Failed(error.Reason());
     }
     return 0;
 }
@@ -258,11 +303,33 @@ int RunSql(const Arguments& arguments) {
     source.captions = type.captions;
     if (source.table.isEmpty())
         throw UsageError{QStringLiteral("--table needs a name")};
-    QTextStream(stdout) << SqlStatement(*dialect, source);
+    StandardOutput().Write(SqlStatement(*dialect, source).toUtf8());
     return 0;
 }
 
 } // namespace
+
+QString UnknownCommandText(const QStringList& arguments) {
+    const QString first = arguments.value(0);
+    if (first.isEmpty() || first.startsWith(QLatin1Char('-')) || QFileInfo::exists(first))
+        return {};
+    const QString nearest =
+        NearestName(first, {QStringLiteral("export"), QStringLiteral("sql")});
+    if (nearest.isEmpty())
+        return {};
+    return QStringLiteral("unknown command \"%1\". Did you mean \"lintavo %2\"?")
+        .arg(first, nearest);
+}
+
+int PrintToStandardOutput(const QString& text) {
+    try {
+        StandardOutput().Write(text.toUtf8());
+        return 0;
+    } catch (const Error& error) {
+        QTextStream(stderr) << "lintavo: " << error.Text() << "\n";
+        return 1;
+    }
+}
 
 bool IsConsoleCommand(const QStringList& arguments) {
     return !arguments.isEmpty() && (arguments.front() == QLatin1String("export") ||
@@ -273,20 +340,22 @@ int RunConsoleCommand(const QStringList& arguments, const QString& version) {
     const bool isExport = arguments.value(0) == QLatin1String("export");
     const QString usage = isExport ? ExportUsageText() : SqlUsageText();
     try {
-        const Arguments parsed = Parse(arguments);
-        if (parsed.help) {
-            QTextStream(stdout) << usage;
-            return 0;
+        try {
+            const Arguments parsed = Parse(arguments);
+            if (parsed.help) {
+                StandardOutput().Write(usage.toUtf8());
+                return 0;
+            }
+            if (parsed.version) {
+                StandardOutput().Write(QStringLiteral("lintavo %1\n").arg(version).toUtf8());
+                return 0;
+            }
+            return isExport ? RunExport(parsed) : RunSql(parsed);
+        } catch (const UsageError& error) {
+            QTextStream(stderr) << "lintavo " << arguments.value(0) << ": " << error.text << "\n"
+                                << "Try 'lintavo " << arguments.value(0) << " --help'.\n";
+            return 2;
         }
-        if (parsed.version) {
-            QTextStream(stdout) << "lintavo " << version << "\n";
-            return 0;
-        }
-        return isExport ? RunExport(parsed) : RunSql(parsed);
-    } catch (const UsageError& error) {
-        QTextStream(stderr) << "lintavo " << arguments.value(0) << ": " << error.text << "\n"
-                            << usage;
-        return 2;
     } catch (const Error& error) {
         QTextStream(stderr) << "lintavo: " << error.Text() << "\n";
         return 1;

@@ -16,6 +16,15 @@ bool IsConsoleCommand(const QStringList& arguments);
 // layout folder is named after it).
 int RunConsoleCommand(const QStringList& arguments, const QString& version);
 
+// When the first argument looks like a mistyped command ("exprot": no option, no file of that
+// name, a few letters from a command), what to say: the command named and the nearest one.
+// Empty otherwise.
+QString UnknownCommandText(const QStringList& arguments);
+
+// Writes the text to standard output, every write checked; returns 0, or 1 with the reason on
+// standard error when it cannot be written (a full disk, a closed pipe).
+int PrintToStandardOutput(const QString& text);
+
 // The usage texts of the commands, for --help.
 QString ExportUsageText();
 QString SqlUsageText();

@@ -86,7 +86,7 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     LetEnterPressFocusedButtons(this);
     finder_ = new RecordFinder(this, strgrd);
     copier_ = new RecordCopier(this, strgrd);
-    exporter_ = new RecordExporter(this, strgrd);
+    exporter_ = new RecordExporter(this, strgrd, [this] { return dataFilePath_; });
     setAcceptDrops(true);
     RunGuarded([this] { FormCreate(); });
 }

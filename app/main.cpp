@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 #include "ConsoleCommands.h"
+#include "DisplayCheck.h"
+#include "Error.h"
 #include "ErrorReport.h"
+#include "FileTypeLookup.h"
 #include "Fonts.h"
 #include "TfTagFileViewer.h"
 #include "WindowPlacement.h"
@@ -22,18 +25,36 @@ int main(int argc, char* argv[]) {
         QCoreApplication::setApplicationName(QStringLiteral("lintavo"));
         return lintavo::RunConsoleCommand(arguments, QStringLiteral(LINTAVO_VERSION));
     }
-    const lintavo::CommandLine line = lintavo::ParseCommandLine(arguments);
-    if (!line.error.isEmpty()) {
-        QTextStream(stderr) << "lintavo: " << line.error << "\n" << lintavo::UsageText();
+    // Every usage mistake is settled here, before anything needs a display.
+    const QString unknownCommand = lintavo::UnknownCommandText(arguments);
+    if (!unknownCommand.isEmpty()) {
+        QTextStream(stderr) << "lintavo: " << unknownCommand << "\nTry 'lintavo --help'.\n";
         return 2;
     }
-    if (line.help) {
-        QTextStream(stdout) << lintavo::UsageText();
-        return 0;
+    const lintavo::CommandLine line = lintavo::ParseCommandLine(arguments);
+    if (!line.error.isEmpty()) {
+        QTextStream(stderr) << "lintavo: " << line.error << "\nTry 'lintavo --help'.\n";
+        return 2;
     }
-    if (line.version) {
-        QTextStream(stdout) << "lintavo " << LINTAVO_VERSION << "\n";
-        return 0;
+    if (line.help)
+        return lintavo::PrintToStandardOutput(lintavo::UsageText());
+    if (line.version)
+        return lintavo::PrintToStandardOutput(QStringLiteral("lintavo %1\n").arg(LINTAVO_VERSION));
+    if (line.typeGiven) {
+        try {
+            if (!lintavo::FindCatalogueEntry(line.typeName)) {
+                QTextStream(stderr) << "lintavo: "
+                                    << lintavo::UnknownFileTypeText(line.typeName, false) << "\n";
+                return 2;
+            }
+        } catch (const lintavo::Error& error) {
+            QTextStream(stderr) << "lintavo: " << error.Text() << "\n";
+            return 1;
+        }
+    }
+    if (const std::optional<QString> reason = lintavo::NoDisplayReason(arguments)) {
+        QTextStream(stderr) << "lintavo: " << *reason << "\n";
+        return 2;
     }
     QApplication application(argc, argv);
     // The per-user folder of layout files is named after the program.
@@ -42,8 +63,8 @@ int main(int argc, char* argv[]) {
     lintavo::SetUpFonts();
     lintavo::TfTagFileViewer window;
     if (line.typeGiven && !window.ChooseFileType(line.typeName)) {
-        QTextStream(stderr) << "lintavo: \"" << line.typeName
-                            << "\" is not a file type of FileTypes.txt\n";
+        QTextStream(stderr) << "lintavo: " << lintavo::UnknownFileTypeText(line.typeName, false)
+                            << "\n";
         return 2;
     }
     lintavo::CentreOnScreen(&window);

@@ -122,13 +122,21 @@ inline constexpr char ExportTsv[] = "TSV (tab-separated values)";
 inline constexpr char ExportJsonLines[] = "JSON Lines (one object per record)";
 inline constexpr char ExportHeader[] = "Captions as the first &line";
 inline constexpr char ExportSelectedRows[] = "Only the &selected records";
+inline constexpr char ExportSelectedColumns[] =
+    "Only the selected fiel&ds (otherwise every field is written)";
 inline constexpr char ExportTrim[] = "&Remove trailing blanks of each field";
+inline constexpr char ExportTrimLeading[] = "Remove leading blanks &too (right-aligned numbers)";
 inline constexpr char ExportFileLabel[] = "F&ile:";
 inline constexpr char ExportBrowse[] = "&Browse...";
 inline constexpr char ExportButton[] = "&Export";
 inline constexpr char Exporting[] = "Exporting to %1";
 inline constexpr char ExportNoFile[] = "Choose the file to export to.";
 inline constexpr char ExportDone[] = "%1 records exported to \"%2\".";
+inline constexpr char ExportOddRecords[] = " %1 of them are not %2 bytes long, as the layout is.";
+inline constexpr char ExportReplace[] = "\"%1\" already exists. Do you want to replace it?";
+inline constexpr char ExportOverDataFile[] =
+    "\"%1\" is the data file the grid shows, which is never written. Choose another file.";
+inline constexpr char ExportIntoNotAFile[] = "Cannot create file \"%1\". It is not a regular file.";
 
 // Layout editor
 inline constexpr char EditorCaption[] = "Describe a New Fixed-Length Record File Type";

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace lintavo;
 using namespace lintavo::test;
 
@@ -53,6 +55,7 @@ private slots:
     void copyThroughTheWindow();
     void bigCopyAsksFirst();
     void exportThroughTheWindow();
+    void exportWindowGuardsFiles();
 };
 
 void CopyTest::initTestCase() {
@@ -230,10 +233,128 @@ void CopyTest::exportThroughTheWindow() {
     QCOMPARE(shown, 2);
     QCOMPARE(dialogs.Requests().size(), 2);
     QCOMPARE(dialogs.Requests()[1].text,
-             QString("2 records exported to \"%1\".").arg(workspace.Path("out.tsv")));
+             QString("2 records exported to \"%1\". 2 of them are not 20 bytes long, as the "
+                     "layout is.")
+                 .arg(workspace.Path("out.tsv")));
     QCOMPARE(
         workspace.Read("out.tsv"),
         QByteArray("Code\tName\tTag\n0007\t  Jones\"\tx\n\xc3\xa9\xc3\xa9\t  Caf\xc3\xa9\t\n"));
+}
+
+namespace {
+
+// Runs `steps` on the Export window once it is shown, and closes it if they leave it open.
+void WithExportWindow(TfTagFileViewer& window, const std::function<void(ExportWindow&)>& steps) {
+    bool ran = false;
+    std::function<void()> act = [&] {
+        auto* choices = qobject_cast<ExportWindow*>(QApplication::activeModalWidget());
+        if (!choices) {
+            QTimer::singleShot(10, act);
+            return;
+        }
+        ran = true;
+        steps(*choices);
+        if (choices->isVisible())
+            choices->reject();
+    };
+    QTimer::singleShot(0, act);
+    window.Exporter()->actExport->trigger();
+    QVERIFY(ran);
+}
+
+} // namespace
+
+// A typed name is taken from the data file's folder; an existing file is replaced only when the
+// user agrees; the data file, a named pipe or a device never are; the window stays open behind
+// each message; the choices are kept for the next export.
+void CopyTest::exportWindowGuardsFiles() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=Code\r\n"
+                                   "ElCaption2=Name\r\nElCaption3=Tag\r\n[ColStartingPoints]\r\n"
+                                   "ElStart1=1\r\nElStart2=5\r\nElStart3=17\r\n[ColNumChars]\r\n"
+                                   "ElNumChars1=4\r\nElNumChars2=12\r\nElNumChars3=4\r\n");
+    QVERIFY(QDir().mkpath(workspace.Path("data")));
+    workspace.Write("data/data.txt", Data);
+    workspace.Write("data/old.csv", "old");
+    const QByteArray pipe = QFile::encodeName(workspace.Path("data/pipe"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    TfTagFileViewer window;
+    window.show();
+    ChooseComboEntry(window.cmbxFileType, 0);
+    open.Queue(workspace.Path("data/data.txt"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+
+    const auto lastMessage = [&] {
+        return dialogs.Requests().isEmpty() ? QString() : dialogs.Requests().last().text;
+    };
+    WithExportWindow(window, [&](ExportWindow& choices) {
+        QCOMPARE(choices.edtFile->text(), workspace.Path("data/data.csv"));
+        choices.cmbxFormat->setCurrentIndex(2);
+        QCOMPARE(choices.edtFile->text(), workspace.Path("data/data.jsonl"));
+        choices.edtFile->setText("mine.dat"); // an extension of the user's own stays
+        choices.cmbxFormat->setCurrentIndex(0);
+        QCOMPARE(choices.edtFile->text(), QString("mine.dat"));
+
+        choices.edtFile->setText("data.txt");
+        QTest::mouseClick(choices.btnExport, Qt::LeftButton);
+        QCOMPARE(lastMessage(), QString("\"%1\" is the data file the grid shows, which is never "
+                                        "written. Choose another file.")
+                                    .arg(workspace.Path("data/data.txt")));
+        QVERIFY(choices.isVisible());
+
+        dialogs.Queue(MessageAnswer::No);
+        choices.edtFile->setText("old.csv");
+        QTest::mouseClick(choices.btnExport, Qt::LeftButton);
+        QCOMPARE(lastMessage(),
+                 QString("\"%1\" already exists. Do you want to replace it?")
+                     .arg(workspace.Path("data/old.csv")));
+        QCOMPARE(dialogs.Requests().last().buttons, MessageButtons::YesNo);
+        QCOMPARE(workspace.Read("data/old.csv"), QByteArray("old"));
+        QVERIFY(choices.isVisible());
+
+        choices.edtFile->setText("pipe");
+        QTest::mouseClick(choices.btnExport, Qt::LeftButton);
+        QCOMPARE(lastMessage(), QString("Cannot create file \"%1\". It is not a regular file.")
+                                    .arg(workspace.Path("data/pipe")));
+        QVERIFY(choices.isVisible());
+
+        dialogs.Queue(MessageAnswer::Yes);
+        choices.edtFile->setText("old.csv");
+        choices.chkTrim->setChecked(true);
+        choices.chkTrimLeading->setChecked(true);
+        QTest::mouseClick(choices.btnExport, Qt::LeftButton);
+        QVERIFY(!choices.isVisible());
+    });
+    QCOMPARE(lastMessage(), QString("3 records exported to \"%1\". 2 of them are not 20 bytes "
+                                    "long, as the layout is.")
+                                .arg(workspace.Path("data/old.csv")));
+    QCOMPARE(workspace.Read("data/old.csv"),
+             QByteArray("Code,Name,Tag\r\n0042,Smith & Co,<a>\r\n0007,\"Jones\"\"\",x\r\n"
+                        "\xc3\xa9\xc3\xa9,Caf\xc3\xa9,\r\n"));
+    QCOMPARE(workspace.Read("data/data.txt"), Data);
+    QVERIFY(!QFileInfo::exists(workspace.Path("old.csv")));
+    struct stat info {};
+    QCOMPARE(::stat(pipe.constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+
+    // The choices are kept for the session, the name made anew in the last folder.
+    WithExportWindow(window, [&](ExportWindow& choices) {
+        QCOMPARE(choices.cmbxFormat->currentIndex(), 0);
+        QVERIFY(choices.chkTrim->isChecked());
+        QVERIFY(choices.chkTrimLeading->isChecked());
+        QCOMPARE(choices.edtFile->text(), workspace.Path("data/data.csv"));
+        choices.cmbxFormat->setCurrentIndex(1);
+        choices.chkHeader->setChecked(false);
+        QTest::mouseClick(choices.btnCancel, Qt::LeftButton);
+    });
+    WithExportWindow(window, [&](ExportWindow& choices) {
+        QCOMPARE(choices.cmbxFormat->currentIndex(), 1);
+        QVERIFY(!choices.chkHeader->isChecked());
+        QCOMPARE(choices.edtFile->text(), workspace.Path("data/data.tsv"));
+    });
 }
 
 QTEST_MAIN(CopyTest)

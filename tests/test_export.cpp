@@ -13,6 +13,9 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lintavo;
 using namespace lintavo::test;
@@ -64,6 +67,9 @@ private slots:
     void captionsAreQuotedAsFields();
     void rowRanges_data();
     void rowRanges();
+    void columnsAndBlanks_data();
+    void columnsAndBlanks();
+    void oddRecordsAreCounted();
     void uniqueKeys_data();
     void uniqueKeys();
     void parseFormat_data();
@@ -80,7 +86,12 @@ private slots:
     void commands_data();
     void commands();
     void exportToAFile();
+    void fullStandardOutput_data();
     void fullStandardOutput();
+    void namedPipeIsWrittenInPlace();
+    void outputThatIsNoFile_data();
+    void outputThatIsNoFile();
+    void unknownTypeWithoutCatalogue();
 };
 
 void ExportTest::formats_data() {
@@ -227,6 +238,57 @@ void ExportTest::rowRanges() {
     options.firstRow = first;
     options.lastRow = last;
     QCOMPARE(Exported("r0\r\nr1\nr2\rr3\r\n", options), expected);
+}
+
+void ExportTest::columnsAndBlanks_data() {
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<int>("firstColumn");
+    QTest::addColumn<int>("lastColumn");
+    QTest::addColumn<bool>("leading");
+    QTest::addColumn<QByteArray>("expected");
+    // Fields " 12 ", "ab  " and "  7 ".
+    QTest::newRow("middle column, csv") << ExportFormat::Csv << 1 << 1 << false
+                                        << QByteArray("B\r\nab\r\n");
+    QTest::newRow("last two, trailing blanks")
+        << ExportFormat::Tsv << 1 << -1 << false << QByteArray("B\tC\nab\t  7\n");
+    QTest::newRow("both blanks") << ExportFormat::Csv << 0 << -1 << true
+                                 << QByteArray("A,B,C\r\n12,ab,7\r\n");
+    QTest::newRow("json keys of the whole layout")
+        << ExportFormat::JsonLines << 2 << 2 << true << QByteArray("{\"A (2)\": \"7\"}\n");
+    QTest::newRow("no column left") << ExportFormat::JsonLines << 3 << -1 << false
+                                    << QByteArray("{}\n");
+}
+
+void ExportTest::columnsAndBlanks() {
+    QFETCH(ExportFormat, format);
+    QFETCH(int, firstColumn);
+    QFETCH(int, lastColumn);
+    QFETCH(bool, leading);
+    QFETCH(QByteArray, expected);
+    ExportOptions options = Options(format, true, true);
+    options.firstColumn = firstColumn;
+    options.lastColumn = lastColumn;
+    options.trimLeading = leading;
+    const QStringList captions = format == ExportFormat::JsonLines
+                                     ? QStringList{"A", "B", "A"}
+                                     : QStringList{"A", "B", "C"};
+    QCOMPARE(Exported(" 12 ab    7 \r\n", options, captions), expected);
+}
+
+void ExportTest::oddRecordsAreCounted() {
+    Workspace workspace;
+    workspace.Write("data.txt", "aaaabbbbcccc\nshort\naaaabbbbccccdd\r\naaaabbbbcccc\n");
+    const auto text = LoadTextFile(workspace.Path("data.txt"));
+    const ElementLayout layout = ThreeFields();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ExportOptions options = Options(ExportFormat::Csv);
+    options.recordLength = 12;
+    options.firstRow = 1;
+    ExportTally tally;
+    QVERIFY(WriteRecords(buffer, {*text, layout, 3, {"A", "B", "C"}}, options, {}, &tally));
+    QCOMPARE(tally.records, 3LL);
+    QCOMPARE(tally.odd, 2LL);
 }
 
 void ExportTest::uniqueKeys_data() {
@@ -533,6 +595,10 @@ void ExportTest::commands_data() {
         << QStringList{"export", "--type",      "T",      "--format",
                        "tsv",    "--no-header", "--trim", "data.txt"}
         << 0 << QByteArray("0012\tab\t\"x\",\nCaf\xc3\xa9\t \xc3\xa9t\t\xc3\xa9\n") << "";
+    QTest::newRow("tsv, both blanks trimmed")
+        << QStringList{"export", "--type", "T", "--format", "tsv", "--no-header", "--trim=both",
+                       "data.txt"}
+        << 0 << QByteArray("0012\tab\t\"x\",\nCaf\xc3\xa9\t\xc3\xa9t\t\xc3\xa9\n") << "";
     QTest::newRow("jsonl") << QStringList{"export", "--type", "T", "--format", "JSONL", "data.txt"}
                            << 0
                            << QByteArray("{\"One\": \"0012\", \"Two, too\": \"ab  \", \"One (2)\": "
@@ -564,14 +630,19 @@ void ExportTest::commands_data() {
 
     // Bad usage: exit status 2, the reason and the usage on standard error.
     const QByteArray none;
-    QTest::newRow("unknown option") << QStringList{"export", "--colour", "data.txt"} << 2 << none
-                                    << "lintavo export: unknown option \"--colour\"\nUsage:";
+    QTest::newRow("unknown option")
+        << QStringList{"export", "--colour", "data.txt"} << 2 << none
+        << "lintavo export: unknown option \"--colour\"\nTry 'lintavo export --help'.\n$";
     QTest::newRow("an option of the other command")
         << QStringList{"export", "--type", "T", "--dialect", "spark", "data.txt"} << 2 << none
         << "lintavo export: unknown option \"--dialect\"";
     QTest::newRow("flag with a value")
+        << QStringList{"export", "--type", "T", "--no-header=yes", "data.txt"} << 2 << none
+        << "lintavo export: --no-header takes no value";
+    QTest::newRow("unknown trim")
         << QStringList{"export", "--type", "T", "--trim=yes", "data.txt"} << 2 << none
-        << "lintavo export: --trim takes no value";
+        << "lintavo export: unknown --trim \"yes\": trailing or both\n"
+           "Try 'lintavo export --help'.\n$";
     QTest::newRow("missing value") << QStringList{"export", "data.txt", "--type"} << 2 << none
                                    << "lintavo export: --type needs a value";
     QTest::newRow("missing file") << QStringList{"export", "--type", "T"} << 2 << none
@@ -583,10 +654,17 @@ void ExportTest::commands_data() {
                                   << "lintavo export: the file type is missing";
     QTest::newRow("type not in the catalogue")
         << QStringList{"export", "--type", "Nope", "data.txt"} << 2 << none
-        << "lintavo export: \"Nope\" is not a file type of FileTypes.txt";
+        << "lintavo export: \"Nope\" is not a file type of %1/FileTypes.txt. Known types: "
+           "\"Other\", \"T\". A layout file can also be named with --layout FILE.ini.\n"
+           "Try 'lintavo export --help'.\n$";
+    QTest::newRow("nearest type suggested")
+        << QStringList{"sql", "--type", "othre", "--dialect", "spark"} << 2 << none
+        << "lintavo sql: \"othre\" is not a file type of %1/FileTypes.txt. Known types: "
+           "\"Other\", \"T\". Did you mean \"Other\"? A layout file";
     QTest::newRow("type compared trimmed only")
         << QStringList{"export", "--type", " T ", "data.txt"} << 2 << none
-        << "lintavo export: \" T \" is not a file type of FileTypes.txt";
+        << "lintavo export: \" T \" is not a file type of %1/FileTypes.txt. Known types: "
+           "\"Other\", \"T\". Did you mean \"T\"?";
     QTest::newRow("bad format") << QStringList{"export",   "--type", "T",
                                                "--format", "xml",    "data.txt"}
                                 << 2 << none
@@ -638,8 +716,13 @@ void ExportTest::commands() {
         QCOMPARE(run.err, QString());
     else if (status == 0)
         QVERIFY2(QString::fromUtf8(run.out).contains(err), run.out.constData());
+    else if (err.endsWith("$")) // all of it
+        QCOMPARE(run.err, err.chopped(1));
     else
         QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+    // A usage mistake points to the help; it does not print it.
+    if (status == 2)
+        QVERIFY2(!run.err.contains("Usage:"), qPrintable(run.err));
 }
 
 void ExportTest::exportToAFile() {
@@ -664,17 +747,93 @@ void ExportTest::exportToAFile() {
     QCOMPARE(workspace.Read("out.csv"), QByteArray("old\r\n"));
 }
 
+void ExportTest::fullStandardOutput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("export") << QStringList{"export", "--type", "T", "data.txt"};
+    QTest::newRow("sql") << QStringList{"sql", "--type", "T", "--dialect", "duckdb"};
+    QTest::newRow("export help") << QStringList{"export", "--help"};
+    QTest::newRow("sql version") << QStringList{"sql", "--version"};
+    QTest::newRow("program help") << QStringList{"--help"};
+}
+
+// Every command checks its writes: output that cannot be written is a failure, never success.
 void ExportTest::fullStandardOutput() {
+    QFETCH(QStringList, arguments);
     Workspace workspace;
     WriteCommandFiles(workspace);
     QProcess program;
     program.setWorkingDirectory(workspace.Path(""));
     program.setStandardOutputFile("/dev/full");
-    program.start(LINTAVO_PROGRAM, {"export", "--type", "T", "data.txt"});
+    program.start(LINTAVO_PROGRAM, arguments);
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(program.readAllStandardError()),
              "lintavo: Cannot write to standard output. " + SystemReason(ENOSPC) + "\n");
+}
+
+// A named pipe named by -o is written as it stands, for the reader at its other end; it is not
+// replaced by a file.
+void ExportTest::namedPipeIsWrittenInPlace() {
+    Workspace workspace;
+    WriteCommandFiles(workspace);
+    const QByteArray pipe = QFile::encodeName(workspace.Path("out"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    // The reader is there first (without waiting for a writer), so the export can open it.
+    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const ProgramRun run = RunProgram(workspace, {"export", "--type", "T", "-o", "out", "data.txt"});
+    QByteArray received(4096, '\0');
+    const ssize_t got = ::read(reader, received.data(), static_cast<std::size_t>(received.size()));
+    ::close(reader);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY(got > 0);
+    received.truncate(got);
+    QVERIFY2(received.startsWith("One,\"Two, too\",One\r\n0012,"), received.constData());
+    struct stat info {};
+    QCOMPARE(::stat(pipe.constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+}
+
+void ExportTest::outputThatIsNoFile_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("the data file itself")
+        << "data.txt"
+        << "lintavo: Cannot create file \"%1/data.txt\". It is the file being exported, and "
+           "data files are never written.\n";
+    QTest::newRow("the data file by another name")
+        << "./sub/../data.txt"
+        << "lintavo: Cannot create file \"%1/data.txt\". It is the file being exported";
+    QTest::newRow("a folder") << "sub"
+                              << "lintavo: Cannot create file \"%1/sub\". It is not a regular "
+                                 "file.\n";
+}
+
+void ExportTest::outputThatIsNoFile() {
+    QFETCH(QString, output);
+    QFETCH(QString, err);
+    Workspace workspace;
+    WriteCommandFiles(workspace);
+    QVERIFY(QDir(workspace.Path("")).mkpath("sub"));
+    const ProgramRun run =
+        RunProgram(workspace, {"export", "--type", "T", "-o", output, "data.txt"});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(err.arg(QDir(workspace.Path("")).absolutePath())),
+             qPrintable(run.err));
+    QCOMPARE(workspace.Read("data.txt"), CommandData);
+    QVERIFY(QFileInfo(workspace.Path("sub")).isDir());
+}
+
+void ExportTest::unknownTypeWithoutCatalogue() {
+    Workspace workspace;
+    workspace.Write("data.txt", CommandData);
+    const ProgramRun run = RunProgram(workspace, {"export", "--type", "T", "data.txt"});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, QString("lintavo export: \"T\" is not a file type: there is no "
+                              "FileTypes.txt in %1. A layout file can also be named with --layout "
+                              "FILE.ini.\nTry 'lintavo export --help'.\n")
+                          .arg(QDir(workspace.Path("")).absolutePath()));
 }
 
 QTEST_GUILESS_MAIN(ExportTest)

@@ -435,13 +435,28 @@ void NavigationTest::commandLine() {
 void NavigationTest::programExitsOnBadUsage_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("said");
-    QTest::newRow("unknown option")
-        << QStringList{"--colour"} << 2 << "lintavo: unknown option \"--colour\"";
+    QTest::addColumn<QString>("said"); // all of standard error; %1 the current folder
+    QTest::newRow("unknown option") << QStringList{"--colour"} << 2
+                                    << "lintavo: unknown option \"--colour\"\n"
+                                       "Try 'lintavo --help'.\n";
     QTest::newRow("missing file") << QStringList{"--type", "T", "gone.txt"} << 2
-                                  << "lintavo: \"gone.txt\": no such file";
-    QTest::newRow("unknown type") << QStringList{"-platform", "offscreen", "--type", "Nope"} << 2
-                                  << "lintavo: \"Nope\" is not a file type of FileTypes.txt";
+                                  << "lintavo: \"gone.txt\": no such file\n"
+                                     "Try 'lintavo --help'.\n";
+    QTest::newRow("mistyped command")
+        << QStringList{"exprot", "--type", "T", "data.txt"} << 2
+        << "lintavo: unknown command \"exprot\". Did you mean \"lintavo export\"?\n"
+           "Try 'lintavo --help'.\n";
+    // Settled before the display is needed: no display is reachable in these runs.
+    QTest::newRow("unknown type")
+        << QStringList{"--type", "Nope"} << 2
+        << "lintavo: \"Nope\" is not a file type of %1/FileTypes.txt. Known types: \"T\".\n";
+    QTest::newRow("nearest type") << QStringList{"--type", "t"} << 2
+                                  << "lintavo: \"t\" is not a file type of %1/FileTypes.txt. "
+                                     "Known types: \"T\". Did you mean \"T\"?\n";
+    QTest::newRow("no display")
+        << QStringList{"--type", "T"} << 2
+        << "lintavo: no display can be opened (DISPLAY is not set). Without a display, records "
+           "are written by \"lintavo export\" (see lintavo export --help).\n";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "";
 }
 
@@ -451,7 +466,13 @@ void NavigationTest::programExitsOnBadUsage() {
     QFETCH(QString, said);
     Workspace workspace;
     workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.Write("data.txt", "x\r\n");
     QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    program.setProcessEnvironment(environment);
     program.setWorkingDirectory(workspace.Path(""));
     program.start(LINTAVO_PROGRAM, arguments);
     QVERIFY(program.waitForFinished(30000));
@@ -461,7 +482,8 @@ void NavigationTest::programExitsOnBadUsage() {
     if (said.isEmpty())
         QVERIFY(QString::fromLocal8Bit(program.readAllStandardOutput()).startsWith("Usage:"));
     else
-        QVERIFY2(err.contains(said), qPrintable(err));
+        QCOMPARE(err, said.contains("%1") ? said.arg(QDir(workspace.Path("")).absolutePath())
+                                          : said);
 }
 
 void NavigationTest::chooseFileTypeByName() {

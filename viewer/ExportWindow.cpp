@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,21 +21,29 @@ namespace {
 struct FormatChoice {
     const char* text;
     ExportFormat format;
+    const char* extension;
     const char* filter;
 };
 constexpr FormatChoice Formats[] = {
-    {msg::ExportCsv, ExportFormat::Csv, "CSV files (*.csv)"},
-    {msg::ExportTsv, ExportFormat::Tsv, "TSV files (*.tsv *.txt)"},
-    {msg::ExportJsonLines, ExportFormat::JsonLines, "JSON Lines files (*.jsonl)"},
+    {msg::ExportCsv, ExportFormat::Csv, "csv", "CSV files (*.csv)"},
+    {msg::ExportTsv, ExportFormat::Tsv, "tsv", "TSV files (*.tsv *.txt)"},
+    {msg::ExportJsonLines, ExportFormat::JsonLines, "jsonl", "JSON Lines files (*.jsonl)"},
 };
+constexpr int FormatCount = static_cast<int>(std::size(Formats));
+
+QString ExtensionOf(int format) {
+    return QString::fromLatin1(Formats[format].extension);
+}
 
 } // namespace
 
-ExportWindow::ExportWindow(bool rowsSelected, QWidget* parent)
+ExportWindow::ExportWindow(const ExportWindowSetup& setup, QWidget* parent)
     : QDialog(parent), cmbxFormat(new QComboBox(this)),
       chkHeader(new QCheckBox(QString::fromLatin1(msg::ExportHeader), this)),
       chkSelectedRows(new QCheckBox(QString::fromLatin1(msg::ExportSelectedRows), this)),
+      chkSelectedColumns(new QCheckBox(QString::fromLatin1(msg::ExportSelectedColumns), this)),
       chkTrim(new QCheckBox(QString::fromLatin1(msg::ExportTrim), this)),
+      chkTrimLeading(new QCheckBox(QString::fromLatin1(msg::ExportTrimLeading), this)),
       edtFile(new QLineEdit(this)),
       btnBrowse(new QPushButton(QString::fromLatin1(msg::ExportBrowse), this)),
       btnExport(new QPushButton(QString::fromLatin1(msg::ExportButton), this)),
@@ -43,15 +53,15 @@ ExportWindow::ExportWindow(bool rowsSelected, QWidget* parent)
     cmbxFormat->setObjectName(QStringLiteral("cmbxFormat"));
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
     chkSelectedRows->setObjectName(QStringLiteral("chkSelectedRows"));
+    chkSelectedColumns->setObjectName(QStringLiteral("chkSelectedColumns"));
     chkTrim->setObjectName(QStringLiteral("chkTrim"));
+    chkTrimLeading->setObjectName(QStringLiteral("chkTrimLeading"));
     edtFile->setObjectName(QStringLiteral("edtFile"));
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnExport->setObjectName(QStringLiteral("btnExport"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     for (const FormatChoice& choice : Formats)
         cmbxFormat->addItem(QString::fromLatin1(choice.text));
-    chkHeader->setChecked(true);
-    chkSelectedRows->setEnabled(rowsSelected);
     edtFile->setMinimumWidth(320);
 
     auto* form = new QFormLayout;
@@ -66,7 +76,9 @@ ExportWindow::ExportWindow(bool rowsSelected, QWidget* parent)
     form->addRow(fileLabel, fileRow);
     form->addRow(chkHeader);
     form->addRow(chkSelectedRows);
+    form->addRow(chkSelectedColumns);
     form->addRow(chkTrim);
+    form->addRow(chkTrimLeading);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnExport);
@@ -76,13 +88,43 @@ ExportWindow::ExportWindow(bool rowsSelected, QWidget* parent)
     layout->addLayout(buttons);
     btnExport->setDefault(true);
 
-    // JSON Lines has no caption line: its keys are the captions.
-    connect(cmbxFormat, &QComboBox::currentIndexChanged, this, [this](int index) {
-        chkHeader->setEnabled(Formats[index].format != ExportFormat::JsonLines);
-    });
+    // The choices of the last export, and the file named after the data file in its folder (or
+    // in the folder of the last export), so that Enter does what is expected.
+    const ExportChoices& choices = setup.choices;
+    format_ = std::clamp(choices.format, 0, FormatCount - 1);
+    cmbxFormat->setCurrentIndex(format_);
+    chkHeader->setChecked(choices.header);
+    chkHeader->setEnabled(Formats[format_].format != ExportFormat::JsonLines);
+    chkTrim->setChecked(choices.trim);
+    chkTrimLeading->setChecked(choices.trimLeading);
+    chkSelectedRows->setEnabled(setup.rowsSelected);
+    chkSelectedColumns->setEnabled(setup.rowsSelected);
+    const QFileInfo data(setup.dataFilePath);
+    baseFolder_ = setup.dataFilePath.isEmpty() ? QDir::currentPath() : data.absolutePath();
+    const QString folder = choices.folder.isEmpty() ? baseFolder_ : choices.folder;
+    const QString name = setup.dataFilePath.isEmpty() ? QStringLiteral("records")
+                                                      : data.completeBaseName();
+    edtFile->setText(QDir::toNativeSeparators(QDir(folder).filePath(
+        name + QLatin1Char('.') + ExtensionOf(format_))));
+
+    connect(cmbxFormat, &QComboBox::currentIndexChanged, this, &ExportWindow::FormatChanged);
     connect(btnBrowse, &QPushButton::clicked, this, &ExportWindow::Browse);
-    connect(btnExport, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnExport, &QPushButton::clicked, this, &ExportWindow::ExportPressed);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ExportWindow::FormatChanged(int index) {
+    if (index < 0 || index >= FormatCount)
+        return;
+    // JSON Lines has no caption line: its keys are the captions.
+    chkHeader->setEnabled(Formats[index].format != ExportFormat::JsonLines);
+    // The extension follows the format, unless the user typed one of their own.
+    const QString text = edtFile->text();
+    const QString oldSuffix = QLatin1Char('.') + ExtensionOf(format_);
+    if (text.endsWith(oldSuffix, Qt::CaseInsensitive))
+        edtFile->setText(text.left(text.size() - oldSuffix.size()) + QLatin1Char('.') +
+                         ExtensionOf(index));
+    format_ = index;
 }
 
 ExportOptions ExportWindow::Options() const {
@@ -90,6 +132,7 @@ ExportOptions ExportWindow::Options() const {
     options.format = Formats[std::max(cmbxFormat->currentIndex(), 0)].format;
     options.header = chkHeader->isChecked();
     options.trim = chkTrim->isChecked();
+    options.trimLeading = chkTrimLeading->isChecked();
     return options;
 }
 
@@ -97,17 +140,49 @@ bool ExportWindow::SelectedRowsOnly() const {
     return chkSelectedRows->isEnabled() && chkSelectedRows->isChecked();
 }
 
+bool ExportWindow::SelectedColumnsOnly() const {
+    return chkSelectedColumns->isEnabled() && chkSelectedColumns->isChecked();
+}
+
 QString ExportWindow::FileName() const {
     return edtFile->text().trimmed();
 }
 
+QString ExportWindow::FilePath() const {
+    const QString name = FileName();
+    if (name.isEmpty())
+        return name;
+    return QFileInfo(QDir(baseFolder_), QDir::fromNativeSeparators(name)).absoluteFilePath();
+}
+
+ExportChoices ExportWindow::Choices() const {
+    ExportChoices choices;
+    choices.format = std::max(cmbxFormat->currentIndex(), 0);
+    choices.header = chkHeader->isChecked();
+    choices.trim = chkTrim->isChecked();
+    choices.trimLeading = chkTrimLeading->isChecked();
+    const QString path = FilePath();
+    if (!path.isEmpty())
+        choices.folder = QFileInfo(path).absolutePath();
+    return choices;
+}
+
+void ExportWindow::ExportPressed() {
+    if (!exportHandler_ || exportHandler_())
+        accept();
+}
+
 void ExportWindow::Browse() {
     const FormatChoice& choice = Formats[std::max(cmbxFormat->currentIndex(), 0)];
+    // The dialog asks before it names an existing file; the export asks again only for a name
+    // typed into the box.
     const QString chosen = QFileDialog::getSaveFileName(
-        this, QString::fromLatin1(msg::ExportCaption), edtFile->text(),
+        this, QString::fromLatin1(msg::ExportCaption), FilePath(),
         QString::fromLatin1(choice.filter) + QStringLiteral(";;All files (*)"));
-    if (!chosen.isEmpty())
-        edtFile->setText(chosen);
+    if (!chosen.isEmpty()) {
+        edtFile->setText(QDir::toNativeSeparators(chosen));
+        browsed_ = FilePath();
+    }
 }
 
 } // namespace lintavo

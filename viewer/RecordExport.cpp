@@ -1,8 +1,11 @@
 #include "RecordExport.h"
 
 #include "FileErrors.h"
+#include "Messages.h"
+#include "OutputTarget.h"
 #include "Text.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QSet>
@@ -11,6 +14,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace lintavo {
 
@@ -57,6 +61,11 @@ unsigned NeedsOf(std::string_view bytes) {
 std::string_view WithoutTrailingBlanks(std::string_view field) {
     const std::size_t end = field.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string_view{} : field.substr(0, end + 1);
+}
+
+std::string_view WithoutLeadingBlanks(std::string_view field) {
+    const std::size_t start = field.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string_view{} : field.substr(start);
 }
 
 void AppendLatin1AsUtf8(std::string& out, std::string_view bytes) {
@@ -191,11 +200,11 @@ std::string_view RecordEnd(ExportFormat format) {
     return format == ExportFormat::Csv ? std::string_view("\r\n") : std::string_view("\n");
 }
 
-void AppendHeader(std::string& out, const ExportSource& source, FieldWriter& writer,
-                  ExportFormat format) {
+void AppendHeader(std::string& out, const ExportSource& source, int firstColumn,
+                  FieldWriter& writer, ExportFormat format) {
     const char separator = format == ExportFormat::Csv ? ',' : '\t';
-    for (int c = 0; c < source.columns; ++c) {
-        if (c > 0)
+    for (int c = firstColumn; c < source.columns; ++c) {
+        if (c > firstColumn)
             out += separator;
         const QByteArray caption = c < source.captions.size() ? source.captions[c].toUtf8() : "";
         writer.Append(out, ToView(caption));
@@ -204,15 +213,17 @@ void AppendHeader(std::string& out, const ExportSource& source, FieldWriter& wri
 }
 
 // What goes before each value of a JSON object: {"Key1": then , "Key2": ...
-std::vector<std::string> JsonKeyPrefixes(const ExportSource& source) {
-    QStringList captions = source.captions.mid(0, source.columns);
-    while (captions.size() < source.columns)
+// The keys are those of all the layout's columns, so a part of the columns keeps their names.
+std::vector<std::string> JsonKeyPrefixes(const ExportSource& source, int allColumns,
+                                         int firstColumn) {
+    QStringList captions = source.captions.mid(0, allColumns);
+    while (captions.size() < allColumns)
         captions.append(QString());
     const QStringList keys = UniqueKeys(captions);
     FieldWriter writer(ExportFormat::JsonLines);
-    std::vector<std::string> prefixes;
-    for (int c = 0; c < source.columns; ++c) {
-        std::string prefix = c == 0 ? "{" : ", ";
+    std::vector<std::string> prefixes(static_cast<std::size_t>(firstColumn));
+    for (int c = firstColumn; c < source.columns; ++c) {
+        std::string prefix = c == firstColumn ? "{" : ", ";
         writer.Append(prefix, ToView(keys[c].toUtf8()));
         prefix += ": ";
         prefixes.push_back(std::move(prefix));
@@ -226,27 +237,33 @@ ExportWriteError::ExportWriteError(const QString& reason)
     : Error(QStringLiteral("Cannot write the records. %1").arg(reason)), reason_(reason) {}
 
 bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOptions& options,
-                  const ExportProgress& progress) {
+                  const ExportProgress& progress, ExportTally* tally) {
     const LoadedText& text = source.text;
-    const int columns = std::clamp(source.columns, 0, MaxElements);
+    const int allColumns = std::clamp(source.columns, 0, MaxElements);
+    const int columns = options.lastColumn < 0 ? allColumns
+                                               : std::clamp(options.lastColumn + 1, 0, allColumns);
+    const int firstColumn = std::clamp(options.firstColumn, 0, columns);
     const auto lineCount = static_cast<long long>(text.LineCount());
     const long long first = std::max(options.firstRow, 0LL);
     const long long last =
         options.lastRow < 0 ? lineCount - 1 : std::min(options.lastRow, lineCount - 1);
+    ExportTally counted;
 
     BufferedOutput output(out);
     std::string& buffer = output.Buffer();
     FieldWriter writer(options.format);
     const bool json = options.format == ExportFormat::JsonLines;
     if (options.header && !json)
-        AppendHeader(buffer, {text, source.layout, columns, source.captions}, writer,
+        AppendHeader(buffer, {text, source.layout, columns, source.captions}, firstColumn, writer,
                      options.format);
     const std::vector<std::string> prefixes =
-        json ? JsonKeyPrefixes({text, source.layout, columns, source.captions})
+        json ? JsonKeyPrefixes({text, source.layout, columns, source.captions}, allColumns,
+                               firstColumn)
              : std::vector<std::string>{};
     const char separator = options.format == ExportFormat::Csv ? ',' : '\t';
     const std::string_view recordEnd =
-        json ? std::string_view(columns > 0 ? "}\n" : "{}\n") : RecordEnd(options.format);
+        json ? std::string_view(columns > firstColumn ? "}\n" : "{}\n")
+             : RecordEnd(options.format);
 
     if (first <= last) {
         const std::size_t begin = text.LineStart(static_cast<std::size_t>(first));
@@ -256,18 +273,24 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
         for (long long row = first; row <= last; ++row) {
             const auto r = static_cast<std::size_t>(row);
             const std::string_view line = text.Line(r);
-            for (int c = 0; c < columns; ++c) {
+            if (options.recordLength > 0 &&
+                static_cast<long long>(line.size()) != options.recordLength)
+                ++counted.odd;
+            for (int c = firstColumn; c < columns; ++c) {
                 const ElementSpan& span = source.layout[static_cast<std::size_t>(c)];
                 std::string_view field = ExtractElement(line, span.start, span.width);
                 if (options.trim)
                     field = WithoutTrailingBlanks(field);
+                if (options.trimLeading)
+                    field = WithoutLeadingBlanks(field);
                 if (json)
                     buffer.append(prefixes[static_cast<std::size_t>(c)]);
-                else if (c > 0)
+                else if (c > firstColumn)
                     buffer += separator;
                 writer.Append(buffer, field);
             }
             buffer.append(recordEnd);
+            ++counted.records;
             output.WriteIfFull();
             const std::size_t done = text.LineStart(r + 1);
             if (done >= nextReport && progress) {
@@ -278,18 +301,43 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
         }
     }
     output.Write();
+    if (tally)
+        *tally = counted;
     return !progress || progress(1.0);
 }
 
 bool ExportToFile(const QString& path, const ExportSource& source, const ExportOptions& options,
-                  const ExportProgress& progress) {
+                  const ExportProgress& progress, ExportTally* tally) {
+    switch (ClassifyOutputTarget(path)) {
+    case OutputTargetKind::NotAFile:
+        throw CannotCreateFileError(path, QString::fromLatin1(msg::NotARegularFile));
+    case OutputTargetKind::InPlace: {
+        // A named pipe or a device is written as it stands: replacing it with a file would
+        // destroy it, and a reader on the other end expects the records there.
+        QFile target;
+        const int fd = OpenInPlace(path);
+        if (!target.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                         QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw CannotCreateFileError(path, ReasonOf(target));
+        }
+        try {
+            return WriteRecords(target, source, options, progress, tally);
+        } catch (const ExportWriteError& error) {
+            throw CannotCreateFileError(path, error.Reason());
+        }
+    }
+    case OutputTargetKind::Missing:
+    case OutputTargetKind::File:
+        break;
+    }
     QSaveFile file(path);
     // Unbuffered: the records are written in large pieces, and a failed write (a full disk) is
     // seen by write() and not lost in a flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw CannotCreateFileError(path, ReasonOf(file));
     try {
-        if (!WriteRecords(file, source, options, progress)) {
+        if (!WriteRecords(file, source, options, progress, tally)) {
             file.cancelWriting();
             return false;
         }

@@ -34,8 +34,18 @@ struct ExportOptions {
     ExportFormat format = ExportFormat::Csv;
     bool header = true;     // captions as the first line (CSV, TSV); ignored for JSON Lines
     bool trim = false;      // remove the trailing blanks (spaces) of each field
+    bool trimLeading = false; // remove the leading blanks too (right-aligned numbers)
     long long firstRow = 0; // rows from 0, inclusive
     long long lastRow = -1; // inclusive; -1: to the last row
+    int firstColumn = 0;    // columns from 0, inclusive
+    int lastColumn = -1;    // inclusive; -1: to the last column cut
+    long long recordLength = 0; // the layout's record length; records of another are counted
+};
+
+// What an export wrote.
+struct ExportTally {
+    long long records = 0;
+    long long odd = 0; // of those, records whose length is not ExportOptions::recordLength
 };
 
 struct ExportSource {
@@ -63,13 +73,14 @@ private:
 // range is empty) to `out`. Returns false when cancelled. Raises ExportWriteError when writing
 // fails.
 bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOptions& options,
-                  const ExportProgress& progress = {});
+                  const ExportProgress& progress = {}, ExportTally* tally = nullptr);
 
 // Writes to a file through QSaveFile: a cancelled or failed export leaves no partial file and an
-// existing file whole. Returns false when cancelled; raises "Cannot create file "<path>".
+// existing file whole. A named pipe or a device standing at the path is written in place, never
+// replaced; a folder is refused. Returns false when cancelled; raises "Cannot create file "<path>".
 // <reason>" with the system's reason on failure.
 bool ExportToFile(const QString& path, const ExportSource& source, const ExportOptions& options,
-                  const ExportProgress& progress = {});
+                  const ExportProgress& progress = {}, ExportTally* tally = nullptr);
 
 // Captions made unique for JSON keys: a repeated caption gets " (2)", " (3)" ... (a number no
 // other key has); an empty (or blank) one becomes "Element N", N counted from 1.

@@ -4,6 +4,8 @@
 #include "ErrorReport.h"
 #include "ExportWindow.h"
 #include "MessageDialog.h"
+#include "OutputTarget.h"
+#include "RecordLengths.h"
 #include "Messages.h"
 #include "ProgressWindow.h"
 #include "RecordGrid.h"
@@ -17,10 +19,11 @@
 
 namespace lintavo {
 
-RecordExporter::RecordExporter(QWidget* window, RecordGrid* grid)
+RecordExporter::RecordExporter(QWidget* window, RecordGrid* grid,
+                               std::function<QString()> dataFilePath)
     : QObject(window),
       actExport(MakeShortcutAction(this, msg::ExportAction, Qt::CTRL | Qt::Key_E, "actExport")),
-      window_(window), grid_(grid) {
+      window_(window), grid_(grid), dataFilePath_(std::move(dataFilePath)) {
     window->addAction(actExport);
     grid->addAction(actExport);
     connect(actExport, &QAction::triggered, this, [this] { RunGuarded([this] { Export(); }); });
@@ -32,20 +35,48 @@ void RecordExporter::Export() {
         ShowMessage(MessageKind::Information, QString::fromLatin1(msg::NoRecordsLoaded));
         return;
     }
-    ExportWindow choices(!grid_->Selection().IsEmpty(), window_);
-    while (choices.exec() == QDialog::Accepted) {
-        if (choices.FileName().isEmpty()) {
-            ShowMessage(MessageKind::Warning, QString::fromLatin1(msg::ExportNoFile));
-            continue;
-        }
+    ExportWindow choices({!grid_->Selection().IsEmpty(),
+                          dataFilePath_ ? dataFilePath_() : QString(), remembered_},
+                         window_);
+    choices.SetExportHandler([&] {
         bool written = false;
         RunGuarded([&] { written = Run(choices); }); // an error leaves the window open
-        if (written)
-            return;
-    }
+        return written;
+    });
+    choices.exec();
+    remembered_ = choices.Choices();
 }
 
-bool RecordExporter::Run(const ExportWindow& choices) {
+bool RecordExporter::MayWrite(const ExportWindow& choices, const QString& path) const {
+    if (choices.FileName().isEmpty()) {
+        ShowMessage(MessageKind::Warning, QString::fromLatin1(msg::ExportNoFile));
+        return false;
+    }
+    const QString dataFile = dataFilePath_ ? dataFilePath_() : QString();
+    if (!dataFile.isEmpty() && IsSameFile(path, dataFile)) {
+        ShowMessage(MessageKind::Warning, QString::fromLatin1(msg::ExportOverDataFile).arg(path));
+        return false;
+    }
+    switch (ClassifyOutputTarget(path)) {
+    case OutputTargetKind::Missing:
+        return true;
+    case OutputTargetKind::File:
+        return choices.ReplaceConfirmed() ||
+               ShowMessage(MessageKind::Warning,
+                           QString::fromLatin1(msg::ExportReplace).arg(path),
+                           MessageButtons::YesNo) == MessageAnswer::Yes;
+    case OutputTargetKind::InPlace:  // a pipe would hold the window until a reader comes
+    case OutputTargetKind::NotAFile: // a folder, a disk
+        break;
+    }
+    ShowMessage(MessageKind::Error, QString::fromLatin1(msg::ExportIntoNotAFile).arg(path));
+    return false;
+}
+
+bool RecordExporter::Run(ExportWindow& choices) {
+    const QString path = choices.FilePath();
+    if (!MayWrite(choices, path))
+        return false;
     RecordModel* model = grid_->Records();
     QStringList captions;
     for (int c = 0; c < model->CutColumns(); ++c)
@@ -56,21 +87,27 @@ bool RecordExporter::Run(const ExportWindow& choices) {
         options.firstRow = grid_->Selection().Top();
         options.lastRow = grid_->Selection().Bottom();
     }
-    const QString path = QFileInfo(choices.FileName()).absoluteFilePath();
+    if (choices.SelectedColumnsOnly()) {
+        options.firstColumn = grid_->Selection().Left();
+        options.lastColumn = grid_->Selection().Right();
+    }
+    options.recordLength = RecordLength(model->Layout(), model->CutColumns());
     // An export that takes longer than half a second shows its progress and can be cancelled.
     const std::unique_ptr<QProgressDialog> progress = MakeProgressWindow(
-        window_, QString::fromLatin1(msg::Exporting).arg(QFileInfo(path).fileName()),
+        &choices, QString::fromLatin1(msg::Exporting).arg(QFileInfo(path).fileName()),
         QStringLiteral("ExportProgress"));
-    const bool written = ExportToFile(path, source, options,
-                                      [&](double done) { return ShowProgress(*progress, done); });
+    ExportTally tally;
+    const bool written = ExportToFile(
+        path, source, options, [&](double done) { return ShowProgress(*progress, done); },
+        &tally);
     progress->reset();
     if (!written)
         return false;
-    const long long last =
-        options.lastRow < 0 ? static_cast<long long>(source.text.LineCount()) - 1 : options.lastRow;
-    ShowMessage(
-        MessageKind::Information,
-        QString::fromLatin1(msg::ExportDone).arg(CountText(last - options.firstRow + 1), path));
+    QString done = QString::fromLatin1(msg::ExportDone).arg(CountText(tally.records), path);
+    if (tally.odd > 0)
+        done += QString::fromLatin1(msg::ExportOddRecords)
+                    .arg(CountText(tally.odd), CountText(options.recordLength));
+    ShowMessage(MessageKind::Information, done);
     return true;
 }
 
