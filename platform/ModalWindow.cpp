@@ -1,6 +1,7 @@
 #include "ModalWindow.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace lintavo {
 
@@ -15,6 +16,17 @@ void ModalWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void ModalWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // After the state change has run its course, not from inside it.
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        });
+    }
 }
 
 } // namespace lintavo

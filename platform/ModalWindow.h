@@ -1,5 +1,7 @@
 // A window shown modally that, like a form without a closing button, does not close on Esc:
-// it closes through its title bar (close box, system menu, Alt+F4), which runs closeEvent.
+// it closes through its title bar (close box, system menu, Alt+F4), which runs closeEvent. Its
+// frame has no maximise function: the window manager is asked for none, and where one maximises
+// it anyway (openbox keeps a maximise button on every resizable frame) it returns to its size.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +15,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
 
 } // namespace lintavo

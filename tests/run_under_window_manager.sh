@@ -7,14 +7,6 @@ shift
 for tool in Xvfb openbox xdotool xprop; do
     command -v "$tool" > /dev/null || { echo "missing $tool (scripts/install-deps.sh)"; exit 1; }
 done
-display=""
-for n in $(seq 70 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
 work="$(mktemp -d)"
 cleanup() {
     kill "${wm:-0}" "${xvfb:-0}" 2> /dev/null || true
@@ -22,20 +14,35 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number to the descriptor only once it accepts
+# clients, so there is no guessing and no window between a socket appearing and the server
+# answering. A busy machine may take a while.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb=$!
-export DISPLAY="$display"
-# The server is ready once it answers (its socket may exist before it accepts).
-for _ in $(seq 600); do
-    xprop -root > /dev/null 2>&1 && break
-    sleep 0.05
+waited=0
+until [ -s "$work/display" ] && grep -q '^[0-9][0-9]*$' "$work/display"; do
+    if ! kill -0 "$xvfb" 2> /dev/null; then
+        echo "Xvfb stopped before it accepted clients:"
+        cat "$work/xvfb.log"
+        exit 1
+    fi
+    if [ "$waited" -ge 1200 ]; then
+        echo "Xvfb did not accept clients within 120 s:"
+        cat "$work/xvfb.log"
+        exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
 done
+display=":$(head -n 1 "$work/display")"
+export DISPLAY="$display"
+xprop -root > /dev/null 2>&1 || { echo "Xvfb on $display does not answer"; cat "$work/xvfb.log"; exit 1; }
 HOME="$work" openbox > "$work/openbox.log" 2>&1 &
 wm=$!
 # openbox is ready once it has announced itself on the root window (a busy machine may take
 # a while).
 ready=no
-for _ in $(seq 600); do
+for _ in $(seq 1200); do
     if xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id"; then
         ready=yes
         break

@@ -59,6 +59,7 @@ private slots:
     void rawViewRestoreKeepsTypedText();
     void framedWindowIsCentred();
     void closeRequestAsksAboutUnsavedChanges();
+    void editorFrameHasNoMaximise();
 };
 
 void DesktopTest::initTestCase() {
@@ -148,6 +149,66 @@ void DesktopTest::closeRequestAsksAboutUnsavedChanges() {
     Xdotool({"key", "alt+F4"});
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 10000);
     QCOMPARE(dialogs.Requests().size(), 2);
+}
+
+namespace {
+
+// The window states a window went through.
+class StateWatcher : public QObject {
+public:
+    explicit StateWatcher(QWidget* window) : window_(window) { window->installEventFilter(this); }
+    bool sawMaximised = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::WindowStateChange &&
+            (window_->windowState() & Qt::WindowMaximized))
+            sawMaximised = true;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// The _MOTIF_WM_HINTS words of a window: flags, functions, decorations.
+QList<unsigned> MotifHints(const QWidget& window) {
+    QProcess process;
+    process.start("xprop", {"-id", WindowId(window), "_MOTIF_WM_HINTS"});
+    process.waitForFinished(10000);
+    const QString said = QString::fromLatin1(process.readAllStandardOutput());
+    QList<unsigned> words;
+    for (const QString& word : said.section('=', 1).split(',', Qt::SkipEmptyParts))
+        words << word.trimmed().toUInt(nullptr, 16);
+    return words;
+}
+
+} // namespace
+
+// The editor's frame is resizable and has no maximise function: the window manager is asked for
+// exactly that, and a maximise it does all the same (a double click on the title bar) is undone.
+void DesktopTest::editorFrameHasNoMaximise() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    TfNewFileTypeDescriber form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form, 30000));
+    const QList<unsigned> hints = MotifHints(form);
+    QVERIFY2(hints.size() >= 3, "no _MOTIF_WM_HINTS");
+    constexpr unsigned ResizeFunction = 0x2, MaximiseFunction = 0x10, MaximiseButton = 0x40;
+    QVERIFY(hints[1] & ResizeFunction);
+    QVERIFY(!(hints[1] & MaximiseFunction));
+    QVERIFY(!(hints[2] & MaximiseButton));
+    QTRY_VERIFY_WITH_TIMEOUT(form.frameGeometry() != form.geometry(), 30000);
+    const QSize size = form.size();
+
+    StateWatcher watcher(&form);
+    const QRect frame = form.frameGeometry();
+    const QPoint titleBar(frame.center().x(), (frame.top() + form.geometry().top()) / 2);
+    Xdotool({"mousemove", "--sync", QString::number(titleBar.x()), QString::number(titleBar.y())});
+    Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.sawMaximised, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isMaximized() && form.size() == size, 10000);
 }
 
 QTEST_MAIN(DesktopTest)
