@@ -11,6 +11,7 @@
 #include "RecordCutting.h"
 #include "RecordExport.h"
 #include "SqlStatement.h"
+#include "StreamedExport.h"
 #include "Text.h"
 #include "TextFile.h"
 
@@ -266,15 +267,15 @@ int RunExport(const Arguments& arguments) {
                                    "and data files are never written.")
                         .arg(QFileInfo(*arguments.output).absoluteFilePath()));
 
-    const std::shared_ptr<const LoadedText> text = LoadTextFile(input);
-    const ExportSource source{*text, type.layout, type.columns, type.captions};
+    // Straight from the file, chunk by chunk: memory stays small whatever the file's size.
+    const StreamSource source{input, type.layout, type.columns, type.captions};
     if (arguments.output) {
-        ExportToFile(*arguments.output, source, options);
+        StreamToFile(*arguments.output, source, options);
         return 0;
     }
     StandardOutput out;
     try {
-        WriteRecords(out.Device(), source, options);
+        StreamRecords(out.Device(), source, options);
     } catch (const ExportWriteError& error) {
         throw StandardOutput::Failed(error.Reason());
     }

@@ -5,11 +5,13 @@
 #include "RecordCutting.h"
 #include "RecordExport.h"
 #include "SqlStatement.h"
+#include "StreamedExport.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cerrno>
@@ -70,6 +72,9 @@ private slots:
     void columnsAndBlanks_data();
     void columnsAndBlanks();
     void oddRecordsAreCounted();
+    void streamedIsTheLoadedExport_data();
+    void streamedIsTheLoadedExport();
+    void streamedExportFailsWhole();
     void uniqueKeys_data();
     void uniqueKeys();
     void parseFormat_data();
@@ -289,6 +294,122 @@ void ExportTest::oddRecordsAreCounted() {
     QVERIFY(WriteRecords(buffer, {*text, layout, 3, {"A", "B", "C"}}, options, {}, &tally));
     QCOMPARE(tally.records, 3LL);
     QCOMPARE(tally.odd, 2LL);
+}
+
+void ExportTest::streamedIsTheLoadedExport_data() {
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<int>("trim"); // 0 none, 1 trailing, 2 both
+    QTest::addColumn<long long>("firstRow");
+    QTest::addColumn<long long>("lastRow");
+    QTest::addColumn<int>("chunkSize");
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<bool>("shortLines"); // many lines a chunk: formatted on two threads
+    const ExportFormat formats[] = {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::JsonLines};
+    const char* names[] = {"csv", "tsv", "jsonl"};
+    int seed = 1;
+    for (int f = 0; f < 3; ++f) {
+        for (const int chunk : {1, 2, 3, 7, 64, 1 << 20}) {
+            QTest::addRow("%s, chunks of %d", names[f], chunk)
+                << formats[f] << true << 0 << 0LL << -1LL << chunk << seed++ << false;
+        }
+        QTest::addRow("%s, trimmed, no header", names[f])
+            << formats[f] << false << 1 << 0LL << -1LL << 5 << seed++ << false;
+        QTest::addRow("%s, both blanks trimmed", names[f])
+            << formats[f] << true << 2 << 0LL << -1LL << 13 << seed++ << false;
+        QTest::addRow("%s, rows 3 to 40", names[f])
+            << formats[f] << true << 0 << 3LL << 40LL << 11 << seed++ << false;
+        QTest::addRow("%s, two threads", names[f])
+            << formats[f] << true << 1 << 0LL << -1LL << 65536 << seed++ << true;
+        QTest::addRow("%s, two threads, rows from 5000", names[f])
+            << formats[f] << true << 0 << 5000LL << -1LL << 65536 << seed++ << true;
+    }
+}
+
+// Streamed from the file, chunk by chunk and on two threads, the export is byte for byte the
+// export of the loaded file: every line break form, a break split between chunks, Latin-1 and
+// UTF-8, a NUL that ends the text, a last line with or without a break.
+void ExportTest::streamedIsTheLoadedExport() {
+    QFETCH(ExportFormat, format);
+    QFETCH(bool, header);
+    QFETCH(int, trim);
+    QFETCH(long long, firstRow);
+    QFETCH(long long, lastRow);
+    QFETCH(int, chunkSize);
+    QFETCH(int, seed);
+    QFETCH(bool, shortLines);
+    QRandomGenerator random(static_cast<quint32>(seed));
+    static const QByteArray pieces[] = {"\r\n", "\n",   "\r",     " ",   "  ",    "a",    "1234",
+                                        "\xc3\xa9", "\xe9", "\"x\",", "\t",   "\\",    "Zz9 "};
+    QByteArray data;
+    const int lines = shortLines ? 30000 : 300;
+    for (int line = 0; line < lines; ++line) {
+        const int length = static_cast<int>(random.bounded(shortLines ? 4 : 12));
+        for (int i = 0; i < length; ++i)
+            data += pieces[random.bounded(3, int(std::size(pieces)))];
+        data += pieces[random.bounded(3)];
+    }
+    if (random.bounded(2))
+        data += "last line without a break";
+    if (seed % 4 == 0) // the text ends at its first NUL
+        data.insert(static_cast<int>(random.bounded(data.size())), QByteArray("\0tail\r\n", 7));
+    Workspace workspace;
+    workspace.Write("data.txt", data);
+    ExportOptions options = Options(format, header, trim > 0);
+    options.trimLeading = trim == 2;
+    options.firstRow = firstRow;
+    options.lastRow = lastRow;
+    options.recordLength = 6;
+    const ElementLayout layout = ThreeFields();
+    const QStringList captions{"A", "B", "A"};
+
+    const auto text = LoadTextFile(workspace.Path("data.txt"));
+    QBuffer loaded;
+    loaded.open(QIODevice::WriteOnly);
+    ExportTally loadedTally;
+    QVERIFY(WriteRecords(loaded, {*text, layout, 3, captions}, options, {}, &loadedTally));
+
+    StreamSource source{workspace.Path("data.txt"), layout, 3, captions};
+    source.chunkSize = static_cast<std::size_t>(chunkSize);
+    QBuffer streamed;
+    streamed.open(QIODevice::WriteOnly);
+    ExportTally streamedTally;
+    QVERIFY(StreamRecords(streamed, source, options, {}, &streamedTally));
+    QCOMPARE(streamed.data().size(), loaded.data().size());
+    QVERIFY(streamed.data() == loaded.data());
+    QCOMPARE(streamedTally.records, loadedTally.records);
+    QCOMPARE(streamedTally.odd, loadedTally.odd);
+}
+
+// A streamed export to a file that fails part way (the disk full) or is cancelled leaves the old
+// file whole and nothing else behind.
+void ExportTest::streamedExportFailsWhole() {
+    Workspace workspace;
+    QByteArray data;
+    for (int i = 0; i < 1000; ++i)
+        data += "0123456789ab\r\n";
+    workspace.Write("data.txt", data);
+    workspace.Write("out.csv", "old content\r\n");
+    const ElementLayout layout = ThreeFields();
+    StreamSource source{workspace.Path("data.txt"), layout, 3, {"A", "B", "C"}};
+    source.chunkSize = 1000;
+    const QString path = workspace.Path("out.csv");
+    QString said;
+    {
+        FileSizeLimit limit(4000);
+        try {
+            StreamToFile(path, source, {});
+        } catch (const Error& error) {
+            said = error.Text();
+        }
+    }
+    QCOMPARE(said, CannotCreateFileError(path, SystemReason(EFBIG)).Text());
+    int calls = 0;
+    QVERIFY(!StreamToFile(path, source, {}, [&](double) { return ++calls < 3; }));
+    QCOMPARE(calls, 3);
+    QCOMPARE(workspace.Read("out.csv"), QByteArray("old content\r\n"));
+    QCOMPARE(QDir(workspace.Path("")).entryList(QDir::Files, QDir::Name),
+             (QStringList{"data.txt", "out.csv"}));
 }
 
 void ExportTest::uniqueKeys_data() {

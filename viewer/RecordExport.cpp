@@ -3,6 +3,7 @@
 #include "FileErrors.h"
 #include "Messages.h"
 #include "OutputTarget.h"
+#include "RecordFormatter.h"
 #include "Text.h"
 
 #include <QFile>
@@ -25,137 +26,6 @@ constexpr std::size_t WriteSize = std::size_t{4} << 20;
 // Progress is reported after about this much input.
 constexpr std::size_t ProgressStep = std::size_t{16} << 20;
 
-// What a byte asks of each format, one bit per need.
-enum ByteNeed : unsigned char {
-    HighByte = 1,   // 0x80 and above: UTF-8 or Latin-1
-    CsvQuote = 2,   // the field must be quoted
-    TsvReplace = 4, // written as a blank
-    JsonEscape = 8, // escaped in a JSON string
-};
-
-constexpr std::array<unsigned char, 256> MakeNeeds() {
-    std::array<unsigned char, 256> needs{};
-    for (int c = 0; c < 256; ++c) {
-        unsigned char need = 0;
-        if (c >= 0x80)
-            need |= HighByte;
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
-            need |= CsvQuote;
-        if (c == '\t' || c == '\r' || c == '\n')
-            need |= TsvReplace;
-        if (c < 0x20 || c == '"' || c == '\\')
-            need |= JsonEscape;
-        needs[static_cast<std::size_t>(c)] = need;
-    }
-    return needs;
-}
-constexpr std::array<unsigned char, 256> Needs = MakeNeeds();
-
-unsigned NeedsOf(std::string_view bytes) {
-    unsigned needs = 0;
-    for (const char c : bytes)
-        needs |= Needs[static_cast<unsigned char>(c)];
-    return needs;
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view field) {
-    const std::size_t end = field.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : field.substr(0, end + 1);
-}
-
-std::string_view WithoutLeadingBlanks(std::string_view field) {
-    const std::size_t start = field.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string_view{} : field.substr(start);
-}
-
-void AppendLatin1AsUtf8(std::string& out, std::string_view bytes) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-}
-
-void AppendCsv(std::string& out, std::string_view field, unsigned needs) {
-    if (!(needs & CsvQuote)) {
-        out.append(field);
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-void AppendTsv(std::string& out, std::string_view field, unsigned needs) {
-    if (!(needs & TsvReplace)) {
-        out.append(field);
-        return;
-    }
-    for (const char c : field)
-        out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
-}
-
-void AppendJson(std::string& out, std::string_view field, unsigned needs) {
-    out += '"';
-    if (!(needs & JsonEscape)) {
-        out.append(field);
-    } else {
-        static constexpr char Hex[] = "0123456789ABCDEF";
-        for (const char c : field) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += c;
-            } else if (byte < 0x20) {
-                out += "\\u00";
-                out += Hex[byte >> 4];
-                out += Hex[byte & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-// Appends one field in the format, turned into UTF-8 first when it is not.
-class FieldWriter {
-public:
-    explicit FieldWriter(ExportFormat format) : format_(format) {}
-
-    void Append(std::string& out, std::string_view field) {
-        const unsigned needs = NeedsOf(field);
-        if ((needs & HighByte) && !IsUtf8(field)) {
-            latin1_.clear();
-            AppendLatin1AsUtf8(latin1_, field);
-            field = latin1_; // the special characters are all ASCII: the needs stay the same
-        }
-        switch (format_) {
-        case ExportFormat::Csv:
-            AppendCsv(out, field, needs);
-            break;
-        case ExportFormat::Tsv:
-            AppendTsv(out, field, needs);
-            break;
-        case ExportFormat::JsonLines:
-            AppendJson(out, field, needs);
-            break;
-        }
-    }
-
-private:
-    ExportFormat format_;
-    std::string latin1_;
-};
-
 QString ReasonOf(const QIODevice& device) {
     QString reason = device.errorString();
     if (reason.isEmpty())
@@ -177,16 +47,7 @@ public:
             Write();
     }
     void Write() {
-        // A write that stops part way (the disk filled up) returns what it wrote; the next
-        // write of the rest fails with the reason.
-        std::size_t written = 0;
-        while (written < buffer_.size()) {
-            const qint64 got = device_.write(buffer_.data() + written,
-                                             static_cast<qint64>(buffer_.size() - written));
-            if (got <= 0)
-                throw ExportWriteError(ReasonOf(device_));
-            written += static_cast<std::size_t>(got);
-        }
+        WriteAll(device_, buffer_);
         buffer_.clear();
     }
 
@@ -195,43 +56,20 @@ private:
     std::string buffer_;
 };
 
-// The line break after each record.
-std::string_view RecordEnd(ExportFormat format) {
-    return format == ExportFormat::Csv ? std::string_view("\r\n") : std::string_view("\n");
-}
-
-void AppendHeader(std::string& out, const ExportSource& source, int firstColumn,
-                  FieldWriter& writer, ExportFormat format) {
-    const char separator = format == ExportFormat::Csv ? ',' : '\t';
-    for (int c = firstColumn; c < source.columns; ++c) {
-        if (c > firstColumn)
-            out += separator;
-        const QByteArray caption = c < source.captions.size() ? source.captions[c].toUtf8() : "";
-        writer.Append(out, ToView(caption));
-    }
-    out.append(RecordEnd(format));
-}
-
-// What goes before each value of a JSON object: {"Key1": then , "Key2": ...
-// The keys are those of all the layout's columns, so a part of the columns keeps their names.
-std::vector<std::string> JsonKeyPrefixes(const ExportSource& source, int allColumns,
-                                         int firstColumn) {
-    QStringList captions = source.captions.mid(0, allColumns);
-    while (captions.size() < allColumns)
-        captions.append(QString());
-    const QStringList keys = UniqueKeys(captions);
-    FieldWriter writer(ExportFormat::JsonLines);
-    std::vector<std::string> prefixes(static_cast<std::size_t>(firstColumn));
-    for (int c = firstColumn; c < source.columns; ++c) {
-        std::string prefix = c == firstColumn ? "{" : ", ";
-        writer.Append(prefix, ToView(keys[c].toUtf8()));
-        prefix += ": ";
-        prefixes.push_back(std::move(prefix));
-    }
-    return prefixes;
-}
-
 } // namespace
+
+void WriteAll(QIODevice& device, std::string_view bytes) {
+    // A write that stops part way (the disk filled up) returns what it wrote; the next write of
+    // the rest fails with the reason.
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const qint64 got =
+            device.write(bytes.data() + written, static_cast<qint64>(bytes.size() - written));
+        if (got <= 0)
+            throw ExportWriteError(ReasonOf(device));
+        written += static_cast<std::size_t>(got);
+    }
+}
 
 ExportWriteError::ExportWriteError(const QString& reason)
     : Error(QStringLiteral("Cannot write the records. %1").arg(reason)), reason_(reason) {}
@@ -239,10 +77,7 @@ ExportWriteError::ExportWriteError(const QString& reason)
 bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOptions& options,
                   const ExportProgress& progress, ExportTally* tally) {
     const LoadedText& text = source.text;
-    const int allColumns = std::clamp(source.columns, 0, MaxElements);
-    const int columns = options.lastColumn < 0 ? allColumns
-                                               : std::clamp(options.lastColumn + 1, 0, allColumns);
-    const int firstColumn = std::clamp(options.firstColumn, 0, columns);
+    const RecordFormatter formatter(source.layout, source.columns, source.captions, options);
     const auto lineCount = static_cast<long long>(text.LineCount());
     const long long first = std::max(options.firstRow, 0LL);
     const long long last =
@@ -251,20 +86,8 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
 
     BufferedOutput output(out);
     std::string& buffer = output.Buffer();
-    FieldWriter writer(options.format);
-    const bool json = options.format == ExportFormat::JsonLines;
-    if (options.header && !json)
-        AppendHeader(buffer, {text, source.layout, columns, source.captions}, firstColumn, writer,
-                     options.format);
-    const std::vector<std::string> prefixes =
-        json ? JsonKeyPrefixes({text, source.layout, columns, source.captions}, allColumns,
-                               firstColumn)
-             : std::vector<std::string>{};
-    const char separator = options.format == ExportFormat::Csv ? ',' : '\t';
-    const std::string_view recordEnd =
-        json ? std::string_view(columns > firstColumn ? "}\n" : "{}\n")
-             : RecordEnd(options.format);
-
+    std::string scratch;
+    buffer.append(formatter.Header());
     if (first <= last) {
         const std::size_t begin = text.LineStart(static_cast<std::size_t>(first));
         const double total =
@@ -273,23 +96,9 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
         for (long long row = first; row <= last; ++row) {
             const auto r = static_cast<std::size_t>(row);
             const std::string_view line = text.Line(r);
-            if (options.recordLength > 0 &&
-                static_cast<long long>(line.size()) != options.recordLength)
+            if (formatter.IsOdd(line))
                 ++counted.odd;
-            for (int c = firstColumn; c < columns; ++c) {
-                const ElementSpan& span = source.layout[static_cast<std::size_t>(c)];
-                std::string_view field = ExtractElement(line, span.start, span.width);
-                if (options.trim)
-                    field = WithoutTrailingBlanks(field);
-                if (options.trimLeading)
-                    field = WithoutLeadingBlanks(field);
-                if (json)
-                    buffer.append(prefixes[static_cast<std::size_t>(c)]);
-                else if (c > firstColumn)
-                    buffer += separator;
-                writer.Append(buffer, field);
-            }
-            buffer.append(recordEnd);
+            formatter.AppendRecord(buffer, line, scratch);
             ++counted.records;
             output.WriteIfFull();
             const std::size_t done = text.LineStart(r + 1);
@@ -306,8 +115,7 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
     return !progress || progress(1.0);
 }
 
-bool ExportToFile(const QString& path, const ExportSource& source, const ExportOptions& options,
-                  const ExportProgress& progress, ExportTally* tally) {
+bool WriteToFile(const QString& path, const std::function<bool(QIODevice&)>& write) {
     switch (ClassifyOutputTarget(path)) {
     case OutputTargetKind::NotAFile:
         throw CannotCreateFileError(path, QString::fromLatin1(msg::NotARegularFile));
@@ -322,7 +130,7 @@ bool ExportToFile(const QString& path, const ExportSource& source, const ExportO
             throw CannotCreateFileError(path, ReasonOf(target));
         }
         try {
-            return WriteRecords(target, source, options, progress, tally);
+            return write(target);
         } catch (const ExportWriteError& error) {
             throw CannotCreateFileError(path, error.Reason());
         }
@@ -337,7 +145,7 @@ bool ExportToFile(const QString& path, const ExportSource& source, const ExportO
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw CannotCreateFileError(path, ReasonOf(file));
     try {
-        if (!WriteRecords(file, source, options, progress, tally)) {
+        if (!write(file)) {
             file.cancelWriting();
             return false;
         }
@@ -348,6 +156,13 @@ bool ExportToFile(const QString& path, const ExportSource& source, const ExportO
     if (!file.commit())
         throw CannotCreateFileError(path, ReasonOf(file));
     return true;
+}
+
+bool ExportToFile(const QString& path, const ExportSource& source, const ExportOptions& options,
+                  const ExportProgress& progress, ExportTally* tally) {
+    return WriteToFile(path, [&](QIODevice& device) {
+        return WriteRecords(device, source, options, progress, tally);
+    });
 }
 
 QStringList UniqueKeys(const QStringList& captions) {

@@ -82,6 +82,13 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
 bool ExportToFile(const QString& path, const ExportSource& source, const ExportOptions& options,
                   const ExportProgress& progress = {}, ExportTally* tally = nullptr);
 
+// Writes to a file as ExportToFile does, the content made by `write` (false: cancelled).
+bool WriteToFile(const QString& path, const std::function<bool(QIODevice&)>& write);
+
+// Writes `bytes` whole to the device; raises ExportWriteError with the device's reason when it
+// cannot.
+void WriteAll(QIODevice& device, std::string_view bytes);
+
 // Captions made unique for JSON keys: a repeated caption gets " (2)", " (3)" ... (a number no
 // other key has); an empty (or blank) one becomes "Element N", N counted from 1.
 QStringList UniqueKeys(const QStringList& captions);

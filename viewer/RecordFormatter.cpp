@@ -1,0 +1,192 @@
+#include "RecordFormatter.h"
+
+#include "Text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lintavo {
+
+namespace {
+
+// What a byte asks of each format, one bit per need.
+enum ByteNeed : unsigned char {
+    HighByte = 1,   // 0x80 and above: UTF-8 or Latin-1
+    CsvQuote = 2,   // the field must be quoted
+    TsvReplace = 4, // written as a blank
+    JsonEscape = 8, // escaped in a JSON string
+};
+
+constexpr std::array<unsigned char, 256> MakeNeeds() {
+    std::array<unsigned char, 256> needs{};
+    for (int c = 0; c < 256; ++c) {
+        unsigned char need = 0;
+        if (c >= 0x80)
+            need |= HighByte;
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            need |= CsvQuote;
+        if (c == '\t' || c == '\r' || c == '\n')
+            need |= TsvReplace;
+        if (c < 0x20 || c == '"' || c == '\\')
+            need |= JsonEscape;
+        needs[static_cast<std::size_t>(c)] = need;
+    }
+    return needs;
+}
+constexpr std::array<unsigned char, 256> Needs = MakeNeeds();
+
+unsigned NeedsOf(std::string_view bytes) {
+    unsigned needs = 0;
+    for (const char c : bytes)
+        needs |= Needs[static_cast<unsigned char>(c)];
+    return needs;
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view field) {
+    const std::size_t end = field.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : field.substr(0, end + 1);
+}
+
+std::string_view WithoutLeadingBlanks(std::string_view field) {
+    const std::size_t start = field.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string_view{} : field.substr(start);
+}
+
+void AppendLatin1AsUtf8(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+}
+
+void AppendCsv(std::string& out, std::string_view field, unsigned needs) {
+    if (!(needs & CsvQuote)) {
+        out.append(field);
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendTsv(std::string& out, std::string_view field, unsigned needs) {
+    if (!(needs & TsvReplace)) {
+        out.append(field);
+        return;
+    }
+    for (const char c : field)
+        out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+}
+
+void AppendJson(std::string& out, std::string_view field, unsigned needs) {
+    out += '"';
+    if (!(needs & JsonEscape)) {
+        out.append(field);
+    } else {
+        static constexpr char Hex[] = "0123456789ABCDEF";
+        for (const char c : field) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (byte < 0x20) {
+                out += "\\u00";
+                out += Hex[byte >> 4];
+                out += Hex[byte & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+// Appends one field in the format, turned into UTF-8 first when it is not.
+void AppendField(std::string& out, std::string_view field, ExportFormat format,
+                 std::string& scratch) {
+    const unsigned needs = NeedsOf(field);
+    if ((needs & HighByte) && !IsUtf8(field)) {
+        scratch.clear();
+        AppendLatin1AsUtf8(scratch, field);
+        field = scratch; // the special characters are all ASCII: the needs stay the same
+    }
+    switch (format) {
+    case ExportFormat::Csv:
+        AppendCsv(out, field, needs);
+        break;
+    case ExportFormat::Tsv:
+        AppendTsv(out, field, needs);
+        break;
+    case ExportFormat::JsonLines:
+        AppendJson(out, field, needs);
+        break;
+    }
+}
+
+} // namespace
+
+RecordFormatter::RecordFormatter(const ElementLayout& layout, int columns,
+                                 const QStringList& captions, const ExportOptions& options)
+    : layout_(layout), options_(options) {
+    const int allColumns = std::clamp(columns, 0, MaxElements);
+    lastColumn_ = options.lastColumn < 0 ? allColumns
+                                         : std::clamp(options.lastColumn + 1, 0, allColumns);
+    firstColumn_ = std::clamp(options.firstColumn, 0, lastColumn_);
+    json_ = options.format == ExportFormat::JsonLines;
+    separator_ = options.format == ExportFormat::Csv ? ',' : '\t';
+    recordEnd_ = json_ ? (lastColumn_ > firstColumn_ ? "}\n" : "{}\n")
+                       : (options.format == ExportFormat::Csv ? "\r\n" : "\n");
+    std::string scratch;
+    if (json_) {
+        // The keys are those of all the layout's columns, so a part of the columns keeps their
+        // names.
+        QStringList names = captions.mid(0, allColumns);
+        while (names.size() < allColumns)
+            names.append(QString());
+        const QStringList keys = UniqueKeys(names);
+        prefixes_.resize(static_cast<std::size_t>(firstColumn_));
+        for (int c = firstColumn_; c < lastColumn_; ++c) {
+            std::string prefix = c == firstColumn_ ? "{" : ", ";
+            AppendField(prefix, ToView(keys[c].toUtf8()), ExportFormat::JsonLines, scratch);
+            prefix += ": ";
+            prefixes_.push_back(std::move(prefix));
+        }
+    } else if (options.header) {
+        for (int c = firstColumn_; c < lastColumn_; ++c) {
+            if (c > firstColumn_)
+                header_ += separator_;
+            const QByteArray caption = c < captions.size() ? captions[c].toUtf8() : "";
+            AppendField(header_, ToView(caption), options.format, scratch);
+        }
+        header_ += recordEnd_;
+    }
+}
+
+void RecordFormatter::AppendRecord(std::string& out, std::string_view line,
+                                   std::string& scratch) const {
+    for (int c = firstColumn_; c < lastColumn_; ++c) {
+        const ElementSpan& span = layout_[static_cast<std::size_t>(c)];
+        std::string_view field = ExtractElement(line, span.start, span.width);
+        if (options_.trim)
+            field = WithoutTrailingBlanks(field);
+        if (options_.trimLeading)
+            field = WithoutLeadingBlanks(field);
+        if (json_)
+            out.append(prefixes_[static_cast<std::size_t>(c)]);
+        else if (c > firstColumn_)
+            out += separator_;
+        AppendField(out, field, options_.format, scratch);
+    }
+    out.append(recordEnd_);
+}
+
+} // namespace lintavo

@@ -1,0 +1,31 @@
+// Export straight from the file, for the command line: the file is read in chunks and each
+// chunk's records are written before the next is read, so memory stays bounded by the chunk
+// (and the longest line) whatever the file's size. Each chunk is cut and formatted on two
+// threads, its halves written in order. The lines are those a load finds (the line rule, the
+// text ending at the first NUL, at most LoadedText::MaxLines), so the output is the same as
+// WriteRecords gives for the loaded file.
+#pragma once
+
+#include "RecordExport.h"
+
+namespace lintavo {
+
+struct StreamSource {
+    QString path; // the data file
+    const ElementLayout& layout;
+    int columns;
+    QStringList captions;
+    std::size_t chunkSize = std::size_t{8} << 20; // the bytes read at a time
+};
+
+// Writes the records of the file to `out`. Raises the file error when the file cannot be opened
+// or read, "... has more lines than the grid can show." past the line limit, and
+// ExportWriteError when writing fails. Returns false when cancelled.
+bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptions& options,
+                   const ExportProgress& progress = {}, ExportTally* tally = nullptr);
+
+// The same to a file, as ExportToFile writes one.
+bool StreamToFile(const QString& path, const StreamSource& source, const ExportOptions& options,
+                  const ExportProgress& progress = {}, ExportTally* tally = nullptr);
+
+} // namespace lintavo
