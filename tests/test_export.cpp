@@ -77,6 +77,8 @@ private slots:
     void streamedExportFailsWhole();
     void uniqueKeys_data();
     void uniqueKeys();
+    void placeholdersInCaptionsStayAsTyped_data();
+    void placeholdersInCaptionsStayAsTyped();
     void parseFormat_data();
     void parseFormat();
     void cancelledExportLeavesNoFile_data();
@@ -552,6 +554,57 @@ void ExportTest::uncreatableFileSaysWhy() {
     }
     QCOMPARE(said, CannotCreateFileError(path, SystemReason(ENOENT)).Text());
     QVERIFY(!QFileInfo::exists(workspace.Path("missing")));
+}
+
+void ExportTest::placeholdersInCaptionsStayAsTyped_data() {
+    // Captions that look like QString::arg() markers: the JSON Lines keys and the SQL column
+    // names keep them as typed, repeats numbered " (2)" on.
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("keys");     // JSON Lines: repeats in the same letter case
+    QTest::addColumn<QStringList>("sqlNames"); // SQL: repeats in any letter case
+    QTest::newRow("%1 repeated") << QStringList{"a%1", "a%1", "b"}
+                                 << QStringList{"a%1", "a%1 (2)", "b"}
+                                 << QStringList{"a%1", "a%1 (2)", "b"};
+    QTest::newRow("%2 repeated") << QStringList{"Rate %2", "Rate %2", "Rate %2"}
+                                 << QStringList{"Rate %2", "Rate %2 (2)", "Rate %2 (3)"}
+                                 << QStringList{"Rate %2", "Rate %2 (2)", "Rate %2 (3)"};
+    QTest::newRow("%L1 repeated, %1%2")
+        << QStringList{"%L1", "%1%2", "%L1"} << QStringList{"%L1", "%1%2", "%L1 (2)"}
+        << QStringList{"%L1", "%1%2", "%L1 (2)"};
+    QTest::newRow("%L1 and %l1: one SQL name") << QStringList{"%L1", "%l1", "x"}
+                                               << QStringList{"%L1", "%l1", "x"}
+                                               << QStringList{"%L1", "%l1 (2)", "x"};
+    QTest::newRow("%99 and a lone %") << QStringList{"%99", "%", "%99"}
+                                      << QStringList{"%99", "%", "%99 (2)"}
+                                      << QStringList{"%99", "%", "%99 (2)"};
+}
+
+void ExportTest::placeholdersInCaptionsStayAsTyped() {
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, sqlNames);
+    QByteArray json = "{";
+    for (int c = 0; c < 3; ++c)
+        json += (c ? ", \"" : "\"") + keys[c].toUtf8() + "\": \"" +
+                QByteArray("abcdefghijkl").mid(4 * c, 4) + '"';
+    json += "}\n";
+    QCOMPARE(Exported("abcdefghijkl\r\n", Options(ExportFormat::JsonLines), captions), json);
+
+    SqlSource source;
+    source.table = "v";
+    source.path = "*.txt";
+    source.columns = 3;
+    source.layout = ThreeFields();
+    source.captions = captions;
+    QString spark = "CREATE OR REPLACE TEMPORARY VIEW `v` AS\nSELECT";
+    for (int c = 0; c < 3; ++c)
+        spark += QString(c ? ",\n    substring(value, " : "\n    substring(value, ") +
+                 QString::number(1 + 4 * c) + ", 4) AS `" + sqlNames[c] + '`';
+    spark += "\nFROM text.`*.txt`;\n";
+    QCOMPARE(SqlStatement(SqlDialect::Spark, source), spark);
+    const QString duckDb = SqlStatement(SqlDialect::DuckDb, source);
+    for (const QString& name : sqlNames)
+        QVERIFY2(duckDb.contains(") AS \"" + name + "\""), qPrintable(duckDb));
 }
 
 void ExportTest::sparkStatement_data() {

@@ -38,6 +38,23 @@ struct GridFixture {
                            QByteArray::number(c);
             content += "\r\n";
         }
+        LoadContent(content);
+    }
+    // Loads lines whose cell (r, c) holds NumberedCell(r, c): six digits, unique up to 999,999.
+    void LoadNumbered(int lines) {
+        QByteArray content;
+        for (int r = 0; r < lines; ++r) {
+            for (int c = 0; c < grid.ColumnCount(); ++c)
+                content += NumberedCell(r, c).toLatin1();
+            content += '\n';
+        }
+        LoadContent(content);
+    }
+    QString NumberedCell(int row, int column) const {
+        return QString::number(static_cast<long long>(row) * grid.ColumnCount() + column)
+            .rightJustified(6, '0');
+    }
+    void LoadContent(const QByteArray& content) {
         workspace.Write("data.txt", content);
         ElementLayout layout{};
         for (int c = 0; c < MaxElements; ++c)
@@ -90,6 +107,8 @@ private slots:
     void selectedAndFocusedCells();
     void wheelScrollsRows();
     void screenReadersReadATable();
+    void readerKeepsEveryCellItIsHanded();
+    void indexOfChildCountsOnlyCellsOnScreen();
     void everyRowOfTheLargestFile();
 };
 
@@ -342,6 +361,113 @@ void GridTest::screenReadersReadATable() {
     QAccessibleInterface* under = table->childAt(point.x(), point.y());
     QVERIFY(under);
     QCOMPARE(under->text(QAccessible::Name), QString("r005c2"));
+}
+
+void GridTest::readerKeepsEveryCellItIsHanded() {
+    // Far more cells than the interface keeps: a reader walks them, then reads selections of
+    // 31 x 7 cells one block after the other. Every cell handed out by a call must stay alive
+    // until that call's caller is done with it, whenever the kept cells are dropped.
+    constexpr int Columns = 7;
+    constexpr int BlockRows = 31;
+    constexpr int Rows = 6200; // 43,400 cells
+    GridFixture f(Columns, 60);
+    f.grid.resize(776, (BlockRows + 3) * RecordGrid::RowPitch);
+    f.LoadNumbered(Rows);
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    QVERIFY(f.grid.RowsPerPage() >= BlockRows);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&f.grid);
+    QVERIFY(table && table->tableInterface());
+    QAccessibleTableInterface* cells = table->tableInterface();
+
+    // A reader walking the table: each cell's text, its caption, and the cell once more.
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < Columns; ++column) {
+            QAccessibleInterface* cell = cells->cellAt(row, column);
+            QVERIFY(cell);
+            QAccessibleTableCellInterface* place = cell->tableCellInterface();
+            QVERIFY(place);
+            const QList<QAccessibleInterface*> headers = place->columnHeaderCells();
+            QCOMPARE(headers.size(), 1);
+            QCOMPARE(headers[0]->text(QAccessible::Name), QString("C%1").arg(column + 1));
+            QVERIFY(cell->isValid());
+            QCOMPARE(place->rowIndex(), row);
+            QCOMPARE(place->columnIndex(), column);
+            QCOMPARE(cell->text(QAccessible::Name), f.NumberedCell(row, column));
+        }
+
+    // Blocks of 31 x 7 selected cells down the whole file, each read through selectedCells().
+    for (int top = 0; top + BlockRows <= Rows; top += BlockRows) {
+        f.grid.SelectCell({top, 0});
+        f.grid.SelectCell({top + BlockRows - 1, Columns - 1}, true);
+        f.grid.ScrollToCell({top, 0});
+        QCOMPARE(cells->selectedCellCount(), BlockRows * Columns);
+        const QList<QAccessibleInterface*> selected = cells->selectedCells();
+        QCOMPARE(selected.size(), BlockRows * Columns);
+        for (int i = 0; i < selected.size(); ++i) {
+            QAccessibleInterface* cell = selected[i];
+            QVERIFY(cell && cell->isValid());
+            QAccessibleTableCellInterface* place = cell->tableCellInterface();
+            QVERIFY(place);
+            QCOMPARE(place->rowIndex(), top + i / Columns);
+            QCOMPARE(place->columnIndex(), i % Columns);
+            QVERIFY(place->isSelected());
+            QCOMPARE(cell->text(QAccessible::Name),
+                     f.NumberedCell(top + i / Columns, i % Columns));
+        }
+    }
+
+    // A new load drops the cells made for the old one.
+    QAccessibleInterface* before = cells->cellAt(3, 3);
+    const QAccessible::Id id = QAccessible::uniqueId(before);
+    QCOMPARE(QAccessible::accessibleInterface(id), before);
+    f.LoadNumbered(10);
+    QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
+    QCOMPARE(cells->cellAt(3, 3)->text(QAccessible::Name), f.NumberedCell(3, 3));
+}
+
+void GridTest::indexOfChildCountsOnlyCellsOnScreen() {
+    // Children: the captions, then the rows on screen from the top row. A cell above the top
+    // row or below the screen is no child; child(indexOfChild(x)) gives x back.
+    GridFixture f(3, 60);
+    f.Load(200);
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    f.grid.verticalScrollBar()->setValue(50);
+    QCOMPARE(f.grid.TopRow(), 50);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&f.grid);
+    QVERIFY(table && table->tableInterface());
+    QAccessibleTableInterface* cells = table->tableInterface();
+    const int last = 50 + f.grid.RowsPerPage();
+    struct Case {
+        int row;
+        int column;
+        int index;
+    };
+    const Case cases[] = {
+        {49, 0, -1},
+        {49, 2, -1},
+        {0, 1, -1},
+        {50, 0, 3},
+        {50, 2, 5},
+        {51, 1, 7},
+        {last, 2, 3 * (last - 50 + 1) + 2},
+        {last + 1, 0, -1},
+        {199, 2, -1},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* cell = cells->cellAt(c.row, c.column);
+        QVERIFY(cell);
+        QCOMPARE(table->indexOfChild(cell), c.index);
+        if (c.index >= 0)
+            QCOMPARE(table->child(c.index), cell);
+    }
+    for (int column = 0; column < 3; ++column) {
+        QAccessibleInterface* caption = table->child(column);
+        QVERIFY(caption);
+        QCOMPARE(caption->role(), QAccessible::ColumnHeader);
+        QCOMPARE(table->indexOfChild(caption), column);
+    }
 }
 
 void GridTest::everyRowOfTheLargestFile() {

@@ -95,6 +95,8 @@ private slots:
     void nextOddRecord();
     void describeCell_data();
     void describeCell();
+    void describeCellKeepsTheCaption_data();
+    void describeCellKeepsTheCaption();
     void tooltipOverACell();
     void dropAFile();
     void commandLine_data();
@@ -316,6 +318,40 @@ void NavigationTest::describeCell() {
     layout[2] = {9, 4};
     model.SetRecords(LoadTextFile(workspace.Path("one.txt")), layout, 3, true);
     QCOMPARE(DescribeCell(model, 0, column), description);
+}
+
+void NavigationTest::describeCellKeepsTheCaption_data() {
+    // A caption that looks like QString::arg() markers is shown as typed.
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("%1") << "a%1"
+                        << "a%1 (element 3)";
+    QTest::newRow("%2") << "Rate %2"
+                        << "Rate %2 (element 3)";
+    QTest::newRow("%L1") << "%L1 total"
+                         << "%L1 total (element 3)";
+    QTest::newRow("%1%2%3") << "%1%2%3"
+                            << "%1%2%3 (element 3)";
+    QTest::newRow("no caption") << ""
+                                << "(no caption) (element 3)";
+}
+
+void NavigationTest::describeCellKeepsTheCaption() {
+    QFETCH(QString, caption);
+    QFETCH(QString, firstLine);
+    Workspace workspace;
+    workspace.Write("one.txt", "AAAAbbbbCCCC\r\n");
+    RecordModel model;
+    model.SetColumnCount(3);
+    model.SetCaption(2, caption);
+    ElementLayout layout{};
+    layout[0] = {1, 4};
+    layout[1] = {5, 4};
+    layout[2] = {9, 4};
+    model.SetRecords(LoadTextFile(workspace.Path("one.txt")), layout, 3, true);
+    QCOMPARE(DescribeCell(model, 0, 2),
+             firstLine + "\nRecord 1, bytes 9\u201312, 4 bytes\n"
+                         "Record length 12 bytes; the layout's records are 12 bytes");
 }
 
 void NavigationTest::tooltipOverACell() {

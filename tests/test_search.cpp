@@ -38,6 +38,8 @@ private slots:
     void findCell_data();
     void findCell();
     void latin1File();
+    void eachFormOnlyInCellsShownThatWay_data();
+    void eachFormOnlyInCellsShownThatWay();
     void cancelledSearch();
 };
 
@@ -154,13 +156,91 @@ void SearchTest::latin1File() {
     ElementLayout layout{};
     layout[0] = {1, 4};
     const SearchSpace space{*loaded, layout, 1};
-    const std::vector<std::string> patterns = SearchPatterns(QString::fromUtf8("caf\xc3\xa9"));
+    const std::vector<SearchPattern> patterns = SearchPatterns(QString::fromUtf8("caf\xc3\xa9"));
     QCOMPARE(patterns.size(), std::size_t(2));
     const SearchResult result =
         FindCell(space, patterns, SearchOptions{}, {}, SearchDirection::Forward);
     QCOMPARE(result.cell, (GridCell{1, 0}));
     // ASCII text has one form only.
     QCOMPARE(SearchPatterns("cafe").size(), std::size_t(1));
+}
+
+void SearchTest::eachFormOnlyInCellsShownThatWay_data() {
+    // A cell is shown as UTF-8 when its bytes are valid UTF-8, else one character per byte
+    // (Latin-1). Two columns: bytes 1-8 and 9-30.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeField");
+    QTest::addColumn<GridCell>("found");
+    const GridCell none{};
+    const QByteArray utf8Cafe = "Caf\xc3\xa9\n";                    // Café in UTF-8
+    const QByteArray cyrillic = "\xd0\xbf\xd0\xb5\xd1\x80\n";          // пер in UTF-8
+    const QByteArray mixed = "Caf\xe9    r\xc3\xa9sum\xc3\xa9\n";      // Latin-1, then UTF-8
+    const QString copyright = QString::fromUtf8("\xc2\xa9");          // Latin-1 A9
+    const QString eAcute = QString::fromUtf8("\xc3\xa9");             // Latin-1 E9
+    const QString aTildeCopyright = QString::fromUtf8("\xc3\x83\xc2\xa9"); // Latin-1 C3 A9
+    // Found nowhere: the bytes are there, but not the characters shown.
+    QTest::newRow("copyright sign not inside a UTF-8 e acute")
+        << utf8Cafe << copyright << true << false << none;
+    QTest::newRow("micro sign not inside a Cyrillic e")
+        << cyrillic << QString::fromUtf8("\xc2\xb5") << true << false << none;
+    QTest::newRow("case off: Latin-1 form not inside UTF-8")
+        << utf8Cafe << QString("F") + aTildeCopyright << false << false << none;
+    QTest::newRow("whole field: Latin-1 form not as a UTF-8 cell")
+        << QByteArray("  \xc3\xa9  \n") << aTildeCopyright << true << true << none;
+    QTest::newRow("whole field, case off: Latin-1 form not as a UTF-8 cell")
+        << QByteArray("  \xc3\xa9  \n") << aTildeCopyright << false << true << none;
+    QTest::newRow("UTF-8 form not inside a Latin-1 cell")
+        << QByteArray("\xc3\xa9\xff\n") << eAcute << true << false << none;
+    QTest::newRow("mixed row: copyright sign in neither cell")
+        << mixed << copyright << true << false << none;
+    // Found: each form in the cells shown its way.
+    QTest::newRow("rows of false hits, then a Latin-1 cell")
+        << (utf8Cafe + utf8Cafe + "\xa9 2024\n") << copyright << true << false << GridCell{2, 0};
+    QTest::newRow("Latin-1 cell, case kept")
+        << QByteArray("Caf\xe9\n") << QString("Caf") + eAcute << true << false << GridCell{0, 0};
+    QTest::newRow("Latin-1 cell, case off")
+        << QByteArray("Caf\xe9\n") << QString("CAF") + eAcute << false << false << GridCell{0, 0};
+    QTest::newRow("Latin-1 cell, whole field, case off")
+        << QByteArray("  Caf\xe9 \n") << QString("cAf") + eAcute << false << true << GridCell{0, 0};
+    QTest::newRow("Latin-1 cell holding the bytes of a UTF-8 e acute")
+        << QByteArray("x\xc3\xa9\xff\n") << aTildeCopyright << true << false << GridCell{0, 0};
+    QTest::newRow("UTF-8 cell") << utf8Cafe << eAcute << true << false << GridCell{0, 0};
+    QTest::newRow("UTF-8 cell, case off")
+        << utf8Cafe << QString("CAF") + eAcute << false << false << GridCell{0, 0};
+    QTest::newRow("UTF-8 cell, whole field")
+        << QByteArray("        r\xc3\xa9sum\xc3\xa9  \n") << QString::fromUtf8("r\xc3\xa9sum\xc3\xa9")
+        << true << true << GridCell{0, 1};
+    QTest::newRow("Cyrillic cell") << cyrillic << QString::fromUtf8("\xd0\xb5") << true << false
+                                   << GridCell{0, 0};
+    QTest::newRow("mixed row: Latin-1 cell")
+        << mixed << QString("af") + eAcute << true << false << GridCell{0, 0};
+    QTest::newRow("mixed row: UTF-8 cell")
+        << mixed << QString("SUM") + eAcute << false << false << GridCell{0, 1};
+}
+
+void SearchTest::eachFormOnlyInCellsShownThatWay() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, text);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeField);
+    QFETCH(GridCell, found);
+    Workspace workspace;
+    workspace.Write("data.txt", content);
+    const auto loaded = LoadTextFile(workspace.Path("data.txt"));
+    ElementLayout layout{};
+    layout[0] = {1, 8};
+    layout[1] = {9, 22};
+    const SearchSpace space{*loaded, layout, 2};
+    SearchOptions options;
+    options.matchCase = matchCase;
+    options.wholeField = wholeField;
+    for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+        const SearchResult result = FindCell(space, SearchPatterns(text), options, {}, direction);
+        QCOMPARE(QString("%1,%2").arg(result.cell.row).arg(result.cell.column),
+                 QString("%1,%2").arg(found.row).arg(found.column));
+    }
 }
 
 void SearchTest::cancelledSearch() {

@@ -33,9 +33,10 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
         return {};
     QStringList lines;
     const QString caption = model.Caption(column);
+    // One arg() call: a caption holding "%1" or "%2" stays as typed.
     lines << QStringLiteral("%1 (element %2)")
-                 .arg(caption.isEmpty() ? QStringLiteral("(no caption)") : caption)
-                 .arg(column + 1);
+                 .arg(caption.isEmpty() ? QStringLiteral("(no caption)") : caption,
+                      QString::number(column + 1));
     const LoadedText* text = model.Text();
     if (!text || static_cast<std::size_t>(row) >= text->LineCount()) {
         lines << QStringLiteral("Record %1: no record loaded").arg(CountText(row + 1));

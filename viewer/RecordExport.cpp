@@ -188,7 +188,8 @@ QStringList UniqueKeys(const QStringList& captions, Qt::CaseSensitivity sensitiv
         QString key = base;
         if (used.contains(folded(key))) {
             for (int n = 2;; ++n) {
-                key = QStringLiteral("%1 (%2)").arg(base).arg(n);
+                // One arg() call: a caption holding "%1" or "%2" stays as typed.
+                key = QStringLiteral("%1 (%2)").arg(base, QString::number(n));
                 if (!used.contains(folded(key)) && !reserved.contains(folded(key)))
                     break;
             }

@@ -10,7 +10,8 @@ namespace lintavo {
 
 namespace {
 
-// Enough cells for many screens; past that the cells made so far are dropped and made anew.
+// Enough cells for many screens. Past that, the next call that hands cells out first drops the
+// kept cells that are off screen; no cell is dropped while a call is running.
 constexpr int MaxKeptCells = 20000;
 
 qint64 CellKey(int row, int column) {
@@ -124,9 +125,24 @@ void NotifyRecordGridFocus(RecordGrid* grid) {
 }
 
 RecordGridAccessible::RecordGridAccessible(RecordGrid* grid)
-    : QAccessibleWidget(grid, QAccessible::Table) {}
+    : QAccessibleWidget(grid, QAccessible::Table) {
+    // A new load or type changes the rows or columns: the cells made so far describe a grid
+    // that is gone. These signals never come while a reader's call is running.
+    const QAbstractItemModel* model = grid->Records();
+    const auto forget = [this] { ForgetCells(); };
+    connections_ = {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, forget),
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, grid, forget),
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, grid, forget),
+        QObject::connect(model, &QAbstractItemModel::columnsRemoved, grid, forget),
+        QObject::connect(model, &QAbstractItemModel::modelReset, grid, forget),
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, grid, forget),
+    };
+}
 
 RecordGridAccessible::~RecordGridAccessible() {
+    for (const QMetaObject::Connection& connection : connections_)
+        QObject::disconnect(connection);
     ForgetCells();
 }
 
@@ -154,11 +170,32 @@ QAccessibleInterface* RecordGridAccessible::Cell(int row, int column) const {
     const qint64 key = CellKey(row, column);
     if (const auto found = cells_.constFind(key); found != cells_.constEnd())
         return QAccessible::accessibleInterface(found.value());
-    if (cells_.size() >= MaxKeptCells)
-        const_cast<RecordGridAccessible*>(this)->ForgetCells();
     QAccessibleInterface* cell = new RecordCellAccessible(grid, row, column);
     cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
     return cell;
+}
+
+void RecordGridAccessible::TrimCells() const {
+    RecordGrid* grid = Grid();
+    if (!grid || cells_.size() < MaxKeptCells)
+        return;
+    const long long top = grid->TopRow();
+    const long long bottom = top + grid->RowsPerPage();
+    const GridCell current = grid->Selection().Current();
+    for (auto it = cells_.begin(); it != cells_.end();) {
+        QAccessibleInterface* cell = QAccessible::accessibleInterface(it.value());
+        const QAccessibleTableCellInterface* place = cell ? cell->tableCellInterface() : nullptr;
+        const int row = place ? place->rowIndex() : 0;
+        const bool keep = place && (row < 0 || (row >= top && row <= bottom) ||
+                                    (row == current.row && place->columnIndex() == current.column));
+        if (keep) {
+            ++it;
+            continue;
+        }
+        if (cell)
+            QAccessible::deleteAccessibleInterface(it.value());
+        it = cells_.erase(it);
+    }
 }
 
 QAccessibleInterface* RecordGridAccessible::CaptionCell(int column) const {
@@ -166,6 +203,7 @@ QAccessibleInterface* RecordGridAccessible::CaptionCell(int column) const {
 }
 
 QAccessibleInterface* RecordGridAccessible::cellAt(int row, int column) const {
+    TrimCells();
     return row >= 0 ? Cell(row, column) : nullptr;
 }
 
@@ -196,6 +234,7 @@ int RecordGridAccessible::selectedCellCount() const {
 
 QList<QAccessibleInterface*> RecordGridAccessible::selectedCells() const {
     // The selected cells on screen: a selection may hold millions.
+    TrimCells();
     QList<QAccessibleInterface*> cells;
     const GridSelection& selection = Grid()->Selection();
     if (selection.IsEmpty())
@@ -227,6 +266,7 @@ QAccessibleInterface* RecordGridAccessible::child(int index) const {
     RecordGrid* grid = Grid();
     if (!grid || index < 0 || index >= childCount())
         return nullptr;
+    TrimCells();
     const int columns = grid->ColumnCount();
     const int row = index / columns - 1;
     return Cell(row < 0 ? -1 : grid->TopRow() + row, index % columns);
@@ -239,16 +279,20 @@ int RecordGridAccessible::indexOfChild(const QAccessibleInterface* child) const 
     const auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
     if (!cell)
         return -1;
+    // Children: the captions (index 0 to columns - 1), then the rows on screen from the top row.
     const int row = cell->rowIndex();
-    const int onScreen = row < 0 ? 0 : row - grid->TopRow() + 1;
-    const int index = onScreen * grid->ColumnCount() + cell->columnIndex();
-    return onScreen >= 0 && index < childCount() ? index : -1;
+    if (row >= 0 && row < grid->TopRow())
+        return -1;
+    const long long onScreen = row < 0 ? 0 : static_cast<long long>(row) - grid->TopRow() + 1;
+    const long long index = onScreen * grid->ColumnCount() + cell->columnIndex();
+    return index < childCount() ? static_cast<int>(index) : -1;
 }
 
 QAccessibleInterface* RecordGridAccessible::childAt(int x, int y) const {
     RecordGrid* grid = Grid();
     if (!grid)
         return nullptr;
+    TrimCells();
     const QPoint point = grid->viewport()->mapFromGlobal(QPoint(x, y));
     const GridCell cell = grid->CellAt(point);
     return cell.IsValid() ? Cell(cell.row, cell.column) : nullptr;
@@ -258,6 +302,7 @@ QAccessibleInterface* RecordGridAccessible::focusChild() const {
     RecordGrid* grid = Grid();
     if (!grid || !grid->hasFocus())
         return nullptr;
+    TrimCells();
     const GridCell current = grid->Selection().Current();
     return current.IsValid() ? Cell(current.row, current.column) : nullptr;
 }

@@ -5,7 +5,10 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QMetaObject>
 #include <QPointer>
+
+#include <vector>
 
 namespace lintavo {
 
@@ -54,13 +57,19 @@ public:
     RecordGrid* Grid() const;
     // The caption cell of a column: row -1.
     QAccessibleInterface* CaptionCell(int column) const;
-    // Drops the cells made so far (the grid's shape changed).
+    // Drops the cells made so far (the grid's shape changed). Never called while a call that
+    // handed out cells may still use them.
     void ForgetCells();
 
 private:
+    // The cell's interface, made and kept on first use; never drops a kept one.
     QAccessibleInterface* Cell(int row, int column) const;
+    // Called first by every call that hands cells out: past the bound, drops the kept cells
+    // that are neither on screen nor the current one. Cells handed out by this call stay.
+    void TrimCells() const;
 
     mutable QHash<qint64, QAccessible::Id> cells_;
+    std::vector<QMetaObject::Connection> connections_;
 };
 
 } // namespace lintavo

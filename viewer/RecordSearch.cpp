@@ -59,7 +59,7 @@ std::size_t FindFolded(std::string_view text, std::string_view pattern, std::siz
 
 class Searcher {
 public:
-    Searcher(const SearchSpace& space, const std::vector<std::string>& patterns,
+    Searcher(const SearchSpace& space, const std::vector<SearchPattern>& patterns,
              const SearchOptions& options, const SearchProgress& progress)
         : space_(space), patterns_(patterns), options_(options), progress_(progress),
           total_(std::max<std::size_t>(space.text.Text().size(), 1)) {}
@@ -109,8 +109,8 @@ public:
                     searchedFrom[i] <= pos &&
                     (hit[i] != std::string_view::npos ? hit[i] >= pos : searchedTo[i] >= windowEnd);
                 if (!known) {
-                    hit[i] =
-                        FindBytes(text.substr(0, windowEnd), patterns_[i], options_.matchCase, pos);
+                    hit[i] = FindBytes(text.substr(0, windowEnd), patterns_[i].bytes,
+                                       options_.matchCase, pos);
                     searchedFrom[i] = pos;
                     searchedTo[i] = windowEnd;
                 }
@@ -172,8 +172,8 @@ private:
     }
     std::size_t Longest() const {
         std::size_t longest = 0;
-        for (const std::string& pattern : patterns_)
-            longest = std::max(longest, pattern.size());
+        for (const SearchPattern& pattern : patterns_)
+            longest = std::max(longest, pattern.bytes.size());
         return longest;
     }
     bool Report(std::size_t pos, std::size_t& reported) {
@@ -186,7 +186,7 @@ private:
     }
 
     const SearchSpace& space_;
-    const std::vector<std::string>& patterns_;
+    const std::vector<SearchPattern>& patterns_;
     const SearchOptions& options_;
     const SearchProgress& progress_;
     double total_;
@@ -195,19 +195,18 @@ private:
 
 } // namespace
 
-std::vector<std::string> SearchPatterns(const QString& text) {
-    std::vector<std::string> patterns;
-    const QByteArray utf8 = text.toUtf8();
-    patterns.emplace_back(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    // Files that are not UTF-8 hold such text one byte a character.
+std::vector<SearchPattern> SearchPatterns(const QString& text) {
+    std::vector<SearchPattern> patterns;
     const bool latin1 =
         std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
     const bool plain =
         std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (latin1 && !plain) {
-        const QByteArray bytes = text.toLatin1();
-        patterns.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    }
+    const QByteArray utf8 = text.toUtf8();
+    patterns.push_back({std::string(ToView(utf8)),
+                        plain ? SearchPattern::Cells::Any : SearchPattern::Cells::Utf8});
+    // Cells that are not UTF-8 hold such text one byte a character.
+    if (latin1 && !plain)
+        patterns.push_back({std::string(ToView(text.toLatin1())), SearchPattern::Cells::NotUtf8});
     return patterns;
 }
 
@@ -231,22 +230,33 @@ std::size_t FindBytes(std::string_view text, std::string_view pattern, bool matc
                  : std::string_view::npos;
 }
 
-bool CellMatches(std::string_view cell, const std::vector<std::string>& patterns,
+bool CellMatches(std::string_view cell, const std::vector<SearchPattern>& patterns,
                  const SearchOptions& options) {
-    for (const std::string& pattern : patterns) {
+    // Whether the cell is shown as UTF-8: found out once, and only when a pattern is found.
+    enum class Shown { Unknown, Utf8, Latin1 } shown = Shown::Unknown;
+    for (const SearchPattern& pattern : patterns) {
+        bool found = false;
         if (options.wholeField) {
             const std::string_view trimmed = TrimBytes(cell);
-            if (options.matchCase ? trimmed == pattern : SameFolded(trimmed, pattern))
-                return true;
-        } else if (!pattern.empty() &&
-                   FindBytes(cell, pattern, options.matchCase) != std::string_view::npos) {
-            return true;
+            found = options.matchCase ? trimmed == pattern.bytes
+                                      : SameFolded(trimmed, pattern.bytes);
+        } else {
+            found = !pattern.bytes.empty() && FindBytes(cell, pattern.bytes, options.matchCase) !=
+                                                  std::string_view::npos;
         }
+        if (!found)
+            continue;
+        if (pattern.cells == SearchPattern::Cells::Any)
+            return true;
+        if (shown == Shown::Unknown)
+            shown = IsUtf8(cell) ? Shown::Utf8 : Shown::Latin1;
+        if ((pattern.cells == SearchPattern::Cells::Utf8) == (shown == Shown::Utf8))
+            return true;
     }
     return false;
 }
 
-SearchResult FindCell(const SearchSpace& space, const std::vector<std::string>& patterns,
+SearchResult FindCell(const SearchSpace& space, const std::vector<SearchPattern>& patterns,
                       const SearchOptions& options, GridCell from, SearchDirection direction,
                       const SearchProgress& progress) {
     SearchResult result;

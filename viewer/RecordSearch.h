@@ -38,19 +38,34 @@ struct SearchResult {
 // Told how far the search has come (0 to 1); false cancels it.
 using SearchProgress = std::function<bool(double done)>;
 
-// The bytes a text is searched as: its UTF-8 bytes, and its Latin-1 bytes where they differ
-// (text Latin-1 can hold, with letters outside ASCII).
-std::vector<std::string> SearchPatterns(const QString& text);
+// One form of the searched text as bytes, and the cells it may be found in. The grid shows a
+// cell as UTF-8 when its bytes are valid UTF-8, otherwise one character per byte (Latin-1): a
+// form counts only in the cells shown the way it was encoded, so that the copyright sign's
+// Latin-1 byte A9 is not found inside the UTF-8 bytes C3 A9 of an e with acute.
+struct SearchPattern {
+    enum class Cells {
+        Any,     // ASCII only: the same bytes either way
+        Utf8,    // only in cells that are valid UTF-8
+        NotUtf8, // only in cells that are not valid UTF-8
+    };
+    std::string bytes;
+    Cells cells = Cells::Any;
+};
 
-// Whether one cell's bytes match one of the patterns.
-bool CellMatches(std::string_view cell, const std::vector<std::string>& patterns,
+// The forms a text is searched as: its UTF-8 bytes, and its Latin-1 bytes where they differ
+// (text Latin-1 can hold, with letters outside ASCII).
+std::vector<SearchPattern> SearchPatterns(const QString& text);
+
+// Whether one cell's bytes match one of the patterns. The cell's bytes are checked for UTF-8
+// only where a pattern that depends on it is found.
+bool CellMatches(std::string_view cell, const std::vector<SearchPattern>& patterns,
                  const SearchOptions& options);
 
 // The first matching cell after `from` (Forward: on in the row, then the rows below; Backward:
 // back in the row, then the rows above), going on from the other end of the file when none is
 // found there, `from` itself last. With no `from` cell the search starts at the first cell
 // (Forward) or the last (Backward). `patterns` are the bytes searched for (see SearchPatterns).
-SearchResult FindCell(const SearchSpace& space, const std::vector<std::string>& patterns,
+SearchResult FindCell(const SearchSpace& space, const std::vector<SearchPattern>& patterns,
                       const SearchOptions& options, GridCell from, SearchDirection direction,
                       const SearchProgress& progress = {});
 

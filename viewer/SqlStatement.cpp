@@ -21,7 +21,8 @@ QString StringLiteral(const QString& text) {
 
 // The element's bytes of the line, a BLOB, cut from its hexadecimal form (two digits a byte).
 QString DuckDbBytes(int start, int width) {
-    return QStringLiteral("unhex(substr(hex(line), %1, %2))").arg(2LL * start - 1).arg(2LL * width);
+    return QStringLiteral("unhex(substr(hex(line), %1, %2))")
+        .arg(QString::number(2LL * start - 1), QString::number(2LL * width));
 }
 
 // The bytes as text: UTF-8 where they are, one character per byte (Latin-1) otherwise.
@@ -69,8 +70,8 @@ QString SparkStatement(const SqlSource& source, const QStringList& names) {
         const ElementSpan& span = source.layout[static_cast<std::size_t>(c)];
         const QString element = span.width <= 0 ? QStringLiteral("''")
                                                 : QStringLiteral("substring(value, %1, %2)")
-                                                      .arg(std::max(span.start, 1))
-                                                      .arg(span.width);
+                                                      .arg(QString::number(std::max(span.start, 1)),
+                                                           QString::number(span.width));
         statement += QStringLiteral("%1\n    %2 AS %3")
                          .arg(c == 0 ? QString() : QStringLiteral(","), element,
                               QuoteIdentifier(SqlDialect::Spark, names[c]));
