@@ -6,15 +6,6 @@
 
 namespace lintavo {
 
-std::string_view ExtractElement(std::string_view line, int start, int width) {
-    const auto length = static_cast<long long>(line.size());
-    const long long first = start < 1 ? 1 : start;
-    if (length == 0 || first > length || width <= 0)
-        return {};
-    const long long count = std::min<long long>(width, length - first + 1);
-    return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
-}
-
 ElementLayout ReadElementLayout(IniFile& layoutFile) {
     ElementLayout elements{};
     for (int k = 1; k <= MaxElements; ++k) {

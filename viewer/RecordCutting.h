@@ -22,7 +22,14 @@ using ElementLayout = std::array<ElementSpan, MaxElements>;
 
 // The part of the line that begins at `start` and is at most `width` bytes long: a start below
 // 1 counts as 1; a start past the end or a width of 0 or less gives the empty text.
-std::string_view ExtractElement(std::string_view line, int start, int width);
+inline std::string_view ExtractElement(std::string_view line, int start, int width) {
+    const auto length = static_cast<long long>(line.size());
+    const long long first = start < 1 ? 1 : start;
+    if (length == 0 || first > length || width <= 0)
+        return {};
+    const long long count = width < length - first + 1 ? width : length - first + 1;
+    return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
+}
 
 // Reads every element's width ("ElNumChars", default 10) and start ("ElStart", default 10 x k).
 ElementLayout ReadElementLayout(IniFile& layoutFile);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace lintavo {
 
@@ -145,6 +146,14 @@ RecordFormatter::RecordFormatter(const ElementLayout& layout, int columns,
     separator_ = options.format == ExportFormat::Csv ? ',' : '\t';
     recordEnd_ = json_ ? (lastColumn_ > firstColumn_ ? "}\n" : "{}\n")
                        : (options.format == ExportFormat::Csv ? "\r\n" : "\n");
+    // The most a record without special bytes can take: every field whole, with what goes
+    // around it.
+    plainRoom_ = recordEnd_.size();
+    for (int c = firstColumn_; c < lastColumn_; ++c) {
+        plainRoom_ += 1;
+        widthSum_ += static_cast<unsigned long long>(
+            std::max(layout[static_cast<std::size_t>(c)].width, 0));
+    }
     std::string scratch;
     if (json_) {
         // The keys are those of all the layout's columns, so a part of the columns keeps their
@@ -158,6 +167,7 @@ RecordFormatter::RecordFormatter(const ElementLayout& layout, int columns,
             std::string prefix = c == firstColumn_ ? "{" : ", ";
             AppendField(prefix, ToView(keys[c].toUtf8()), ExportFormat::JsonLines, scratch);
             prefix += ": ";
+            plainRoom_ += prefix.size() + 2;
             prefixes_.push_back(std::move(prefix));
         }
     } else if (options.header) {
@@ -173,6 +183,43 @@ RecordFormatter::RecordFormatter(const ElementLayout& layout, int columns,
 
 void RecordFormatter::AppendRecord(std::string& out, std::string_view line,
                                    std::string& scratch) const {
+    // Most records are plain ASCII without a byte any format treats specially: their fields go
+    // out as they are, without looking at each field's bytes again.
+    if (NeedsOf(line) == 0) {
+        // Written straight into room made for the longest such record.
+        const std::size_t old = out.size();
+        // A field is at most as long as its width and as the line.
+        const auto columns = static_cast<unsigned long long>(lastColumn_ - firstColumn_);
+        out.resize(old + plainRoom_ +
+                   static_cast<std::size_t>(std::min(widthSum_, columns * line.size())));
+        char* const begin = out.data() + old;
+        char* at = begin;
+        const auto put = [&at](std::string_view bytes) {
+            std::memcpy(at, bytes.data(), bytes.size());
+            at += bytes.size();
+        };
+        for (int c = firstColumn_; c < lastColumn_; ++c) {
+            const ElementSpan& span = layout_[static_cast<std::size_t>(c)];
+            std::string_view field = ExtractElement(line, span.start, span.width);
+            if (options_.trim)
+                field = WithoutTrailingBlanks(field);
+            if (options_.trimLeading)
+                field = WithoutLeadingBlanks(field);
+            if (json_) {
+                put(prefixes_[static_cast<std::size_t>(c)]);
+                *at++ = '"';
+                put(field);
+                *at++ = '"';
+            } else {
+                if (c > firstColumn_)
+                    *at++ = separator_;
+                put(field);
+            }
+        }
+        put(recordEnd_);
+        out.resize(old + static_cast<std::size_t>(at - begin));
+        return;
+    }
     for (int c = firstColumn_; c < lastColumn_; ++c) {
         const ElementSpan& span = layout_[static_cast<std::size_t>(c)];
         std::string_view field = ExtractElement(line, span.start, span.width);

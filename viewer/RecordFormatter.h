@@ -37,6 +37,8 @@ private:
     bool json_ = false;
     char separator_ = ',';
     std::string_view recordEnd_;
+    std::size_t plainRoom_ = 0;        // what a plain record takes besides its fields
+    unsigned long long widthSum_ = 0;  // the fields' widths
     std::string header_;
     std::vector<std::string> prefixes_; // JSON: what goes before each value
 };

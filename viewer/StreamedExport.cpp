@@ -22,20 +22,54 @@ namespace {
 // Below this many lines a chunk is formatted on one thread.
 constexpr std::size_t TwoThreadLines = 4096;
 
-// The records of lines [first, last) of a chunk, in `out`.
+// The bytes of a chunk: the start of a line carried from the chunk before, then the bytes read;
+// the starts of its lines, the last one where the line not yet ended (carried on) begins.
+struct Chunk {
+    std::vector<char> bytes;
+    std::size_t filled = 0;
+    bool final = false;          // the text ends in this chunk
+    std::uint64_t readSoFar = 0; // bytes of the file read up to its end
+    std::vector<std::size_t> starts;
+};
+
+// Reads the chunk after `previous` (none: the first) into `next` and finds its lines.
+void ReadChunk(RegularFile& file, const Chunk* previous, Chunk& next, std::size_t chunkSize) {
+    const std::size_t carried = previous ? previous->filled - previous->starts.back() : 0;
+    if (next.bytes.size() < carried + chunkSize)
+        next.bytes.resize(carried + chunkSize);
+    if (carried > 0)
+        std::copy_n(previous->bytes.data() + previous->starts.back(), carried, next.bytes.data());
+    const std::size_t got = file.Read(next.bytes.data() + carried, chunkSize);
+    next.readSoFar = (previous ? previous->readSoFar : 0) + got;
+    // The text ends at its first NUL, as a load's does.
+    const std::string_view fresh = TextBeforeNul({next.bytes.data() + carried, got});
+    next.final = got == 0 || fresh.size() < got;
+    next.filled = carried + fresh.size();
+    next.starts.clear();
+    next.starts.push_back(0);
+    ScanLineBreaks(next.bytes.data(), 0, next.filled, next.final,
+                   [&](std::size_t start) { next.starts.push_back(start); });
+    // The last line's bytes when the text ends without a break after it.
+    if (next.final && next.starts.back() < next.filled)
+        next.starts.push_back(next.filled);
+}
+
+// The records of lines [first, last) of a chunk.
 struct Part {
     std::string out;
     std::string scratch;
     long long odd = 0;
 };
 
-void FormatLines(const RecordFormatter& formatter, const char* data,
-                 const std::vector<std::size_t>& starts, std::size_t first, std::size_t last,
-                 Part& part) {
+void FormatLines(const RecordFormatter& formatter, const Chunk& chunk, std::size_t first,
+                 std::size_t last, Part& part) {
     part.out.clear();
+    part.odd = 0;
+    const char* data = chunk.bytes.data();
     for (std::size_t i = first; i < last; ++i) {
-        const std::size_t begin = starts[i];
-        const std::string_view line(data + begin, LineEnd(data, begin, starts[i + 1]) - begin);
+        const std::size_t begin = chunk.starts[i];
+        const std::string_view line(data + begin,
+                                    LineEnd(data, begin, chunk.starts[i + 1]) - begin);
         if (formatter.IsOdd(line))
             ++part.odd;
         formatter.AppendRecord(part.out, line, part.scratch);
@@ -44,6 +78,9 @@ void FormatLines(const RecordFormatter& formatter, const char* data,
 
 } // namespace
 
+// A pipeline over two chunks: while one chunk is cut and formatted (its two halves on two
+// threads), the next is read and the one before is written, so reading, formatting and writing
+// overlap; the output keeps the records' order.
 bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptions& options,
                    const ExportProgress& progress, ExportTally* tally) {
     RegularFile file(source.path);
@@ -51,81 +88,74 @@ bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptio
     const long long firstRow = std::max(options.firstRow, 0LL);
     const long long lastRow = options.lastRow; // -1: to the end
     const auto total = static_cast<double>(file.Size());
+    const std::size_t chunkSize = std::max<std::size_t>(source.chunkSize, 1);
     WriteAll(out, formatter.Header());
 
-    std::vector<char> buffer;
-    std::size_t filled = 0; // bytes in the buffer: the carried start of a line, then new ones
-    std::uint64_t read = 0;
-    long long row = 0; // the file's row of the buffer's first line
+    Chunk chunks[2];
+    Part parts[2][2];
     ExportTally counted;
-    std::vector<std::size_t> starts;
-    Part first;
-    Part second;
-    bool final = false;
-    const std::size_t chunkSize = std::max<std::size_t>(source.chunkSize, 1);
-    while (!final) {
-        if (buffer.size() < filled + chunkSize)
-            buffer.resize(filled + chunkSize);
-        const std::size_t got = file.Read(buffer.data() + filled, chunkSize);
-        read += got;
-        // The text ends at its first NUL, as a load's does.
-        const std::string_view fresh = TextBeforeNul({buffer.data() + filled, got});
-        final = got == 0 || fresh.size() < got;
-        filled += fresh.size();
-
-        starts.clear();
-        starts.push_back(0);
-        const std::size_t scanned = ScanLineBreaks(buffer.data(), 0, filled, final,
-                                                   [&](std::size_t next) { starts.push_back(next); });
-        (void)scanned;
-        // The last line's bytes when the text ends without a break after it.
-        if (final && starts.back() < filled)
-            starts.push_back(filled);
-        std::size_t lines = starts.size() - 1;
+    long long row = 0; // the file's row of the current chunk's first line
+    ReadChunk(file, nullptr, chunks[0], chunkSize);
+    std::future<void> writing;
+    for (int k = 0;; k ^= 1) {
+        const Chunk& chunk = chunks[k];
+        const std::size_t lines = chunk.starts.size() - 1;
         if (static_cast<std::uint64_t>(row) + lines > LoadedText::MaxLines)
             throw Error(QString::fromLatin1(msg::TooManyLines)
                             .arg(QFileInfo(source.path).absoluteFilePath()));
+        const bool more = !chunk.final && (lastRow < 0 || row + static_cast<long long>(lines) <= lastRow);
+        std::future<void> reading;
+        if (more)
+            reading = std::async(std::launch::async,
+                                 [&, k] { ReadChunk(file, &chunks[k], chunks[k ^ 1], chunkSize); });
         // The rows asked for.
         std::size_t from = 0;
         std::size_t to = lines;
         if (row < firstRow)
-            from = static_cast<std::size_t>(std::min<long long>(firstRow - row, lines));
+            from = static_cast<std::size_t>(std::min<long long>(firstRow - row, static_cast<long long>(lines)));
         if (lastRow >= 0)
-            to = static_cast<std::size_t>(std::clamp<long long>(lastRow + 1 - row, 0, lines));
-        if (from < to) {
-            first.odd = second.odd = 0;
-            if (to - from < TwoThreadLines) {
-                FormatLines(formatter, buffer.data(), starts, from, to, first);
-                second.out.clear();
-            } else {
-                const std::size_t middle = from + (to - from) / 2;
-                std::future<void> other = std::async(std::launch::async, [&] {
-                    FormatLines(formatter, buffer.data(), starts, middle, to, second);
-                });
-                FormatLines(formatter, buffer.data(), starts, from, middle, first);
-                other.get();
-            }
+            to = static_cast<std::size_t>(
+                std::clamp<long long>(lastRow + 1 - row, 0, static_cast<long long>(lines)));
+        from = std::min(from, to);
+        Part& first = parts[k][0];
+        Part& second = parts[k][1];
+        if (to - from < TwoThreadLines) {
+            FormatLines(formatter, chunk, from, to, first);
+            second.out.clear();
+            second.odd = 0;
+        } else {
+            const std::size_t middle = from + (to - from) / 2;
+            std::future<void> other = std::async(
+                std::launch::async, [&] { FormatLines(formatter, chunk, middle, to, second); });
+            FormatLines(formatter, chunk, from, middle, first);
+            other.get();
+        }
+        counted.records += static_cast<long long>(to - from);
+        counted.odd += first.odd + second.odd;
+        if (writing.valid())
+            writing.get(); // the chunk before is written
+        writing = std::async(std::launch::async, [&out, &first, &second] {
             WriteAll(out, first.out);
             WriteAll(out, second.out);
-            counted.records += static_cast<long long>(to - from);
-            counted.odd += first.odd + second.odd;
-        }
+        });
         row += static_cast<long long>(lines);
-        if (lastRow >= 0 && row > lastRow)
-            break;
-        // The start of a line whose end is not read yet moves to the front.
-        const std::size_t carried = starts.back();
-        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(carried),
-                  buffer.begin() + static_cast<std::ptrdiff_t>(filled), buffer.begin());
-        filled -= carried;
-        if (progress && total > 0 && !progress(std::min(1.0, static_cast<double>(read) / total)))
+        const bool cancelled =
+            progress && total > 0 &&
+            !progress(std::min(1.0, static_cast<double>(chunk.readSoFar) / total));
+        if (reading.valid())
+            reading.get();
+        if (cancelled) {
+            writing.get();
             return false;
+        }
+        if (!more)
+            break;
     }
+    writing.get();
     if (tally)
         *tally = counted;
     return !progress || progress(1.0);
 }
-
 bool StreamToFile(const QString& path, const StreamSource& source, const ExportOptions& options,
                   const ExportProgress& progress, ExportTally* tally) {
     return WriteToFile(path, [&](QIODevice& device) {
