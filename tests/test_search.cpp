@@ -5,7 +5,10 @@
 #include "TestSupport.h"
 #include "Text.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <limits>
 
 using namespace lintavo;
 using namespace lintavo::test;
@@ -41,6 +44,8 @@ private slots:
     void eachFormOnlyInCellsShownThatWay_data();
     void eachFormOnlyInCellsShownThatWay();
     void cancelledSearch();
+    void twoThreadsFindWhatOneFinds_data();
+    void twoThreadsFindWhatOneFinds();
 };
 
 void SearchTest::findBytes_data() {
@@ -264,6 +269,71 @@ void SearchTest::cancelledSearch() {
         QVERIFY(result.cancelled);
         QVERIFY(!result.cell.IsValid());
         QCOMPARE(calls, 1);
+    }
+}
+
+void SearchTest::twoThreadsFindWhatOneFinds_data() {
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeField");
+    QTest::addColumn<int>("column");
+    QTest::newRow("rare text") << 1 << "xyz" << true << false << -1;
+    QTest::newRow("rare text, case folded") << 2 << "XyZ" << false << false << -1;
+    QTest::newRow("common text") << 3 << "a" << true << false << -1;
+    QTest::newRow("one column") << 4 << "b" << false << false << 1;
+    QTest::newRow("whole field") << 5 << "ab" << false << true << -1;
+    QTest::newRow("not there") << 6 << "qqq" << true << false << -1;
+    QTest::newRow("non-ASCII") << 7 << "\u00e9" << true << false << -1;
+}
+
+// Searched in two halves on two threads, a search finds the cell one thread finds, wherever the
+// halves meet, from any cell, in either direction.
+void SearchTest::twoThreadsFindWhatOneFinds() {
+    QFETCH(int, seed);
+    QFETCH(QString, text);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeField);
+    QFETCH(int, column);
+    QRandomGenerator random(static_cast<quint32>(seed));
+    static const QByteArray pieces[] = {"a", "b", " ", "ab", "xyz", "XYZ", "\xc3\xa9", "\xe9", "qq"};
+    static const QByteArray breaks[] = {"\r\n", "\n", "\r"};
+    QByteArray content;
+    for (int line = 0; line < 400; ++line) {
+        const int length = static_cast<int>(random.bounded(5));
+        for (int i = 0; i < length; ++i)
+            content += pieces[random.bounded(int(std::size(pieces)))];
+        content += breaks[random.bounded(3)];
+    }
+    Workspace workspace;
+    workspace.Write("data.txt", content);
+    const auto loaded = LoadTextFile(workspace.Path("data.txt"));
+    ElementLayout layout{};
+    layout[0] = {1, 3};
+    layout[1] = {4, 4};
+    layout[2] = {8, 30};
+    const SearchSpace space{*loaded, layout, 3};
+    const std::vector<SearchPattern> patterns = SearchPatterns(text);
+    SearchOptions one;
+    one.matchCase = matchCase;
+    one.wholeField = wholeField;
+    one.column = column;
+    one.splitBytes = std::numeric_limits<std::size_t>::max();
+    const int rows = static_cast<int>(loaded->LineCount());
+    for (int trial = 0; trial < 60; ++trial) {
+        SearchOptions two = one;
+        two.splitBytes = 1 + random.bounded(static_cast<quint32>(content.size()));
+        const GridCell from = trial == 0 ? GridCell{}
+                                         : GridCell{static_cast<int>(random.bounded(rows)),
+                                                    static_cast<int>(random.bounded(3))};
+        for (const SearchDirection direction :
+             {SearchDirection::Forward, SearchDirection::Backward}) {
+            const SearchResult expected = FindCell(space, patterns, one, from, direction);
+            const SearchResult got = FindCell(space, patterns, two, from, direction);
+            QCOMPARE(got.cell, expected.cell);
+            QCOMPARE(got.wrapped, expected.wrapped);
+            QVERIFY(!got.cancelled);
+        }
     }
 }
 

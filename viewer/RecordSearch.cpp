@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace lintavo {
 
@@ -86,8 +89,64 @@ public:
     }
     int FirstColumnIndex() const { return options_.column >= 0 ? options_.column : 0; }
 
-    // The first row in [begin, end) with a matching cell; -1 when none.
+    // The first row in [begin, end) with a matching cell; -1 when none. A long range is searched
+    // in two halves at once, the first on this thread and the second on a helper thread.
     long long FirstRow(std::size_t begin, std::size_t end) {
+        return InHalves(begin, end, true);
+    }
+
+    // The last row in [begin, end) with a matching cell; -1 when none; in two halves as FirstRow,
+    // the second half on this thread.
+    long long LastRow(std::size_t begin, std::size_t end) { return InHalves(begin, end, false); }
+
+private:
+    // Splits [begin, end) at a row near its middle when it is long enough, and searches the half
+    // whose answer counts first on this thread (reporting the progress of both) while a helper
+    // searches the other; the helper stops as soon as it cannot change the answer.
+    long long InHalves(std::size_t begin, std::size_t end, bool forward) {
+        const std::size_t from = space_.text.LineStart(begin);
+        const std::size_t to = space_.text.LineStart(end);
+        std::size_t middle = end;
+        if (to - from >= std::max<std::size_t>(options_.splitBytes, 1) && end - begin >= 2)
+            middle = std::clamp<std::size_t>(space_.text.LineOf(from + (to - from) / 2), begin + 1,
+                                             end - 1);
+        if (middle == end || helper_)
+            return forward ? FirstRowSerial(begin, end) : LastRowSerial(begin, end);
+        // The half that answers first, and the other.
+        const std::size_t mineBegin = forward ? begin : middle;
+        const std::size_t mineEnd = forward ? middle : end;
+        const std::size_t otherBegin = forward ? middle : begin;
+        const std::size_t otherEnd = forward ? end : middle;
+        std::atomic<bool> stop{false};
+        std::atomic<std::size_t> otherDone{0};
+        Searcher other(space_, patterns_, options_, progress_);
+        other.helper_ = true;
+        other.stop_ = &stop;
+        other.done_ = &otherDone;
+        std::future<long long> answer = std::async(std::launch::async, [&] {
+            return forward ? other.FirstRowSerial(otherBegin, otherEnd)
+                           : other.LastRowSerial(otherBegin, otherEnd);
+        });
+        otherDone_ = &otherDone;
+        const long long mine = forward ? FirstRowSerial(mineBegin, mineEnd)
+                                       : LastRowSerial(mineBegin, mineEnd);
+        if (mine >= 0 || cancelled_)
+            stop = true; // its answer no longer counts
+        // The helper's progress is told from here while it goes on.
+        while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (!stop && !Report(reported_)) {
+                stop = true;
+            }
+        }
+        const long long theirs = answer.get();
+        otherDone_ = nullptr;
+        if (mine >= 0)
+            return mine;
+        return cancelled_ ? -1 : theirs;
+    }
+
+    // The first row in [begin, end) with a matching cell, on this thread; -1 when none.
+    long long FirstRowSerial(std::size_t begin, std::size_t end) {
         const std::string_view text = space_.text.Text();
         std::size_t pos = space_.text.LineStart(begin);
         const std::size_t stop = space_.text.LineStart(end);
@@ -132,8 +191,8 @@ public:
         return -1;
     }
 
-    // The last row in [begin, end) with a matching cell; -1 when none.
-    long long LastRow(std::size_t begin, std::size_t end) {
+    // The last row in [begin, end) with a matching cell, on this thread; -1 when none.
+    long long LastRowSerial(std::size_t begin, std::size_t end) {
         std::size_t high = end;
         while (high > begin) {
             // A piece of whole rows ending at `high`.
@@ -143,7 +202,7 @@ public:
             long long found = -1;
             std::size_t row = low;
             while (row < high) {
-                const long long next = FirstRow(row, high);
+                const long long next = FirstRowSerial(row, high);
                 if (next < 0 || cancelled_)
                     break;
                 found = next;
@@ -154,7 +213,8 @@ public:
             if (found >= 0)
                 return found;
             high = low;
-            if (progress_ && !progress_(1.0 - double(space_.text.LineStart(high)) / total_)) {
+            // Backward, the part searched is the text's end down to here.
+            if (!Tell(static_cast<std::size_t>(total_) - space_.text.LineStart(high))) {
                 cancelled_ = true;
                 return -1;
             }
@@ -162,7 +222,6 @@ public:
         return -1;
     }
 
-private:
     bool ColumnMatches(std::size_t row, int column) const {
         if (options_.column >= 0 && column != options_.column)
             return false;
@@ -178,11 +237,37 @@ private:
     }
     bool Report(std::size_t pos, std::size_t& reported) {
         reported = pos;
-        if (progress_ && !progress_(double(pos) / total_)) {
+        if (helper_) {
+            // A helper only counts its bytes and looks whether it should stop.
+            done_->store(pos, std::memory_order_relaxed);
+            if (stop_->load(std::memory_order_relaxed)) {
+                cancelled_ = true;
+                return false;
+            }
+            return true;
+        }
+        reported_ = pos;
+        if (!Tell(pos)) {
             cancelled_ = true;
             return false;
         }
         return true;
+    }
+    bool Report(std::size_t pos) {
+        std::size_t reported = 0;
+        return Report(pos, reported);
+    }
+    // Tells the caller how far the search has come; false when it cancels. A helper's bytes
+    // (its position in its own half) are counted as done beside this thread's.
+    bool Tell(std::size_t pos) {
+        if (helper_)
+            return Report(pos);
+        if (!progress_)
+            return true;
+        double done = double(pos);
+        if (otherDone_)
+            done = std::max(done, double(otherDone_->load(std::memory_order_relaxed)));
+        return progress_(std::min(1.0, done / total_));
     }
 
     const SearchSpace& space_;
@@ -191,6 +276,14 @@ private:
     const SearchProgress& progress_;
     double total_;
     bool cancelled_ = false;
+    std::size_t reported_ = 0; // the last position this thread told
+    // A helper searching half of a range: it tells its position through done_ and stops when
+    // stop_ is set.
+    bool helper_ = false;
+    std::atomic<bool>* stop_ = nullptr;
+    std::atomic<std::size_t>* done_ = nullptr;
+    // The helper working beside this thread, while one is.
+    std::atomic<std::size_t>* otherDone_ = nullptr;
 };
 
 } // namespace

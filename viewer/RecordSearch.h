@@ -18,6 +18,8 @@ struct SearchOptions {
     bool matchCase = false;  // off: ASCII letters match in either case
     bool wholeField = false; // the cell, blanks around it removed, is the text itself
     int column = -1;         // the one column searched, or -1 for all
+    // Rows of at least this many bytes are searched in two halves on two threads.
+    std::size_t splitBytes = std::size_t{16} << 20;
 };
 
 // The cells searched: the loaded lines cut by the layout into `columns` columns (at most 27).
