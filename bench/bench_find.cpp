@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
+#include <limits>
 
 using namespace lintavo;
 using namespace lintavo::bench;
@@ -57,10 +58,13 @@ int main(int argc, char** argv) {
                  {"one field, case kept", true, 4, grep},
                  {"all fields, case folded", false, -1, grepFolded},
                  {"one field, case folded", false, 4, grepFolded}};
+    for (const bool oneThread : {false, true})
     for (const Case& c : cases) {
         SearchOptions options;
         options.matchCase = c.matchCase;
         options.column = c.column;
+        if (oneThread)
+            options.splitBytes = std::numeric_limits<std::size_t>::max();
         double best = 1e9;
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer timer;
@@ -71,8 +75,8 @@ int main(int argc, char** argv) {
             if (result.cell.IsValid())
                 std::printf("unexpected match\n");
         }
-        std::printf("find, %s, nothing matches: %.0f ms (%.2f x grep)\n", c.name, best,
-                    best / c.grepMs);
+        std::printf("find%s, %s, nothing matches: %.0f ms (%.2f x grep)\n",
+                    oneThread ? " on one thread" : "", c.name, best, best / c.grepMs);
     }
     QElapsedTimer timer;
     timer.start();

@@ -133,7 +133,8 @@ private:
         if (mine >= 0 || cancelled_)
             stop = true; // its answer no longer counts
         // The helper's progress is told from here while it goes on.
-        while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        while (answer.wait_for(std::chrono::milliseconds(progress_ ? 5 : 1000)) !=
+               std::future_status::ready) {
             if (!stop && !Report(reported_)) {
                 stop = true;
             }
