@@ -24,6 +24,7 @@
 #include "TfAboutLintavo.h"
 #include "TfNewFileTypeDescriber.h"
 #include "TfRawViewOfForm.h"
+#include "Trace.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -210,6 +211,8 @@ bool TfTagFileViewer::LoadDataFile() {
         ShowMessage(MessageKind::Error, QString::fromLatin1(msg::NoFileTypeSelected));
     strgrd->Records()->SetRecords(std::move(text), elements, NumberOfColumns, typeSelected);
     SetLabelText(lblRecCount, QString::fromLatin1(msg::RowsFormat).arg(strgrd->RowCount() - 1));
+    if (Tracing())
+        TraceEvent(std::to_string(strgrd->RowCount() - 1) + " rows");
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "RecordCellPainter.h"
 #include "RecordGridAccessible.h"
 #include "RecordModel.h"
+#include "Trace.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -211,6 +212,8 @@ void RecordGrid::scrollContentsBy(int, int) {
 }
 
 void RecordGrid::paintEvent(QPaintEvent*) {
+    if (Tracing())
+        TraceEvent("grid painted");
     QPainter painter(viewport());
     const int width = viewport()->width();
     const int height = viewport()->height();

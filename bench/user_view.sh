@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Measures Lintavo as a user meets it: the real program on a virtual X server under a real
+# window manager, driven with xdotool, each action timed from the key press to its result on
+# screen, beside baselines measured in the same round on the same file (the page cache warm):
+#   - View Raw File (Alt+V) to the raw view's first screen painted, against reading the file and
+#     finding every LF (bench_load's baseline);
+#   - Find (Ctrl+F, two texts that are not there, Match case off as the window opens) to
+#     "Not found" on the Find window's note line, against grep -ci of the same texts;
+#   - lintavo export to a file, against cut -c with the same ranges, and its peak memory.
+# The program writes when it shows each result to the file named by LINTAVO_TRACE.
+# Usage: bench/user_view.sh [ROUNDS]   (the build in build/, the file of scripts/bench.sh)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+rounds="${1:-3}"
+program="$root/build/app/lintavo"
+file="${LINTAVO_BENCH_FILE:-${TMPDIR:-/tmp}/lintavo-bench-10M.txt}"
+export LINTAVO_BENCH_FILE="$file"
+[ -x "$program" ] || { echo "build first: scripts/build.sh"; exit 1; }
+[ -f "$file" ] || "$root/build/bench/bench_load" --benchmark_filter=BM_Baseline > /dev/null
+
+work="$(mktemp -d)"
+cleanup() {
+    kill "${app:-0}" "${wm:-0}" "${xvfb:-0}" 2> /dev/null || true
+    wait 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# The type: eight elements of the benchmark file's 80-byte records.
+mkdir -p "$work/config/lintavo"
+export XDG_CONFIG_HOME="$work/config"
+printf 'Big\r\n' > "$work/FileTypes.txt"
+{
+    printf '[General]\r\nNumCols=8\r\n[ColNames]\r\n'
+    for k in 1 2 3 4 5 6 7 8; do printf 'ElCaption%d=F%d\r\n' "$k" "$k"; done
+    printf '[ColStartingPoints]\r\n'
+    k=1; for s in 1 11 19 31 37 51 61 70; do printf 'ElStart%d=%d\r\n' "$k" "$s"; k=$((k + 1)); done
+    printf '[ColNumChars]\r\n'
+    k=1; for w in 10 8 12 6 14 10 9 11; do printf 'ElNumChars%d=%d\r\n' "$k" "$w"; k=$((k + 1)); done
+} > "$work/config/lintavo/Big.ini"
+ranges="1-10,11-18,19-30,31-36,37-50,51-60,61-69,70-80"
+missing1="qzqzq"
+missing2="xyxyxq"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+HOME="$work" openbox > /dev/null 2>&1 &
+wm=$!
+for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+
+now() { date +%s.%N; }
+# Waits until the trace holds a line matching the pattern after line $1; prints its time.
+wait_event() {
+    local from="$1" pattern="$2"
+    for _ in $(seq 3000); do
+        local line
+        line="$(tail -n +"$((from + 1))" "$work/trace" | grep -m1 -E "$pattern" || true)"
+        if [ -n "$line" ]; then
+            echo "${line%% *}"
+            return 0
+        fi
+        sleep 0.01
+    done
+    echo "no \"$pattern\" in the trace" >&2
+    return 1
+}
+lines() { wc -l < "$work/trace"; }
+ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
+seconds_of() { /usr/bin/time -f "%e" "$@" 2>&1 > /dev/null | tail -n 1; }
+
+cat "$file" > /dev/null
+printf '%-7s %-22s %-22s %-22s\n' round "raw view (baseline)" "find x2 (grep -ci x2)" "export (cut)"
+for round in $(seq "$rounds"); do
+    # Baselines of the round.
+    baseline="$("$root/build/bench/bench_load" --benchmark_filter=BM_Baseline 2>/dev/null |
+        awk '/BM_Baseline/ { print $2 }')"
+    grep1="$(seconds_of grep -ci "$missing1" "$file")"
+    grep2="$(seconds_of grep -ci "$missing2" "$file")"
+    cut_s="$(seconds_of sh -c "cut -c $ranges --output-delimiter=, '$file' > '$work/cut.csv'")"
+    export_out="$(/usr/bin/time -f "%e %M" "$program" export --type Big -o "$work/out.csv" "$file" 2>&1 | tail -n 1)"
+    rm -f "$work/cut.csv" "$work/out.csv"
+
+    : > "$work/trace"
+    (cd "$work" && LINTAVO_TRACE="$work/trace" exec "$program" --type Big "$file") &
+    app=$!
+    wait_event 0 "^[0-9.]+ rows " > /dev/null
+    wait_event 0 "grid painted" > /dev/null
+    window="$(xdotool search --sync --onlyvisible --pid "$app" --name "." | head -n 1)"
+    xdotool windowactivate --sync "$window"
+    sleep 0.5
+
+    # View Raw File.
+    from="$(lines)"; start="$(now)"
+    xdotool key --clearmodifiers alt+v
+    shown="$(wait_event "$from" "raw first screen")"
+    raw_ms="$(ms "$start" "$shown")"
+    sleep 0.5
+    xdotool key --clearmodifiers alt+F4
+    sleep 0.5
+    xdotool windowactivate --sync "$window"
+
+    # Find, Match case off as the window opens: two texts that are not there.
+    xdotool key --clearmodifiers ctrl+f
+    sleep 0.5
+    from="$(lines)"; start="$(now)"
+    xdotool type --delay 0 "$missing1"; xdotool key Return
+    done1="$(wait_event "$from" "find note Not found")"
+    find1="$(ms "$start" "$done1")"
+    xdotool key ctrl+a
+    from="$(lines)"; start="$(now)"
+    xdotool type --delay 0 "$missing2"; xdotool key Return
+    done2="$(wait_event "$from" "find note Not found")"
+    find2="$(ms "$start" "$done2")"
+    kill "$app" 2> /dev/null || true
+    wait "$app" 2> /dev/null || true
+
+    find_ms=$((find1 + find2))
+    grep_ms="$(awk -v a="$grep1" -v b="$grep2" 'BEGIN { printf "%.0f", (a + b) * 1000 }')"
+    export_ms="$(awk -v a="${export_out% *}" 'BEGIN { printf "%.0f", a * 1000 }')"
+    cut_ms="$(awk -v a="$cut_s" 'BEGIN { printf "%.0f", a * 1000 }')"
+    printf '%-7s %-22s %-22s %-22s\n' "$round" \
+        "$raw_ms ms ($baseline ms) $(awk -v a="$raw_ms" -v b="$baseline" 'BEGIN { printf "%.2fx", a / b }')" \
+        "$find_ms ms ($grep_ms ms) $(awk -v a="$find_ms" -v b="$grep_ms" 'BEGIN { printf "%.2fx", a / b }')" \
+        "$export_ms ms ($cut_ms ms) $(awk -v a="$export_ms" -v b="$cut_ms" 'BEGIN { printf "%.2fx", a / b }') $((${export_out#* } / 1024)) MB"
+done
