@@ -4,7 +4,7 @@
 #include "Error.h"
 #include "FileTypeLookup.h"
 #include "IniFile.h"
-#include "LayoutKeys.h"
+#include "Layout.h"
 #include "LayoutLocation.h"
 #include "LoadedText.h"
 #include "OutputTarget.h"
@@ -171,16 +171,8 @@ struct TypeLayout {
 };
 
 TypeLayout ReadTypeLayout(IniFile& layoutFile) {
-    TypeLayout type;
-    type.layout = ReadElementLayout(layoutFile);
-    type.columns = std::clamp(layoutFile.ReadInteger(layout::Section(layout::General),
-                                                     layout::NumCols, layout::DefaultNumCols),
-                              0, MaxElements);
-    for (int c = 0; c < type.columns; ++c)
-        type.captions << layoutFile.ReadString(layout::Section(layout::ColNames),
-                                               layout::CaptionKey(c + 1),
-                                               QString::fromLatin1(layout::DefaultCaption));
-    return type;
+    const Layout read = ReadLayout(layoutFile);
+    return {read.elements, read.CutColumns(), read.CutCaptions()};
 }
 
 // The layout named by --layout, or the one of the type --type names in the catalogue, found

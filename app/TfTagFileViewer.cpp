@@ -9,7 +9,7 @@
 #include "FileTypeComboBox.h"
 #include "Fonts.h"
 #include "IniFile.h"
-#include "LayoutKeys.h"
+#include "Layout.h"
 #include "LayoutLocation.h"
 #include "MessageDialog.h"
 #include "Messages.h"
@@ -181,18 +181,13 @@ IniFile TfTagFileViewer::OpenSelectedLayout() const {
 
 void TfTagFileViewer::ConfigureGrid() {
     IniFile layoutFile = OpenSelectedLayout();
-    const int n = layoutFile.ReadInteger(layout::Section(layout::General), layout::NumCols,
-                                         layout::DefaultNumCols);
-    NumberOfColumns = n;
+    const Layout layout = ReadLayout(layoutFile);
+    NumberOfColumns = layout.numCols;
     RecordModel* records = strgrd->Records();
-    records->SetColumnCount(std::clamp(n, 1, MaxGridColumns));
+    records->SetColumnCount(layout.GridColumns());
     for (int c = 0; c < records->columnCount(); ++c) {
-        records->SetCaption(c, layoutFile.ReadString(layout::Section(layout::ColNames),
-                                                     layout::CaptionKey(c + 1),
-                                                     QString::fromLatin1(layout::DefaultCaption)));
-        strgrd->SetColumnWidth(c, layoutFile.ReadInteger(layout::Section(layout::ColWidths),
-                                                         layout::WidthKey(c + 1),
-                                                         layout::DefaultWidth));
+        records->SetCaption(c, layout.captions[c]);
+        strgrd->SetColumnWidth(c, layout.widths[static_cast<std::size_t>(c)]);
     }
 }
 
@@ -206,7 +201,7 @@ bool TfTagFileViewer::LoadDataFile() {
     ElementLayout elements{};
     if (typeSelected) {
         IniFile layoutFile = OpenSelectedLayout();
-        elements = ReadElementLayout(layoutFile);
+        elements = ReadLayout(layoutFile).elements;
     } else if (text->LineCount() > 0)
         ShowMessage(MessageKind::Error, QString::fromLatin1(msg::NoFileTypeSelected));
     strgrd->Records()->SetRecords(std::move(text), elements, NumberOfColumns, typeSelected);
@@ -291,7 +286,7 @@ void TfTagFileViewer::btnViewRawFileClick() {
     std::vector<int> fieldStarts;
     if (!FileTypeName.isEmpty()) {
         IniFile layoutFile = OpenSelectedLayout();
-        fieldStarts = FieldStarts(ReadElementLayout(layoutFile), NumberOfColumns);
+        fieldStarts = FieldStarts(ReadLayout(layoutFile).elements, NumberOfColumns);
     }
     TfRawViewOfForm::ShowRawView(dataFilePath_, std::move(fieldStarts));
 }

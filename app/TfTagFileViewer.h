@@ -3,6 +3,7 @@
 #pragma once
 
 #include "IniFile.h"
+#include "Layout.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ public:
     static constexpr int ClientWidth = 792;
     static constexpr int ClientHeight = 606;
     // Keeps a broken layout file from asking for billions of columns.
-    static constexpr int MaxGridColumns = 1000;
+    static constexpr int MaxGridColumns = Layout::MaxColumns;
 
     explicit TfTagFileViewer(QWidget* parent = nullptr);
     ~TfTagFileViewer() override;

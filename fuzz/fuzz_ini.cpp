@@ -2,6 +2,8 @@
 // value and integer rules; a written value reads back equal and leaves other sections alone.
 #include "FuzzSupport.h"
 #include "IniFile.h"
+#include "Layout.h"
+#include "LayoutKeys.h"
 #include "LayoutLocation.h"
 #include "Text.h"
 
@@ -47,6 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(number == ParseIniInteger(ToView(EncodeText(text))).value_or(12345),
                   "an integer is read from the value text");
         otherBefore = file.ReadString(QStringLiteral("General"), QStringLiteral("NumCols"), {});
+        // The whole layout, read as every part of the program reads it.
+        const Layout layout = ReadLayout(file);
+        Check(layout.GridColumns() >= 1 && layout.GridColumns() <= Layout::MaxColumns,
+              "the grid has 1 to 1000 columns");
+        Check(layout.CutColumns() >= 0 && layout.CutColumns() <= MaxElements,
+              "0 to 27 columns are cut");
+        Check(layout.captions.size() == layout.GridColumns() &&
+                  layout.widths.size() == static_cast<std::size_t>(layout.GridColumns()) &&
+                  layout.CutCaptions().size() == layout.CutColumns(),
+              "a caption and a width for every column");
+        for (int k = 1; k <= MaxElements; k += 13)
+            Check(layout.elements[static_cast<std::size_t>(k - 1)].width ==
+                      file.ReadInteger(layout::Section(layout::ColNumChars),
+                                       layout::NumCharsKey(k), layout::DefaultNumChars),
+                  "an element's length is its key's value");
         (void)file.ReadString(other, QStringLiteral("k"), {});
     }
 

@@ -44,7 +44,7 @@ const QByteArray Data = "AAAAbbbbCCCC\r\n"
                         "qqqqwwwweeee\r\n"
                         "needneedneed\r\n";
 
-const QByteArray Layout = "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=One\r\n"
+const QByteArray LayoutText = "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=One\r\n"
                           "ElCaption2=Two\r\nElCaption3=Three\r\n[ColStartingPoints]\r\n"
                           "ElStart1=1\r\nElStart2=5\r\nElStart3=9\r\n[ColNumChars]\r\n"
                           "ElNumChars1=4\r\nElNumChars2=4\r\nElNumChars3=4\r\n";
@@ -54,7 +54,7 @@ struct Files {
     Workspace workspace;
     explicit Files(const QByteArray& data) {
         workspace.Write("FileTypes.txt", "T\r\n");
-        workspace.WriteLayout("T.ini", Layout);
+        workspace.WriteLayout("T.ini", LayoutText);
         workspace.Write("data.txt", data);
     }
 };
@@ -358,8 +358,8 @@ void NavigationTest::tooltipOverACell() {
     Loaded f(Data + QByteArray(40000, 'x') + "\r\n");
     RecordGrid* grid = f.window.strgrd;
     // A cell longer than what is shown says so: a layout with a huge third field.
-    f.workspace.WriteLayout("T.ini", Layout + "[ColNumChars]\r\nElNumChars3=50000\r\n");
-    QByteArray layout = Layout;
+    f.workspace.WriteLayout("T.ini", LayoutText + "[ColNumChars]\r\nElNumChars3=50000\r\n");
+    QByteArray layout = LayoutText;
     layout.replace("ElNumChars3=4", "ElNumChars3=50000");
     f.workspace.WriteLayout("T.ini", layout);
     f.open.Queue(f.workspace.Path("data.txt"));
@@ -380,7 +380,7 @@ void NavigationTest::dropAFile() {
     Workspace workspace;
     ScriptedDialogs dialogs;
     workspace.Write("FileTypes.txt", "T\r\n");
-    workspace.WriteLayout("T.ini", Layout);
+    workspace.WriteLayout("T.ini", LayoutText);
     workspace.Write("data.txt", Data);
     TfTagFileViewer window;
     window.show();
@@ -526,7 +526,7 @@ void NavigationTest::chooseFileTypeByName() {
     Workspace workspace;
     ScriptedDialogs dialogs;
     workspace.Write("FileTypes.txt", "First\r\n  T  \r\n");
-    workspace.WriteLayout("T.ini", Layout);
+    workspace.WriteLayout("T.ini", LayoutText);
     TfTagFileViewer window;
     QVERIFY(window.ChooseFileType("T")); // entries are compared trimmed, as when chosen
     QCOMPARE(window.FileTypeName, QString("T"));

@@ -2,6 +2,7 @@
 #include "Error.h"
 #include "FileTypeNames.h"
 #include "IniFile.h"
+#include "Layout.h"
 #include "LayoutKeys.h"
 #include "LayoutLocation.h"
 #include "TestSupport.h"
@@ -37,6 +38,8 @@ private slots:
     void iniReadRules();
     void iniReadsOddFiles_data();
     void iniReadsOddFiles();
+    void readLayout_data();
+    void readLayout();
     void layoutExampleWrittenAndReadBack();
     void rewriteKeepsOtherSectionsAndKeys();
     void unusableLayoutNameReadsDefaultsAndRefusesWrites();
@@ -44,6 +47,66 @@ private slots:
     void layoutNamesStayInTheFolder_data();
     void layoutNamesStayInTheFolder();
 };
+
+void StoreTest::readLayout_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("gridColumns");
+    QTest::addColumn<int>("cutColumns");
+    QTest::addColumn<QStringList>("someCaptions"); // of the first columns
+    QTest::addColumn<QList<int>>("someWidths");
+    QTest::addColumn<QList<int>>("spans"); // start, width of elements 1, 2, 3 and 27
+    const QList<int> defaultSpans{10, 10, 20, 10, 30, 10, 270, 10};
+    QTest::newRow("no file: every default")
+        << QByteArray() << 5 << 5 << QStringList{"?", "?", "?", "?", "?"}
+        << QList<int>{50, 50, 50, 50, 50} << defaultSpans;
+    QTest::newRow("values, and defaults for values the reader cannot take")
+        << QByteArray("[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=Code\r\n"
+                      "ElCaption3=a%1\r\n[ColWidths]\r\nElWidth2=77\r\nElWidth3=wide\r\n"
+                      "[ColNumChars]\r\nElNumChars2=4\r\n[ColStartingPoints]\r\n"
+                      "ElStart2=x\r\nElStart3=$10\r\nElStart27=1\r\n")
+        << 3 << 3 << QStringList{"Code", "?", "a%1"} << QList<int>{50, 77, 50}
+        << QList<int>{10, 10, 20, 4, 16, 10, 1, 10};
+    QTest::newRow("no column") << QByteArray("[General]\r\nNumCols=0\r\n") << 1 << 0
+                               << QStringList{"?"} << QList<int>{50} << defaultSpans;
+    QTest::newRow("a negative count") << QByteArray("[General]\r\nNumCols=-4\r\n") << 1 << 0
+                                      << QStringList{"?"} << QList<int>{50} << defaultSpans;
+    QTest::newRow("columns past the 27th have captions, not elements")
+        << QByteArray("[General]\r\nNumCols=40\r\n[ColNames]\r\nElCaption1=A\r\n") << 40
+        << 27 << QStringList{"A", "?"} << QList<int>{50} << defaultSpans;
+    QTest::newRow("a count no grid can show")
+        << QByteArray("[General]\r\nNumCols=99999\r\n") << 1000 << 27 << QStringList{"?"}
+        << QList<int>{50} << defaultSpans;
+}
+
+// The one reader of layouts: what every part of the program takes from a layout file.
+void StoreTest::readLayout() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, gridColumns);
+    QFETCH(int, cutColumns);
+    QFETCH(QStringList, someCaptions);
+    QFETCH(QList<int>, someWidths);
+    QFETCH(QList<int>, spans);
+    Workspace workspace;
+    if (!file.isEmpty())
+        workspace.WriteLayout("T.ini", file);
+    IniFile layoutFile = OpenLayoutFile("T");
+    const Layout layout = ReadLayout(layoutFile);
+    QCOMPARE(layout.GridColumns(), gridColumns);
+    QCOMPARE(layout.CutColumns(), cutColumns);
+    QCOMPARE(layout.captions.size(), gridColumns);
+    QCOMPARE(layout.widths.size(), std::size_t(gridColumns));
+    QCOMPARE(layout.captions.mid(0, someCaptions.size()), someCaptions);
+    for (qsizetype i = 0; i < someWidths.size(); ++i)
+        QCOMPARE(layout.widths[std::size_t(i)], someWidths[i]);
+    const QList<int> got{layout.elements[0].start,  layout.elements[0].width,
+                         layout.elements[1].start,  layout.elements[1].width,
+                         layout.elements[2].start,  layout.elements[2].width,
+                         layout.elements[26].start, layout.elements[26].width};
+    QCOMPARE(got, spans);
+    QCOMPARE(layout.CutCaptions().size(), cutColumns);
+    if (gridColumns == 40)
+        QCOMPARE(layout.captions[39], QString("?"));
+}
 
 void StoreTest::normalise_data() {
     QTest::addColumn<QString>("name");

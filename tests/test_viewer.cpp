@@ -64,7 +64,6 @@ private slots:
     void extractElement();
     void splitRecordCutsUpToCount_data();
     void splitRecordCutsUpToCount();
-    void defaultLayout();
     void loadedLines_data();
     void loadedLines();
     void oneLongLineAndManyBreaks();
@@ -142,21 +141,6 @@ void ViewerTest::splitRecordCutsUpToCount() {
     SplitRecord(line, count, layout, elements);
     for (int k = 1; k <= MaxElements; ++k)
         QCOMPARE(elements[k - 1], k <= cut ? line.substr(k - 1, 1) : std::string_view("old"));
-}
-
-void ViewerTest::defaultLayout() {
-    Workspace workspace;
-    const ElementLayout layout = ReadElementLayout(QStringLiteral("Missing"));
-    QCOMPARE(layout[0].start, 10);
-    QCOMPARE(layout[0].width, 10);
-    QCOMPARE(layout[2].start, 30);
-    QCOMPARE(layout[26].start, 270);
-    workspace.WriteLayout("Some.ini", "[ColNumChars]\r\nElNumChars2=4\r\n[ColStartingPoints]\r\n"
-                                      "ElStart2=x\r\nElStart3=$10\r\n");
-    const ElementLayout some = ReadElementLayout(QStringLiteral("Some"));
-    QCOMPARE(some[1].width, 4);
-    QCOMPARE(some[1].start, 20); // not an integer: the default
-    QCOMPARE(some[2].start, 16);
 }
 
 void ViewerTest::loadedLines_data() {

@@ -1,0 +1,57 @@
+// A file type's layout as its layout file gives it: how many elements it has, each element's
+// caption, column width, start and length. Read in one place (ReadLayout), by the rules and
+// defaults the readers of layout files keep; everything that shows, cuts, finds, checks or
+// exports records takes its elements from a Layout.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace lintavo {
+
+class IniFile;
+
+struct ElementSpan {
+    int start = 0; // first byte, counted from 1
+    int width = 0; // number of bytes
+};
+
+// The elements whose bytes are cut: 1 to 27.
+constexpr int MaxElements = 27;
+
+// Where each element lies in a line, elements 1 to 27 at indexes 0 to 26.
+using ElementLayout = std::array<ElementSpan, MaxElements>;
+
+struct Layout {
+    // Keeps a broken layout file from asking for billions of columns.
+    static constexpr int MaxColumns = 1000;
+
+    // [General] NumCols as read (any number; 5 when missing).
+    int numCols = 0;
+    // Captions ([ColNames] ElCaptionN, "?" when missing) and column widths in pixels
+    // ([ColWidths] ElWidthN, 50 when missing) of columns 1 to GridColumns().
+    QStringList captions;
+    std::vector<int> widths;
+    // Starts ([ColStartingPoints] ElStartN, 10 x N when missing) and lengths
+    // ([ColNumChars] ElNumCharsN, 10 when missing) of elements 1 to 27, whatever NumCols says.
+    ElementLayout elements{};
+
+    // The grid's columns: NumCols, at least 1 and at most MaxColumns.
+    int GridColumns() const;
+    // The columns whose elements are cut: NumCols, from 0 to 27.
+    int CutColumns() const;
+    // The captions of the cut columns ("?" for any the layout does not name).
+    QStringList CutCaptions() const;
+
+    // A layout made in code: `columns` elements at `elements`, with these captions.
+    static Layout Of(const ElementLayout& elements, int columns, const QStringList& captions = {});
+};
+
+// Reads the whole layout from its file. A missing key, or a value the reader cannot take, gives
+// the key's default; a file that cannot be read raised its error when it was opened.
+Layout ReadLayout(IniFile& layoutFile);
+
+} // namespace lintavo
