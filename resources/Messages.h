@@ -69,6 +69,8 @@ inline constexpr char RawViewDesignCaption[] = "Raw view of file: ";
 inline constexpr char CopyManyBytes[] =
     "Copy about %1 MB of text? The clipboard is no place for a whole file.";
 inline constexpr char CopyingText[] = "Copying about %1 MB of text";
+inline constexpr char ShowColumnsAction[] = "Show Colu&mns";
+inline constexpr char GoToLineAction[] = "&Go to Line...";
 inline constexpr char LoadingFile[] = "Loading %1";
 inline constexpr char Cancel[] = "Cancel";
 inline constexpr char NotEnoughMemory[] = "There is not enough memory to load \"%1\".";

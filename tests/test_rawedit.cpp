@@ -5,11 +5,14 @@
 #include "PieceTable.h"
 #include "RawLayout.h"
 #include "RawTextView.h"
+#include "RecordLengths.h"
 #include "TestSupport.h"
+#include "TfRawViewOfForm.h"
 #include "Text.h"
 #include "Utf8Seams.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -96,6 +99,9 @@ private slots:
     void bigCopyAsksAndCanBeCancelled_data();
     void bigCopyAsksAndCanBeCancelled();
     void columnsReachTheEndOfAVeryLongLine();
+    void contextMenuKeys();
+    void columnsModeLastsTheSession();
+    void recordEndInColumnsMode();
 };
 
 void RawEditTest::utf8Edges_data() {
@@ -397,6 +403,85 @@ void RawEditTest::columnsReachTheEndOfAVeryLongLine() {
     // A click there puts the caret about halfway.
     QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, QPoint(width / 2, f.view.RulerHeight() + 3));
     QVERIFY(f.view.Caret() > length / 2 - length / 20 && f.view.Caret() < length / 2 + length / 20);
+}
+
+void RawEditTest::contextMenuKeys() {
+    ViewFixture f;
+    f.view.SetText("abc");
+    std::unique_ptr<QMenu> menu(f.view.MakeContextMenu());
+    // Every entry has an access key of its own.
+    QSet<QChar> keys;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const qsizetype amp = action->text().indexOf('&');
+        QVERIFY2(amp >= 0 && amp + 1 < action->text().size(), qPrintable(action->text()));
+        const QChar key = action->text().at(amp + 1).toLower();
+        QVERIFY2(!keys.contains(key), qPrintable(action->text()));
+        keys.insert(key);
+    }
+    auto* columns = menu->findChild<QAction*>("ShowColumns");
+    auto* goTo = menu->findChild<QAction*>("GoToLine");
+    QCOMPARE(columns->text(), QString("Show Colu&mns"));
+    QCOMPARE(goTo->text(), QString("&Go to Line..."));
+    // Ctrl+K for Show Columns, a key no other entry has.
+    QCOMPARE(columns->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    for (QAction* action : menu->actions())
+        if (action != columns)
+            QVERIFY(action->shortcut() != columns->shortcut());
+    QTest::keyClick(&f.view, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(f.view.ColumnsMode());
+    QCOMPARE(f.view.Text(), QString("abc")); // typed nothing
+    QTest::keyClick(&f.view, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(!f.view.ColumnsMode());
+}
+
+void RawEditTest::columnsModeLastsTheSession() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("data.txt", "abc\r\n");
+    TfRawViewOfForm::SetColumnsChosen(false);
+    auto open = [&](bool toggle) {
+        bool columns = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            columns = form->mmo->ColumnsMode();
+            if (toggle)
+                QTest::keyClick(form->mmo, Qt::Key_K, Qt::ControlModifier);
+            form->close();
+        });
+        TfRawViewOfForm::ShowRawView(workspace.Path("data.txt"));
+        return columns;
+    };
+    QVERIFY(!open(true)); // the first opening: text mode; Columns chosen
+    QVERIFY(open(false)); // the next starts in the columns mode
+    QVERIFY(open(true));  // and leaves it
+    QVERIFY(!open(false));
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void RawEditTest::recordEndInColumnsMode() {
+    ViewFixture f;
+    f.view.SetText(QString(30, 'x') + "\n" + QString(10, 'y'));
+    f.view.SetColumnsMode(true);
+    f.view.SetFieldBoundaries({1, 11});
+    f.view.SetRecordLength(20);
+    QCOMPARE(RecordLength({{{1, 10}, {11, 10}, {5, 30}}}, 2), 20LL);
+    QCOMPARE(RecordLength({{{1, 10}, {11, 10}, {5, 30}}}, 3), 34LL); // the furthest end counts
+    const QImage image = f.view.viewport()->grab().toImage();
+    const QColor highlight = f.view.palette().color(QPalette::Highlight);
+    const QColor base = f.view.palette().color(QPalette::Base);
+    const int below = f.view.RulerHeight() + 2 * f.view.RowHeight() + 5;
+    const int end = int(f.view.ColumnX(21)); // after byte 20
+    QCOMPARE(image.pixelColor(end, below), highlight);
+    QCOMPARE(image.pixelColor(end - 1, below), highlight);
+    QCOMPARE(image.pixelColor(int(f.view.ColumnX(16)), below), base);
+    // A field start is fainter than the record's end.
+    QVERIFY(image.pixelColor(int(f.view.ColumnX(11)), below) != highlight);
+    f.view.SetRecordLength(0);
+    const QImage none = f.view.viewport()->grab().toImage();
+    QCOMPARE(none.pixelColor(end, below), base);
 }
 
 QTEST_MAIN(RawEditTest)

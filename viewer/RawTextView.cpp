@@ -2,6 +2,7 @@
 #include "RawTextView.h"
 
 #include "LoadedText.h"
+#include "Messages.h"
 #include "RawLayout.h"
 #include "RawTextAccessible.h"
 #include "RawTextViewParts.h"
@@ -116,6 +117,10 @@ void RawTextView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_G:
         if (control && !shift)
             return AskGoToLine();
+        break;
+    case Qt::Key_K:
+        if (control && !shift)
+            return SetColumnsMode(!columns_);
         break;
     case Qt::Key_Left:
         return MoveCaret(!shift && from != to ? from : PreviousCharacter(caret_), shift);
@@ -245,12 +250,13 @@ QMenu* RawTextView::MakeContextMenu() {
     menu->addSeparator();
     menu->addAction(tr("Select &All"), QKeySequence::SelectAll, this, &RawTextView::SelectAll);
     menu->addSeparator();
-    QAction* columns = menu->addAction(tr("Show Columns"));
+    QAction* columns = menu->addAction(QString::fromLatin1(msg::ShowColumnsAction));
+    columns->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     columns->setObjectName(QStringLiteral("ShowColumns"));
     columns->setCheckable(true);
     columns->setChecked(columns_);
     connect(columns, &QAction::toggled, this, &RawTextView::SetColumnsMode);
-    QAction* goTo = menu->addAction(tr("Go to Line..."), QKeySequence(Qt::CTRL | Qt::Key_G), this,
+    QAction* goTo = menu->addAction(QString::fromLatin1(msg::GoToLineAction), QKeySequence(Qt::CTRL | Qt::Key_G), this,
                                     &RawTextView::AskGoToLine);
     goTo->setObjectName(QStringLiteral("GoToLine"));
     return menu;

@@ -60,6 +60,10 @@ public:
     // The byte positions (from 1) where the file type's fields start.
     void SetFieldBoundaries(std::vector<int> startPositions);
     const std::vector<int>& FieldBoundaries() const { return fieldStarts_; }
+    // The file type's record length in bytes (0: none): the columns mode draws a line where
+    // records end, so that bytes past it stand out.
+    void SetRecordLength(long long bytes);
+    long long RecordLength() const { return recordLength_; }
     // The columns mode's geometry: the ruler's height and the x of a byte position (from 1)
     // in the viewport.
     int RulerHeight() const;
@@ -107,6 +111,7 @@ public:
 
 signals:
     void CaretMoved();
+    void ColumnsModeChanged(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -190,6 +195,7 @@ private:
     double preferredX_ = -1;
     bool columns_ = false;
     std::vector<int> fieldStarts_;
+    long long recordLength_ = 0;
     std::size_t widestLine_ = 0; // the longest line seen in the columns mode, in bytes
     long long scrollX_ = 0;      // the columns mode's sideways scroll, in pixels
     bool dragging_ = false;

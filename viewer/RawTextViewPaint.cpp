@@ -34,6 +34,11 @@ void RawTextView::paintEvent(QPaintEvent*) {
             if (x >= 0 && x < width)
                 painter.drawLine(int(x), ruler, int(x), viewport()->height());
         }
+        // Where records end: a full line of the highlight colour, two pixels wide.
+        const long long end = ColumnX(recordLength_ + 1);
+        if (recordLength_ > 0 && end >= 0 && end < width)
+            painter.fillRect(QRect(int(end) - 1, ruler, 2, viewport()->height() - ruler),
+                             colours.color(QPalette::Highlight));
     }
     const std::vector<Row> rows = VisibleRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -234,6 +234,12 @@ void RawTextView::SetColumnsMode(bool on) {
     SetTop(top_);
     EnsureCaretVisible();
     viewport()->update();
+    emit ColumnsModeChanged(on);
+}
+
+void RawTextView::SetRecordLength(long long bytes) {
+    recordLength_ = std::max(0LL, bytes);
+    viewport()->update();
 }
 
 void RawTextView::SetFieldBoundaries(std::vector<int> startPositions) {
