@@ -19,6 +19,7 @@
 #include "RecordExporter.h"
 #include "RecordFinder.h"
 #include "RecordGrid.h"
+#include "RecordLengths.h"
 #include "RecordModel.h"
 #include "Text.h"
 #include "TfAboutLintavo.h"
@@ -282,13 +283,19 @@ void TfTagFileViewer::dropEvent(QDropEvent* event) {
 }
 
 void TfTagFileViewer::btnViewRawFileClick() {
-    // Its columns mode marks where the chosen file type's elements start.
+    // Its columns mode marks where the chosen file type's elements start and where its records
+    // end; it opens at the line of the grid's current record (data row r holds line r + 1).
     std::vector<int> fieldStarts;
+    long long recordLength = 0;
     if (!FileTypeName.isEmpty()) {
         IniFile layoutFile = OpenSelectedLayout();
-        fieldStarts = FieldStarts(ReadLayout(layoutFile).elements, NumberOfColumns);
+        const ElementLayout layout = ReadLayout(layoutFile).elements;
+        fieldStarts = FieldStarts(layout, NumberOfColumns);
+        recordLength = RecordLength(layout, NumberOfColumns);
     }
-    TfRawViewOfForm::ShowRawView(dataFilePath_, std::move(fieldStarts));
+    const GridCell current = strgrd->Selection().Current();
+    TfRawViewOfForm::ShowRawView(dataFilePath_, std::move(fieldStarts), recordLength,
+                                 current.IsValid() ? current.row + 1 : 1);
 }
 
 void TfTagFileViewer::btnCreateNewFileTypeClick() {

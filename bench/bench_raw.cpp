@@ -1,13 +1,18 @@
 // The raw view on big files: from the window asked to show to its first screen painted, to the
 // end of the text (Ctrl+End, the scroll bar dragged to the bottom), a keystroke at the end, and
-// the peak memory. Runs offscreen; with --show FILE [--end] [--columns] it shows the view on
-// the desktop for a while instead (for screenshots).
+// the peak memory; keystrokes inside a line of 100 MB, Page Down after a paste of 20 MB, and
+// Ctrl+A, Ctrl+C of a file of a million lines (--copy-all: of the benchmark file), with the
+// longest time the window's events waited. Runs offscreen; --edits runs only the edits and the
+// copy; with --show FILE [--end] [--columns] it shows the view on the desktop for a while instead
+// (for screenshots).
 #include "BenchData.h"
 #include "Fonts.h"
 #include "LoadedText.h"
+#include "MessageDialog.h"
 #include "TfRawViewOfForm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +142,122 @@ void Measure(const QString& path, const char* label, bool keystroke) {
     std::fflush(stdout);
 }
 
+// Keystrokes in the middle of a line of 100 MB, after the first one split it (target: 50 ms
+// each, painting included).
+void MeasureTypingInALongLine() {
+    TfRawViewOfForm raw;
+    raw.RawFileName = OneLineFile(100'000'000);
+    raw.show();
+    Paint(raw);
+    raw.mmo->SetCaret(raw.mmo->ByteCount() / 2);
+    Paint(raw);
+    QElapsedTimer timer;
+    timer.start();
+    Key(raw.mmo, Qt::Key_X, {}, QStringLiteral("x"));
+    Paint(raw);
+    const double firstMs = Ms(timer);
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        timer.restart();
+        Key(raw.mmo, Qt::Key_Y, {}, QStringLiteral("y"));
+        Paint(raw);
+        times.push_back(Ms(timer));
+    }
+    timer.restart();
+    Key(raw.mmo, Qt::Key_Backspace, {});
+    Paint(raw);
+    const double backMs = Ms(timer);
+    std::printf("keystroke inside a line of 100 MB (target 50 ms): first %.1f ms, then %.1f / %.1f "
+                "/ %.1f / %.1f / %.1f ms, Backspace %.1f ms\n",
+                firstMs, times[0], times[1], times[2], times[3], times[4], backMs);
+    std::fflush(stdout);
+}
+
+// Page Down after 250,000 lines (20 MB) were pasted into the middle of a text.
+void MeasurePagingAfterAPaste() {
+    RawTextView view;
+    view.resize(632, 646);
+    view.show();
+    RawTextView* mmo = &view;
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += QStringLiteral("line %1 of the text as read\r\n").arg(i);
+    mmo->SetText(text);
+    QString pasted;
+    pasted.reserve(20'500'000);
+    const QString filler(70, QLatin1Char('p'));
+    for (int i = 0; i < 250'000; ++i)
+        pasted += QStringLiteral("%1 %2\r\n").arg(i, 8).arg(filler);
+    QApplication::clipboard()->setText(pasted);
+    mmo->GoToLine(500);
+    QElapsedTimer timer;
+    timer.start();
+    Key(mmo, Qt::Key_V, Qt::ControlModifier);
+    Paint(view);
+    const double pasteMs = Ms(timer);
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        timer.restart();
+        Key(mmo, Qt::Key_PageDown, {});
+        Paint(view);
+        times.push_back(Ms(timer));
+    }
+    timer.restart();
+    mmo->GoToLine(200'000);
+    Paint(view);
+    const double goToMs = Ms(timer);
+    std::printf("paste of %.0f MB (%d lines) %.0f ms; then Page Down %.2f / %.2f / %.2f / %.2f / "
+                "%.2f ms, Go to Line 200,000 %.2f ms\n",
+                double(pasted.size()) / 1e6, 250'000, pasteMs, times[0], times[1], times[2],
+                times[3], times[4], goToMs);
+    std::fflush(stdout);
+}
+
+// Ctrl+A, Ctrl+C, the question answered Yes: how long the copy took and the longest time a
+// timer of the window waited meanwhile (target: about 0.1 s at most).
+void MeasureCopyAll(const QString& path, const char* label) {
+    TfRawViewOfForm raw;
+    raw.RawFileName = path;
+    raw.show();
+    Paint(raw);
+    const MessageHandler previous =
+        SetMessageHandler([](const MessageRequest&) { return MessageAnswer::Yes; });
+    QElapsedTimer sinceTick;
+    double longestWait = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestWait = std::max(longestWait, Ms(sinceTick));
+        sinceTick.restart();
+    });
+    Key(raw.mmo, Qt::Key_A, Qt::ControlModifier);
+    QElapsedTimer timer;
+    timer.start();
+    ticks.start();
+    sinceTick.start();
+    Key(raw.mmo, Qt::Key_C, Qt::ControlModifier);
+    longestWait = std::max(longestWait, Ms(sinceTick));
+    const double copyMs = Ms(timer);
+    ticks.stop();
+    SetMessageHandler(previous);
+    std::printf("%s: Ctrl+A, Ctrl+C of %d lines %.0f ms (%lld characters on the clipboard); "
+                "longest wait of the window's events %.0f ms (target about 100 ms)\n",
+                label, raw.mmo->LineCount(), copyMs,
+                static_cast<long long>(QApplication::clipboard()->text().size()), longestWait);
+    QApplication::clipboard()->clear();
+    std::fflush(stdout);
+}
+
+void MeasureEdits(bool copyAll) {
+    MeasureTypingInALongLine();
+    MeasurePagingAfterAPaste();
+    const QString million = QStringLiteral("/tmp/lintavo-bench-1M.txt");
+    GenerateFixedWidthFile(million, 1'000'000);
+    MeasureCopyAll(million, "a million lines");
+    if (copyAll)
+        MeasureCopyAll(BenchFilePath(), "benchmark file");
+}
+
 int Show(QApplication& application, const QString& path, bool end, bool columns) {
     TfRawViewOfForm raw;
     raw.setWindowTitle(QStringLiteral("Raw view of %1").arg(path));
@@ -168,11 +289,20 @@ int main(int argc, char** argv) {
     if (show >= 0 && show + 1 < arguments.size())
         return Show(application, arguments[show + 1], arguments.contains("--end"),
                     arguments.contains("--columns"));
+    const bool copyAll = arguments.contains("--copy-all");
+    if (copyAll)
+        GenerateFixedWidthFile(BenchFilePath(), BenchFileLines());
+    if (arguments.contains("--edits")) {
+        MeasureEdits(copyAll);
+        return 0;
+    }
     GenerateFixedWidthFile(BenchFilePath(), BenchFileLines());
     const bool onlyOneLine = arguments.contains("--one-line");
     if (!onlyOneLine)
         Measure(BenchFilePath(), "fixed-width file", true);
     if (onlyOneLine || arguments.contains("--both"))
         Measure(OneLineFile(100'000'000), "one line without blanks", false);
+    if (!onlyOneLine)
+        MeasureEdits(copyAll);
     return 0;
 }

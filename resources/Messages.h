@@ -66,6 +66,11 @@ inline constexpr char RowsFormat[] = "%1 Rows";
 inline constexpr char NoFileTypeSelected[] = "No file type has been selected";
 inline constexpr char RawViewFormat[] = "Raw view of %1";
 inline constexpr char RawViewDesignCaption[] = "Raw view of file: ";
+inline constexpr char CopyManyBytes[] =
+    "Copy about %1 MB of text? The clipboard is no place for a whole file.";
+inline constexpr char CopyingText[] = "Copying about %1 MB of text";
+inline constexpr char ShowColumnsAction[] = "Show Colu&mns";
+inline constexpr char GoToLineAction[] = "&Go to Line...";
 inline constexpr char LoadingFile[] = "Loading %1";
 inline constexpr char Cancel[] = "Cancel";
 inline constexpr char NotEnoughMemory[] = "There is not enough memory to load \"%1\".";

@@ -126,6 +126,7 @@ private slots:
     void chooseAgainEmptiesRows();
     void bandPainting();
     void rawView();
+    void rawViewOpensAtTheCurrentRecord();
     void rawViewOfUnreadableFile();
     void rawViewOfLargeFileComesInPieces();
     void gridKeepsLoadedContentWhenFileChanges();
@@ -716,6 +717,46 @@ void AppTest::rawView() {
     QVERIFY(!maximisable);
     QVERIFY(dialogs.Requests().isEmpty());
     QCOMPARE(workspace.Read("data.txt"), content); // never saved
+}
+
+void AppTest::rawViewOpensAtTheCurrentRecord() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", "[General]\r\nNumCols=2\r\n[ColNumChars]\r\nElNumChars1=3\r\n"
+                                   "ElNumChars2=4\r\n[ColStartingPoints]\r\nElStart1=1\r\n"
+                                   "ElStart2=4\r\n");
+    QByteArray content;
+    for (int i = 1; i <= 300; ++i)
+        content += QByteArray::number(100'000 + i) + "XY\r\n";
+    workspace.Write("data.txt", content);
+    TfTagFileViewer window;
+    window.show();
+    ChooseEntry(window, 0);
+    OpenFile(window, open, workspace.Path("data.txt"));
+    window.strgrd->SelectCell({199, 1}); // data row 199: line 200
+    std::size_t caretLine = 0;
+    QString caretText;
+    std::vector<int> starts;
+    long long recordLength = 0;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        const PieceTable& text = form->mmo->Document();
+        caretLine = text.LineOf(form->mmo->Caret());
+        caretText = QString::fromStdString(text.Read(form->mmo->Caret(), form->mmo->Caret() + 6));
+        starts = form->mmo->FieldBoundaries();
+        recordLength = form->mmo->RecordLength();
+        QVERIFY(form->mmo->VisibleText().text.contains("100200XY"));
+        form->close();
+    });
+    QTest::mouseClick(window.btnViewRawFile, Qt::LeftButton);
+    QCOMPARE(caretLine, std::size_t{199});
+    QCOMPARE(caretText, QString("100200"));
+    QCOMPARE(starts, (std::vector<int>{1, 4}));
+    QCOMPARE(recordLength, 7LL);
+    QVERIFY(dialogs.Requests().isEmpty());
 }
 
 void AppTest::rawViewOfUnreadableFile() {

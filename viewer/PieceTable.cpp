@@ -13,7 +13,7 @@ PieceTable::PieceTable(std::shared_ptr<const LoadedText> original) : loaded_(std
     if (loaded_)
         original_ = loaded_->Text();
     if (!original_.empty())
-        pieces_.push_back({false, 0, original_.size(), OriginalBreakCount()});
+        pieces_.push_back({false, 0, original_.size(), BufferBreakCount(false)});
     size_ = original_.size();
 }
 
@@ -23,7 +23,7 @@ PieceTable::PieceTable(std::string text)
     ScanLineBreaks(original_.data(), 0, original_.size(), true,
                    [&](std::size_t next) { ownBreakEnds_.push_back(next); });
     if (!original_.empty())
-        pieces_.push_back({false, 0, original_.size(), OriginalBreakCount()});
+        pieces_.push_back({false, 0, original_.size(), BufferBreakCount(false)});
     size_ = original_.size();
 }
 
@@ -31,7 +31,9 @@ std::string_view PieceTable::Source(const Piece& piece) const {
     return (piece.added ? std::string_view(added_) : original_).substr(piece.start, piece.length);
 }
 
-std::size_t PieceTable::OriginalBreakCount() const {
+std::size_t PieceTable::BufferBreakCount(bool added) const {
+    if (added)
+        return addedBreakEnds_.size();
     if (!loaded_)
         return ownBreakEnds_.size();
     const std::size_t lines = loaded_->LineCount();
@@ -41,7 +43,9 @@ std::size_t PieceTable::OriginalBreakCount() const {
     return lines - 1 + (last == '\n' || last == '\r' ? 1 : 0);
 }
 
-std::size_t PieceTable::OriginalBreakEnd(std::size_t index) const {
+std::size_t PieceTable::BufferBreakEnd(bool added, std::size_t index) const {
+    if (added)
+        return addedBreakEnds_[index];
     if (!loaded_)
         return ownBreakEnds_[index];
     // Line index + 1 starts where break `index` ends; the last break ends the text.
@@ -50,12 +54,17 @@ std::size_t PieceTable::OriginalBreakEnd(std::size_t index) const {
     return original_.size();
 }
 
-std::size_t PieceTable::OriginalEndsUpTo(std::size_t offset) const {
+std::size_t PieceTable::BufferEndsUpTo(bool added, std::size_t offset) const {
+    if (added) {
+        const auto after =
+            std::upper_bound(addedBreakEnds_.begin(), addedBreakEnds_.end(), offset);
+        return static_cast<std::size_t>(after - addedBreakEnds_.begin());
+    }
     std::size_t low = 0;
-    std::size_t high = OriginalBreakCount();
+    std::size_t high = BufferBreakCount(false);
     while (low < high) {
         const std::size_t mid = low + (high - low) / 2;
-        if (OriginalBreakEnd(mid) <= offset)
+        if (BufferBreakEnd(false, mid) <= offset)
             low = mid + 1;
         else
             high = mid;
@@ -63,51 +72,43 @@ std::size_t PieceTable::OriginalEndsUpTo(std::size_t offset) const {
     return low;
 }
 
+void PieceTable::AppendAdded(std::string_view bytes) {
+    const std::size_t old = added_.size();
+    const bool crAtEnd = old > 0 && added_.back() == '\r';
+    added_.append(bytes);
+    std::size_t scanFrom = old;
+    // A CR that ended the buffer was a break of its own; an LF after it makes them one.
+    if (crAtEnd && !bytes.empty() && bytes.front() == '\n') {
+        addedBreakEnds_.back() = old + 1;
+        scanFrom = old + 1;
+    }
+    ScanLineBreaks(added_.data(), scanFrom, added_.size(), true,
+                   [&](std::size_t next) { addedBreakEnds_.push_back(next); });
+}
+
 std::size_t PieceTable::EndsWithin(const Piece& piece, std::size_t length) const {
     if (length == 0)
         return 0;
-    if (!piece.added)
-        return OriginalEndsUpTo(piece.start + length) - OriginalEndsUpTo(piece.start);
-    // The byte after the range shows whether a CR at its end is followed by an LF.
-    const std::string_view bytes = Source(piece);
-    const bool whole = length >= bytes.size();
-    const std::size_t scan = whole ? bytes.size() : length + 1;
-    std::size_t count = 0;
-    ScanLineBreaks(bytes.data(), 0, scan, whole, [&](std::size_t next) {
-        if (next <= length)
-            ++count;
-    });
-    return count;
+    return BufferEndsUpTo(piece.added, piece.start + length) -
+           BufferEndsUpTo(piece.added, piece.start);
 }
 
 std::size_t PieceTable::AloneBreaks(const Piece& piece) const {
     if (piece.length == 0)
         return 0;
-    if (piece.added)
-        return EndsWithin(piece, piece.length);
-    // A CR at the end whose LF follows in the original: the piece alone ends a line there.
+    // A CR at the end whose LF follows in the buffer: the piece alone ends a line there.
+    const std::string_view buffer = Buffer(piece.added);
     const std::size_t end = piece.start + piece.length;
-    const bool crBeforeLf =
-        original_[end - 1] == '\r' && end < original_.size() && original_[end] == '\n';
+    const bool crBeforeLf = buffer[end - 1] == '\r' && end < buffer.size() && buffer[end] == '\n';
     return EndsWithin(piece, piece.length) + (crBeforeLf ? 1 : 0);
 }
 
 std::size_t PieceTable::NthBreakEnd(const Piece& piece, std::size_t index) const {
-    if (!piece.added) {
-        const std::size_t first = OriginalEndsUpTo(piece.start);
-        const std::size_t inside = OriginalEndsUpTo(piece.start + piece.length) - first;
-        if (index < inside)
-            return OriginalBreakEnd(first + index) - piece.start;
-        return piece.length; // the CR at the piece's end
-    }
-    const std::string_view bytes = Source(piece);
-    std::size_t count = 0;
-    std::size_t found = bytes.size();
-    ScanLineBreaks(bytes.data(), 0, bytes.size(), true, [&](std::size_t next) {
-        if (count++ == index)
-            found = std::min(found, next);
-    });
-    return found;
+    const std::size_t first = BufferEndsUpTo(piece.added, piece.start);
+    const std::size_t inside = BufferEndsUpTo(piece.added, piece.start + piece.length) - first;
+    if (index < inside)
+        return BufferBreakEnd(piece.added, first + index) - piece.start;
+    return piece.length; // the CR at the piece's end
 }
 
 bool PieceTable::JoinsPrevious(std::size_t k) const {
@@ -177,6 +178,49 @@ std::size_t PieceTable::LineOf(std::size_t offset) const {
         return count + EndsWithin(piece, offset - pos) - (joins ? 1 : 0);
     }
     return count;
+}
+
+Utf8Summary PieceTable::BufferUtf8(bool added, std::size_t from, std::size_t to) const {
+    constexpr std::size_t Kept = 64;
+    const std::string_view bytes = Buffer(added).substr(from, to - from);
+    auto keep = [&](const Utf8Summary& summary) {
+        knownUtf8_.insert(knownUtf8_.begin(), {added, from, to, summary});
+        if (knownUtf8_.size() > Kept)
+            knownUtf8_.pop_back();
+        return summary;
+    };
+    for (std::size_t i = 0; i < knownUtf8_.size(); ++i) {
+        const KnownUtf8 known = knownUtf8_[i];
+        if (known.added != added || known.from > from || known.to < to)
+            continue;
+        if (known.from == from && known.to == to) {
+            knownUtf8_.erase(knownUtf8_.begin() + static_cast<std::ptrdiff_t>(i));
+            return keep(known.summary);
+        }
+        // Inside a stretch whose core is valid: whole sequences of that core lie between this
+        // part's own edges, so its core is valid too.
+        if (known.summary.coreValid)
+            return keep(Utf8Edges(bytes));
+    }
+    return keep(SummarizeUtf8(bytes));
+}
+
+bool PieceTable::RangeIsUtf8(std::size_t from, std::size_t to) const {
+    Utf8Seams seams;
+    std::size_t pos = 0;
+    for (const Piece& piece : pieces_) {
+        if (pos >= to)
+            break;
+        const std::size_t end = pos + piece.length;
+        if (end > from) {
+            const std::size_t a = piece.start + std::max(from, pos) - pos;
+            const std::size_t b = piece.start + std::min(to, end) - pos;
+            if (!seams.Add(Buffer(piece.added).substr(a, b - a), BufferUtf8(piece.added, a, b)))
+                return false;
+        }
+        pos = end;
+    }
+    return seams.Valid();
 }
 
 char PieceTable::At(std::size_t offset) const {
@@ -263,7 +307,7 @@ void PieceTable::Insert(std::size_t at, std::string_view bytes) {
     at = std::min(at, size_);
     redo_.clear();
     const std::size_t start = added_.size();
-    added_.append(bytes);
+    AppendAdded(bytes);
     // Typing on at the end of the last insert: that insert's piece grows, one piece touched.
     if (mergeable_ && !undo_.empty()) {
         Step& step = undo_.back();

@@ -1,9 +1,13 @@
 // The raw view's editable text: the bytes as read (never copied) plus an append buffer of what
 // was typed, joined by a list of pieces. A keystroke touches one piece; lines are found by
-// walking the few pieces, counting the line breaks of the bytes as read by binary search in
-// their line-start index. Lines follow the line rule: CR LF, a lone CR or a lone LF ends a line.
-// Undo and redo keep the pieces an edit added or removed, never copies of the text.
+// walking the few pieces, counting the line breaks of each buffer by binary search in its index
+// of break ends (the bytes as read have theirs from the load, the append buffer's are indexed as
+// bytes are appended). Lines follow the line rule: CR LF, a lone CR or a lone LF ends a line.
+// Undo and redo keep the pieces an edit added or removed, never copies of the text. Whether a
+// range is UTF-8 is worked out piece by piece, each stretch of a buffer checked once.
 #pragma once
+
+#include "Utf8Seams.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -37,6 +41,11 @@ public:
     std::size_t LineEnd(std::size_t line) const;
     // The line an offset lies in: the breaks that end at or before it.
     std::size_t LineOf(std::size_t offset) const;
+
+    // Whether the bytes [from, to) are valid UTF-8, without copying them: stretches of the
+    // buffers are checked once and their answers kept (the buffers never change), so an edit
+    // in a long line checks only the typed bytes and the seams.
+    bool RangeIsUtf8(std::size_t from, std::size_t to) const;
 
     char At(std::size_t offset) const;
     // The bytes [from, to), copied.
@@ -74,17 +83,32 @@ private:
         std::vector<Piece> pieces;
     };
 
+    struct KnownUtf8 {
+        bool added;
+        std::size_t from;
+        std::size_t to;
+        Utf8Summary summary;
+    };
+
+    std::string_view Buffer(bool added) const {
+        return added ? std::string_view(added_) : original_;
+    }
     std::string_view Source(const Piece& piece) const;
     char FirstByte(const Piece& piece) const { return Source(piece)[0]; }
     char LastByte(const Piece& piece) const { return Source(piece)[piece.length - 1]; }
-    // The break ends of the original bytes, in order: where each line after a break starts.
-    std::size_t OriginalBreakCount() const;
-    std::size_t OriginalBreakEnd(std::size_t index) const;
-    // How many original break ends are at or before an offset of the original bytes.
-    std::size_t OriginalEndsUpTo(std::size_t offset) const;
-    // Break ends within the piece's first `length` bytes, in the piece's own buffer (an LF at
-    // the piece's start counts, a CR at `length` - 1 counts only when its next byte is there).
+    // The break ends of a buffer (the original bytes or the append buffer), in order: where each
+    // line after a break starts, a CR at the buffer's end counting as a break.
+    std::size_t BufferBreakCount(bool added) const;
+    std::size_t BufferBreakEnd(bool added, std::size_t index) const;
+    // How many break ends of a buffer are at or before an offset of it.
+    std::size_t BufferEndsUpTo(bool added, std::size_t offset) const;
+    // Appends to the append buffer and indexes the breaks of what was appended.
+    void AppendAdded(std::string_view bytes);
+    // Break ends within the piece's first `length` bytes (an LF at the piece's start counts, a
+    // CR at `length` - 1 counts only when its next byte in the buffer is no LF).
     std::size_t EndsWithin(const Piece& piece, std::size_t length) const;
+    // The UTF-8 summary of the buffer's bytes [from, to), kept for later.
+    Utf8Summary BufferUtf8(bool added, std::size_t from, std::size_t to) const;
     std::size_t AloneBreaks(const Piece& piece) const;
     // The end of the piece's break `index` (alone), from the piece's start.
     std::size_t NthBreakEnd(const Piece& piece, std::size_t index) const;
@@ -103,6 +127,7 @@ private:
     std::vector<std::uint64_t> ownBreakEnds_; // their break ends
     std::string_view original_;
     std::string added_;
+    std::vector<std::uint64_t> addedBreakEnds_; // the break ends of the append buffer
     std::vector<Piece> pieces_;
     std::size_t size_ = 0;
     std::vector<Step> undo_;
@@ -111,6 +136,7 @@ private:
     std::uint64_t version_ = 0;
     mutable std::uint64_t breaksVersion_ = ~std::uint64_t{0};
     mutable std::size_t breaks_ = 0;
+    mutable std::vector<KnownUtf8> knownUtf8_; // most recently used first
 };
 
 template <class Sink>

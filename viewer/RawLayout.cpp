@@ -57,6 +57,12 @@ std::vector<std::size_t> WrapRows(std::string_view bytes, bool utf8, double widt
     return starts;
 }
 
+std::string_view LineBreakBetween(char before, char after) {
+    if (before == '\r' && after != '\n')
+        return "\r";
+    return "\n";
+}
+
 std::vector<long long> RulerNumbers(long long first, long long last) {
     std::vector<long long> numbers;
     for (long long n = std::max(10LL, (first + 9) / 10 * 10); n <= last; n += 10)

@@ -34,10 +34,16 @@ std::vector<std::size_t> WrapRows(std::string_view bytes, bool utf8, double widt
 constexpr std::size_t WrapStretch = 16384;
 
 // In the columns mode every byte takes one cell: the x of byte position `position` (from 1)
-// in the viewport, scrolled sideways by `scrollX` pixels.
-inline int ColumnLeft(long long position, int cellWidth, int scrollX) {
-    return static_cast<int>((position - 1) * cellWidth - scrollX);
+// in the viewport, scrolled sideways by `scrollX` pixels. In 64 bits: a line of hundreds of
+// megabytes is billions of pixels wide.
+inline long long ColumnLeft(long long position, int cellWidth, long long scrollX) {
+    return (position - 1) * cellWidth - scrollX;
 }
+
+// The line break that Enter puts between the bytes `before` and `after` so that the text gains
+// exactly one line: an LF, but a CR after a lone CR (an LF would join it into one CR LF break),
+// and an LF again where that CR is followed by an LF (a CR would join that LF).
+std::string_view LineBreakBetween(char before, char after);
 
 // The byte positions (from 1) that the ruler marks with their number: every tenth one from
 // `first` to `last`.

@@ -13,11 +13,13 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QMenu;
+class QProgressDialog;
 
 namespace lintavo {
 
@@ -31,6 +33,8 @@ public:
     // The text to show and edit; replaces everything, undo included.
     void SetLoadedText(std::shared_ptr<const LoadedText> text);
     void SetText(const QString& text);
+    // Bytes as they would be read from a file.
+    void SetBytes(std::string bytes);
     // The whole text, lines joined by "\n" (a final line break leaves a final "\n"). Copies
     // everything: for small texts.
     QString Text() const;
@@ -56,11 +60,20 @@ public:
     // The byte positions (from 1) where the file type's fields start.
     void SetFieldBoundaries(std::vector<int> startPositions);
     const std::vector<int>& FieldBoundaries() const { return fieldStarts_; }
+    // The file type's record length in bytes (0: none): the columns mode draws a line where
+    // records end, so that bytes past it stand out.
+    void SetRecordLength(long long bytes);
+    long long RecordLength() const { return recordLength_; }
     // The columns mode's geometry: the ruler's height and the x of a byte position (from 1)
     // in the viewport.
     int RulerHeight() const;
-    int ColumnX(long long position) const;
+    long long ColumnX(long long position) const;
     int CellWidth() const;
+    // How far the columns mode is scrolled sideways, in pixels (the horizontal scroll bar shows
+    // it scaled down when it is past an int's range), and how far it can be.
+    long long ScrollX() const { return scrollX_; }
+    long long MaxScrollX() const;
+    void SetScrollX(long long x);
 
     // A row of the layout: the bytes [start, end) of line `line`.
     struct Row {
@@ -87,8 +100,18 @@ public:
     // The context menu's entries, for the menu and for tests.
     QMenu* MakeContextMenu();
 
+    // A copy of more bytes than this asks first: the clipboard is no place for a whole file.
+    static constexpr std::size_t CopyAskAbove = 20'000'000;
+    // Puts the selection on the clipboard, in steps with progress and Cancel; false when there
+    // was nothing to copy, or the user declined or cancelled.
+    bool Copy();
+    // Called with the copy's progress window at every step (tests press its Cancel).
+    using CopyProgressWatcher = std::function<void(QProgressDialog&)>;
+    static CopyProgressWatcher SetCopyProgressWatcher(CopyProgressWatcher watcher);
+
 signals:
     void CaretMoved();
+    void ColumnsModeChanged(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -156,7 +179,8 @@ private:
     void UpdateScrollBars();
     void OnVerticalValue(int value);
     void OnVerticalAction(int action);
-    void Copy() const;
+    void OnHorizontalValue(int value);
+    static CopyProgressWatcher& InstalledCopyWatcher();
     void Paste();
     void Cut();
     void Undo();
@@ -171,7 +195,9 @@ private:
     double preferredX_ = -1;
     bool columns_ = false;
     std::vector<int> fieldStarts_;
+    long long recordLength_ = 0;
     std::size_t widestLine_ = 0; // the longest line seen in the columns mode, in bytes
+    long long scrollX_ = 0;      // the columns mode's sideways scroll, in pixels
     bool dragging_ = false;
     QFont fixedFont_;
     mutable std::deque<Stretch> stretches_;

@@ -12,11 +12,14 @@
 
 namespace lintavo {
 
-void TfRawViewOfForm::ShowRawView(const QString& path, std::vector<int> fieldStarts) {
+void TfRawViewOfForm::ShowRawView(const QString& path, std::vector<int> fieldStarts,
+                                  long long recordLength, int line) {
     auto form = std::make_unique<TfRawViewOfForm>();
     form->setWindowTitle(QString::fromLatin1(msg::RawViewFormat).arg(path));
     form->RawFileName = path;
     form->mmo->SetFieldBoundaries(std::move(fieldStarts));
+    form->mmo->SetRecordLength(recordLength);
+    form->StartLine = line;
     form->exec();
 }
 
@@ -29,6 +32,8 @@ TfRawViewOfForm::TfRawViewOfForm(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(mmo);
+    mmo->SetColumnsMode(columnsChosen_);
+    connect(mmo, &RawTextView::ColumnsModeChanged, this, [](bool on) { columnsChosen_ = on; });
     resize(632, 646);
     CentreOnScreen(this);
 }
@@ -52,6 +57,8 @@ void TfRawViewOfForm::FormShow() {
         return;
     }
     mmo->SetLoadedText(std::move(text));
+    if (StartLine > 1)
+        mmo->GoToLine(StartLine);
     mmo->setFocus();
 }
 

@@ -1,0 +1,29 @@
+// The raw view's text between two offsets as the clipboard gets it: lines joined by "\n", each
+// line decoded as UTF-8 when it is valid UTF-8, else as Latin-1. Built in steps of about a
+// megabyte, reporting after each how far it is, so that a copy of a whole big file can show its
+// progress and be cancelled.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+namespace lintavo {
+
+class PieceTable;
+
+// Whether the line [start, end) is UTF-8.
+using LineUtf8 = std::function<bool(std::size_t start, std::size_t end)>;
+// Called with the part done (0 to 1) about every megabyte; false cancels.
+using RawCopyProgress = std::function<bool(double done)>;
+
+// The bytes a step takes at most.
+inline constexpr std::size_t RawCopyStep = std::size_t{1} << 20;
+
+// The text of [from, to); nothing when cancelled.
+std::optional<QString> CopyRawText(const PieceTable& text, std::size_t from, std::size_t to,
+                                   const LineUtf8& lineIsUtf8,
+                                   const RawCopyProgress& progress = {});
+
+} // namespace lintavo
