@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "LayoutKeys.h"
 #include "LayoutLocation.h"
+#include "MainWindowKeys.h"
 #include "MessageDialog.h"
 #include "Messages.h"
 #include "OpenTextFileDialog.h"
@@ -20,6 +21,7 @@
 #include "RecordFinder.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
+#include "ShortcutsWindow.h"
 #include "Text.h"
 #include "TfAboutLintavo.h"
 #include "TfNewFileTypeDescriber.h"
@@ -87,6 +89,8 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     finder_ = new RecordFinder(this, strgrd);
     copier_ = new RecordCopier(this, strgrd);
     exporter_ = new RecordExporter(this, strgrd);
+    new MainWindowKeys(this, strgrd, cmbxFileType); // F6, and Ctrl+C from the type box
+    InstallShortcutsHelp();                         // F1 in every window
     setAcceptDrops(true);
     RunGuarded([this] { FormCreate(); });
 }

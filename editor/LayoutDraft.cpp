@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "LayoutKeys.h"
+#include "Messages.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -43,6 +44,26 @@ std::optional<int> FirstCaptionWithLineBreak(const LayoutDraft& draft) {
             return k;
     }
     return std::nullopt;
+}
+
+ElementBytes ElementByteRange(const LayoutDraft& draft, int k) {
+    int first = 1;
+    for (int j = 1; j < k; ++j)
+        first += Element(draft, j).numChars;
+    const int last = first + Element(draft, k).numChars - 1;
+    return ElementBytes{first, last, std::max(last, first - 1)};
+}
+
+QString NumCharsTip(const LayoutDraft& draft, int k) {
+    const ElementBytes bytes = ElementByteRange(draft, k);
+    if (bytes.last < bytes.first)
+        return QString::fromUtf8(msg::NumCharsNoBytesTip).arg(bytes.first).arg(bytes.recordSoFar);
+    if (bytes.last == bytes.first)
+        return QString::fromUtf8(msg::NumCharsOneByteTip).arg(bytes.first).arg(bytes.recordSoFar);
+    return QString::fromUtf8(msg::NumCharsTipFormat)
+        .arg(bytes.first)
+        .arg(bytes.last)
+        .arg(bytes.recordSoFar);
 }
 
 std::vector<ElementValues> ElementsToWrite(const LayoutDraft& draft) {

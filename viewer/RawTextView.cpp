@@ -1,6 +1,7 @@
 #include "RawTextView.h"
 
 #include "LoadedText.h"
+#include "Messages.h"
 #include "RawLayout.h"
 #include "RawTextAccessible.h"
 #include "Text.h"
@@ -14,6 +15,7 @@
 #include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -650,7 +652,9 @@ void RawTextView::AskGoToLine() {
     const std::size_t line = text_.LineOf(caret_) + 1;
     bool ok = false;
     const int chosen =
-        QInputDialog::getInt(this, tr("Go to Line"), tr("Line number (1 - %1):").arg(LineCount()),
+        QInputDialog::getInt(this, QString::fromLatin1(msg::GoToLineCaption),
+                             QString::fromLatin1(msg::GoToLinePrompt)
+                                 .arg(QLocale(QLocale::English).toString(LineCount())),
                              static_cast<int>(line), 1, LineCount(), 1, &ok);
     if (ok)
         GoToLine(chosen);
