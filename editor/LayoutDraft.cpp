@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Text.h"
 
+#include <QLocale>
 #include <algorithm>
 
 namespace lintavo {
@@ -56,14 +57,15 @@ ElementBytes ElementByteRange(const LayoutDraft& draft, int k) {
 
 QString NumCharsTip(const LayoutDraft& draft, int k) {
     const ElementBytes bytes = ElementByteRange(draft, k);
+    const QLocale english(QLocale::English); // "2,700", as the program writes counts
+    const QString first = english.toString(bytes.first);
+    const QString soFar = english.toString(bytes.recordSoFar);
     if (bytes.last < bytes.first)
-        return QString::fromUtf8(msg::NumCharsNoBytesTip).arg(bytes.first).arg(bytes.recordSoFar);
+        return QString::fromUtf8(msg::NumCharsNoBytesTip).arg(first, soFar);
     if (bytes.last == bytes.first)
-        return QString::fromUtf8(msg::NumCharsOneByteTip).arg(bytes.first).arg(bytes.recordSoFar);
+        return QString::fromUtf8(msg::NumCharsOneByteTip).arg(first, soFar);
     return QString::fromUtf8(msg::NumCharsTipFormat)
-        .arg(bytes.first)
-        .arg(bytes.last)
-        .arg(bytes.recordSoFar);
+        .arg(first, english.toString(bytes.last), soFar);
 }
 
 std::vector<ElementValues> ElementsToWrite(const LayoutDraft& draft) {
