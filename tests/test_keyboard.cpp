@@ -121,6 +121,7 @@ private slots:
     void findWindowLeavesTheHitInView();
     void checkRecordLengthsGoesToTheFirst_data();
     void checkRecordLengthsGoesToTheFirst();
+    void goToButtonOfTheRealBox();
     void previousOddRecord();
     void goToRecordStaysOpenOnABadNumber();
     void goToPromptsAlike();
@@ -343,6 +344,30 @@ void KeyboardTest::checkRecordLengthsGoesToTheFirst() {
         QTRY_VERIFY(f.Grid()->hasFocus());
     else
         QVERIFY(!f.Grid()->hasFocus());
+    QToolTip::hideText();
+}
+
+void KeyboardTest::goToButtonOfTheRealBox() {
+    Loaded f;
+    // The real box: its second button goes to the first odd record, the focus in the grid.
+    // (That the cell's tooltip then shows needs a window manager's activation; it is seen under
+    // openbox.)
+    const MessageHandler scripted = SetMessageHandler({});
+    QToolTip::hideText();
+    WhenShown<QMessageBox>([](QMessageBox* box) {
+        auto* goTo = box->findChild<QPushButton*>("btnOther");
+        QVERIFY(goTo);
+        QCOMPARE(goTo->text(), QString("&Go to Record 4"));
+        QVERIFY(box->defaultButton() != goTo); // OK stays the default
+        goTo->click();
+    });
+    f.window.Finder()->actCheckRecordLengths->trigger();
+    SetMessageHandler(scripted);
+    QCOMPARE(f.Current(), (GridCell{3, 0}));
+    // The window manager makes the main window active again once the box is gone.
+    if (!f.window.isActiveWindow())
+        QApplication::setActiveWindow(&f.window);
+    QTRY_VERIFY(f.Grid()->hasFocus());
     QToolTip::hideText();
 }
 

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 
@@ -343,6 +344,11 @@ void RecordGrid::keyPressEvent(QKeyEvent* event) {
 void RecordGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    if (tipWhenActive_ && window()->isActiveWindow()) {
+        tipWhenActive_ = false;
+        // After the focus change is handled: a tooltip goes away on it.
+        QTimer::singleShot(0, this, &RecordGrid::ShowCellTip);
+    }
 }
 
 void RecordGrid::focusOutEvent(QFocusEvent* event) {
@@ -392,6 +398,11 @@ void RecordGrid::ShowCellTip() {
     const GridCell cell = selection_.Current();
     if (!cell.IsValid())
         return;
+    if (!window()->isActiveWindow() || !hasFocus()) {
+        tipWhenActive_ = true;
+        return;
+    }
+    tipWhenActive_ = false;
     ScrollToCell(cell);
     const QRect rect = CellRect(cell.row, cell.column);
     const QString tip = CellTip(cell);

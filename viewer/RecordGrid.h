@@ -65,7 +65,9 @@ public:
 
     // The tooltip of a data cell: what DescribeCell tells, then where more is to be had.
     QString CellTip(GridCell cell) const;
-    // Shows the current cell's tooltip at the cell, for the keyboard.
+    // Shows the current cell's tooltip at the cell, for the keyboard. While the window is not
+    // active (a message box has just closed) it waits till the window is active again: the
+    // activation would hide it at once.
     void ShowCellTip();
     // The context menu at the current cell (at the first row of cells when there is none), as
     // the Menu key and Shift+F10 open it.
@@ -102,6 +104,7 @@ private:
     int defaultSection_ = DesignColumnWidth + GridLine;
     GridSelection selection_;
     bool dragging_ = false;
+    bool tipWhenActive_ = false;
 };
 
 } // namespace lintavo
