@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "Layout.h"
 #include "LayoutLocation.h"
+#include "MainWindowKeys.h"
 #include "MessageDialog.h"
 #include "Messages.h"
 #include "OpenTextFileDialog.h"
@@ -21,6 +22,7 @@
 #include "RecordGrid.h"
 #include "RecordLengths.h"
 #include "RecordModel.h"
+#include "ShortcutsWindow.h"
 #include "Text.h"
 #include "TfAboutLintavo.h"
 #include "TfNewFileTypeDescriber.h"
@@ -89,6 +91,8 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     finder_ = new RecordFinder(this, strgrd);
     copier_ = new RecordCopier(this, strgrd);
     exporter_ = new RecordExporter(this, strgrd, [this] { return dataFilePath_; });
+    new MainWindowKeys(this, strgrd, cmbxFileType); // F6, and Ctrl+C from the type box
+    InstallShortcutsHelp();                         // F1 in every window
     setAcceptDrops(true);
     RunGuarded([this] { FormCreate(); });
 }

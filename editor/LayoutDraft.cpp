@@ -2,8 +2,10 @@
 
 #include "IniFile.h"
 #include "LayoutKeys.h"
+#include "Messages.h"
 #include "Text.h"
 
+#include <QLocale>
 #include <algorithm>
 
 namespace lintavo {
@@ -43,6 +45,27 @@ std::optional<int> FirstCaptionWithLineBreak(const LayoutDraft& draft) {
             return k;
     }
     return std::nullopt;
+}
+
+ElementBytes ElementByteRange(const LayoutDraft& draft, int k) {
+    int first = 1;
+    for (int j = 1; j < k; ++j)
+        first += Element(draft, j).numChars;
+    const int last = first + Element(draft, k).numChars - 1;
+    return ElementBytes{first, last, std::max(last, first - 1)};
+}
+
+QString NumCharsTip(const LayoutDraft& draft, int k) {
+    const ElementBytes bytes = ElementByteRange(draft, k);
+    const QLocale english(QLocale::English); // "2,700", as the program writes counts
+    const QString first = english.toString(bytes.first);
+    const QString soFar = english.toString(bytes.recordSoFar);
+    if (bytes.last < bytes.first)
+        return QString::fromUtf8(msg::NumCharsNoBytesTip).arg(first, soFar);
+    if (bytes.last == bytes.first)
+        return QString::fromUtf8(msg::NumCharsOneByteTip).arg(first, soFar);
+    return QString::fromUtf8(msg::NumCharsTipFormat)
+        .arg(first, english.toString(bytes.last), soFar);
 }
 
 std::vector<ElementValues> ElementsToWrite(const LayoutDraft& draft) {

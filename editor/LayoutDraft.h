@@ -34,6 +34,18 @@ QString GetElementsSnapshot(const LayoutDraft& draft);
 // The first element whose trimmed caption holds CR, LF or NUL, which would break its line.
 std::optional<int> FirstCaptionWithLineBreak(const LayoutDraft& draft);
 
+// The bytes element k (1 to 27) covers as the editor's counts stand, positions from 1: it starts
+// after all earlier elements' counts (skipped ones included, as a save writes them); `last` is
+// below `first` when the count is 0; `recordSoFar` is the record's length up to its end.
+struct ElementBytes {
+    int first;
+    int last;
+    int recordSoFar;
+};
+ElementBytes ElementByteRange(const LayoutDraft& draft, int k);
+// The tooltip of element k's count box: "bytes 31–45; record so far 45 bytes".
+QString NumCharsTip(const LayoutDraft& draft, int k);
+
 // The values a save writes for one element.
 struct ElementValues {
     int number;

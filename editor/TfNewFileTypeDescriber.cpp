@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <algorithm>
 #include <memory>
 
@@ -114,6 +115,8 @@ void TfNewFileTypeDescriber::CreateHeader() {
     edtFileTypeName =
         MakeEdit(this, QStringLiteral("edtFileTypeName"), QRect(392, 16, 200, 21), QString());
     edtFileTypeName->installEventFilter(this);
+    // Which characters a name may hold: the key filter drops the others without a sound.
+    edtFileTypeName->setToolTip(QString::fromLatin1(msg::NameBoxTip));
     Label2 = MakeLabel(this, QStringLiteral("Label2"), QString::fromLatin1(msg::HowManyElements),
                        QRect(16, 48, 431, 18), 11, navy);
     edtNumElements =
@@ -183,6 +186,16 @@ void TfNewFileTypeDescriber::SetTabOrder() {
 void TfNewFileTypeDescriber::FormCreate() {
     udNumEls->SetRange(0, 27);
     Bevel1->move(Bevel1->x(), BevelTop);
+    // Each count box tells the element's bytes, which change with every earlier count.
+    for (UpDown* spinner : ud)
+        connect(spinner, &UpDown::PositionChanged, this, [this] { UpdateNumCharsTips(); });
+    UpdateNumCharsTips();
+}
+
+void TfNewFileTypeDescriber::UpdateNumCharsTips() {
+    const LayoutDraft draft = Draft();
+    for (int k = 1; k <= EditorElements; ++k)
+        edtNumChars[static_cast<std::size_t>(k - 1)]->setToolTip(NumCharsTip(draft, k));
 }
 
 void TfNewFileTypeDescriber::showEvent(QShowEvent* event) {
@@ -216,8 +229,12 @@ bool TfNewFileTypeDescriber::eventFilter(QObject* watched, QEvent* event) {
         // character.
         const bool character = !key->text().isEmpty() && key->key() != Qt::Key_Tab &&
                                key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Delete;
-        if (character && !edtFileTypeNameKeyPress(key->text()))
-            return true; // dropped: the box does not change
+        if (character && !edtFileTypeNameKeyPress(key->text())) {
+            // Dropped: the box does not change, and its tooltip says why.
+            QToolTip::showText(edtFileTypeName->mapToGlobal(QPoint(0, edtFileTypeName->height())),
+                               edtFileTypeName->toolTip(), edtFileTypeName);
+            return true;
+        }
     }
     if (watched == edtFileTypeName && event->type() == QEvent::InputMethod) {
         // Text an input method commits (a dead key, a compose sequence) is typed text too: each

@@ -73,6 +73,8 @@ private:
     void SetTabOrder();
     void FormCreate();
     void FormShow();
+    // Each count box's tooltip: the element's bytes and the record's length so far.
+    void UpdateNumCharsTips();
     // The key filter of the name box: true when the typed text may pass.
     static bool edtFileTypeNameKeyPress(const QString& typed);
 

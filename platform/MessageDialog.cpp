@@ -3,8 +3,12 @@
 #include "Messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 
 namespace lintavo {
 
@@ -13,6 +17,16 @@ namespace {
 MessageHandler& InstalledHandler() {
     static MessageHandler handler;
     return handler;
+}
+
+// QMessageBox sizes itself to its text and buttons only: a short text gives a box whose title
+// bar cuts the caption ("I...n"). A fixed spacer across the box's grid makes it as wide as the
+// caption needs; it goes in last, since setting the icon or the buttons lays the box out anew.
+void MakeRoomForTitle(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, std::max(grid->columnCount(), 1));
 }
 
 MessageAnswer ShowRealDialog(const MessageRequest& request) {
@@ -39,14 +53,21 @@ MessageAnswer ShowRealDialog(const MessageRequest& request) {
         QPushButton* no = box.addButton(QMessageBox::No);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
+        MakeRoomForTitle(box);
         box.exec();
         return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
     QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* other = nullptr;
+    if (!request.otherButton.isEmpty()) {
+        other = box.addButton(request.otherButton, QMessageBox::AcceptRole);
+        other->setObjectName(QStringLiteral("btnOther"));
+    }
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    MakeRoomForTitle(box);
     box.exec();
-    return MessageAnswer::Ok;
+    return other && box.clickedButton() == other ? MessageAnswer::Other : MessageAnswer::Ok;
 }
 
 } // namespace
@@ -64,7 +85,26 @@ QString CaptionOf(MessageKind kind) {
 }
 
 MessageAnswer ShowMessage(MessageKind kind, const QString& text, MessageButtons buttons) {
-    return ShowMessage(MessageRequest{kind, CaptionOf(kind), text, buttons});
+    return ShowMessage(MessageRequest{kind, CaptionOf(kind), text, buttons, {}});
+}
+
+MessageAnswer ShowMessageWithButton(MessageKind kind, const QString& text,
+                                    const QString& otherButton) {
+    return ShowMessage(
+        MessageRequest{kind, CaptionOf(kind), text, MessageButtons::Ok, otherButton});
+}
+
+int TitleBarWidth(const QString& caption) {
+    // Window managers draw titles in a bold face, often a little larger than the program's
+    // own text; the bar also holds the window's icon and two or three buttons.
+    constexpr int BarRoom = 120;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0 && font.pointSizeF() < 10)
+        font.setPointSizeF(10);
+    else if (font.pixelSize() > 0 && font.pixelSize() < 13)
+        font.setPixelSize(13);
+    return QFontMetrics(font).horizontalAdvance(caption) + BarRoom;
 }
 
 MessageAnswer ShowMessage(const MessageRequest& request) {

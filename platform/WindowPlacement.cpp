@@ -76,4 +76,37 @@ void PaintButtonFace(QWidget* window) {
     window->setAutoFillBackground(true);
 }
 
+QPoint PlaceAside(const QRect& owner, const QSize& frame, const QRect& screen, const QRect& avoid) {
+    const QPoint beside[] = {
+        {owner.right() + 1, owner.top()},
+        {owner.left() - frame.width(), owner.top()},
+        {owner.left(), owner.bottom() + 1},
+        {owner.left(), owner.top() - frame.height()},
+    };
+    for (const QPoint& at : beside)
+        if (screen.contains(QRect(at, frame)))
+            return at;
+    const QPoint corners[] = {
+        {screen.right() + 1 - frame.width(), screen.top()},
+        {screen.right() + 1 - frame.width(), screen.bottom() + 1 - frame.height()},
+        {screen.left(), screen.bottom() + 1 - frame.height()},
+        {screen.left(), screen.top()},
+    };
+    for (const QPoint& at : corners)
+        if (!QRect(at, frame).intersects(avoid))
+            return at;
+    return corners[0];
+}
+
+void MoveAside(QWidget* window, const QWidget* owner, const QRect& avoid) {
+    const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QSize frame = window->frameGeometry().size();
+    if (!window->isVisible())
+        frame += QSize(10, 40); // not framed yet: room for a title bar and borders
+    window->move(PlaceAside(owner->frameGeometry(), frame, screen->availableGeometry(), avoid));
+}
+
 } // namespace lintavo
+

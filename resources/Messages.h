@@ -105,6 +105,8 @@ inline constexpr char WentOnFromEnd[] = "Passed the start of the file; went on f
 inline constexpr char Searching[] = "Searching for \"%1\"";
 inline constexpr char GoToRecordCaption[] = "Go to Record";
 inline constexpr char GoToRecordPrompt[] = "Record number (1 to %1):";
+inline constexpr char GoToLineCaption[] = "Go to Line";
+inline constexpr char GoToLinePrompt[] = "Line number (1 to %1):";
 inline constexpr char BadRecordNumber[] = "\"%1\" is no record number. Enter a number from 1 to %2.";
 inline constexpr char NoRecordsLoaded[] = "No records are loaded.";
 inline constexpr char ChooseFileTypeFirst[] = "Choose a file type first.";
@@ -112,6 +114,55 @@ inline constexpr char AllRecordsFit[] = "All %1 records are %2 bytes long.";
 inline constexpr char OddRecordsFormat[] =
     "%1 of %2 records %3 not %4 bytes long: shortest %5, longest %6; first at record %7.";
 inline constexpr char NoOddRecordAfter[] = "There is no odd-length record after record %1.";
+inline constexpr char NoOddRecordBefore[] = "There is no odd-length record before record %1.";
+inline constexpr char PreviousOddRecordAction[] = "Pre&vious Odd-Length Record";
+inline constexpr char GoToOddRecordButton[] = "&Go to Record %1";
+inline constexpr char CellDetailsAction[] = "Cell &Details";
+inline constexpr char CellTipMore[] = "Right-click or Shift+F10 for more.";
+inline constexpr char FoundAt[] = "Record %1, %2";
+inline constexpr char NoCaptionElement[] = "element %1";
+
+// The shortcuts window (F1) of every window
+inline constexpr char ShortcutsCaption[] = "Keys of %1";
+inline constexpr char ShortcutsKeyColumn[] = "Keys";
+inline constexpr char ShortcutsCommandColumn[] = "Command";
+inline constexpr char ShortcutsHelpKey[] = "F1";
+inline constexpr char ShortcutsHelpCommand[] = "This list of keys";
+inline constexpr char AltKeyFormat[] = "Alt+%1";
+inline constexpr char PressesButton[] = "%1 (button)";
+inline constexpr char GoesToBox[] = "to the box \"%1\"";
+inline constexpr char TogglesBox[] = "%1 (on or off)";
+inline constexpr char ContextMenuCommand[] = "%1 (context menu)";
+// Each key list: pairs of keys and what they do, one pair a line, a tab between.
+inline constexpr char MainWindowKeys[] =
+    "F6\tTo the grid and back to where the focus was\n"
+    "Arrow keys, Page Up, Page Down\tMove the current cell (in the grid)\n"
+    "Home, End\tFirst and last cell of the record\n"
+    "Ctrl+Home, Ctrl+End\tFirst and last cell of the file\n"
+    "Shift with the keys above\tExtend the selection\n"
+    "Menu key, Shift+F10\tThe grid's context menu at the current cell\n"
+    "Ctrl+C, Ctrl+A in the file-type box\tCopy or select the grid's cells while the grid "
+    "shows a selection\n"
+    "Tab, Shift+Tab\tNext and previous control";
+inline constexpr char EditorKeys[] =
+    "Tab, Shift+Tab\tNext and previous box\n"
+    "Up, Down\tOne more or one less in a number box\n"
+    "Alt+F4\tClose (asks first when there are unsaved changes)";
+inline constexpr char RawViewKeys[] =
+    "Ctrl+G\tGo to Line...\n"
+    "Menu key, Shift+F10\tContext menu: Undo, Redo, Cut, Copy, Paste, Select All, Show "
+    "Columns, Go to Line...\n"
+    "Ctrl+Z, Ctrl+Y\tUndo, Redo\n"
+    "Ctrl+X, Ctrl+C, Ctrl+V\tCut, Copy, Paste\n"
+    "Ctrl+A\tSelect All\n"
+    "Arrow keys, Page Up, Page Down, Home, End\tMove the caret; with Shift, select\n"
+    "Ctrl+Home, Ctrl+End\tStart and end of the file\n"
+    "Alt+F4\tClose";
+inline constexpr char AboutKeys[] = "Alt+F4\tClose";
+inline constexpr char DialogKeys[] =
+    "Enter\tThe default button\n"
+    "Tab, Shift+Tab\tNext and previous control\n"
+    "Esc\tClose";
 
 // Getting data out
 inline constexpr char CopyAction[] = "&Copy";
@@ -161,6 +212,14 @@ inline constexpr char CaptionHasLineBreak[] = "Element %1: a caption cannot cont
 inline constexpr char UnsavedChanges[] = "There are unsaved changes. Close anyway?";
 inline constexpr char ElementSkipped[] = "At least one element was skipped. Fix that first.";
 inline constexpr char FileCreatedFormat[] = "%1 file successfully created";
+// Tooltips of the editor's boxes (UTF-8)
+inline constexpr char NameBoxTip[] =
+    "A name may hold the letters A to Z and a to z, the digits 0 to 9 and the underscore \"_\".\n"
+    "Any other character typed here (a blank, a hyphen, a full stop) is dropped.\n"
+    "In pasted text, blanks at either end are removed and the others become \"_\".";
+inline constexpr char NumCharsTipFormat[] = "bytes %1\u2013%2; record so far %3 bytes";
+inline constexpr char NumCharsOneByteTip[] = "byte %1; record so far %2 bytes";
+inline constexpr char NumCharsNoBytesTip[] = "no bytes (would start at byte %1); record so far %2 bytes";
 
 // About window
 inline constexpr char AboutCaption[] = "TANSTAAFL (Well, actually there is...)";

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace lintavo;
@@ -77,6 +78,9 @@ class EditorTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void numCharsTooltips_data();
+    void numCharsTooltips();
+    void nameBoxTellsWhatItTakes();
     void windowAndHeader();
     void elementRowLayout_data();
     void elementRowLayout();
@@ -250,6 +254,66 @@ void EditorTest::shrinkingKeepsTexts() {
     QCOMPARE(VisibleRows(form), Range(1, 5));
     QCOMPARE(form.edtElement[4]->text(), QString("C5"));
     QCOMPARE(form.edtNumChars[4]->text(), QString("5"));
+}
+
+void EditorTest::numCharsTooltips_data() {
+    QTest::addColumn<QList<int>>("counts"); // elements 1, 2, 3, ...
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("first") << QList<int>{10, 20, 15} << 1
+                           << QString("bytes 1\u201310; record so far 10 bytes");
+    QTest::newRow("third") << QList<int>{10, 20, 15} << 3
+                           << QString("bytes 31\u201345; record so far 45 bytes");
+    QTest::newRow("one byte") << QList<int>{4, 1} << 2
+                              << QString("byte 5; record so far 5 bytes");
+    QTest::newRow("no bytes") << QList<int>{4, 0} << 2
+                              << QString("no bytes (would start at byte 5); record so far 4 "
+                                         "bytes");
+    QTest::newRow("after a skipped element")
+        << QList<int>{4, 0, 0, 3} << 4 << QString("bytes 5\u20137; record so far 7 bytes");
+    QTest::newRow("element 27 at full counts")
+        << QList<int>(27, 100) << 27 << QString("bytes 2,601\u20132,700; record so far 2,700 bytes");
+}
+
+void EditorTest::numCharsTooltips() {
+    QFETCH(QList<int>, counts);
+    QFETCH(int, k);
+    QFETCH(QString, tip);
+    Workspace workspace;
+    TfNewFileTypeDescriber form;
+    QCOMPARE(form.edtNumChars[0]->toolTip(),
+             QString("no bytes (would start at byte 1); record so far 0 bytes"));
+    for (int i = 0; i < counts.size(); ++i)
+        SetElement(form, i + 1, QString("E%1").arg(i + 1), counts[i]);
+    QCOMPARE(form.edtNumChars[k - 1]->toolTip(), tip);
+    // Typing a count into an earlier box moves this element's bytes along.
+    if (k > 1) {
+        form.edtNumChars[0]->selectAll();
+        QTest::keyClicks(form.edtNumChars[0], QString::number(counts[0] + 1));
+        QVERIFY(form.edtNumChars[k - 1]->toolTip() != tip);
+        QVERIFY2(form.edtNumChars[k - 1]->toolTip().contains("record so far"),
+                 qPrintable(form.edtNumChars[k - 1]->toolTip()));
+    }
+}
+
+void EditorTest::nameBoxTellsWhatItTakes() {
+    Workspace workspace;
+    TfNewFileTypeDescriber form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString tip = form.edtFileTypeName->toolTip();
+    QVERIFY2(tip.contains("A to Z") && tip.contains("0 to 9") && tip.contains("\"_\""),
+             qPrintable(tip));
+    // A dropped blank is told, not swallowed without a word.
+    QToolTip::hideText();
+    form.edtFileTypeName->setFocus();
+    QTest::keyClicks(form.edtFileTypeName, "Monthly");
+    QVERIFY(!QToolTip::isVisible());
+    QTest::keyClick(form.edtFileTypeName, Qt::Key_Space);
+    QCOMPARE(form.edtFileTypeName->text(), QString("Monthly"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
 }
 
 void EditorTest::keyFilter() {

@@ -115,11 +115,13 @@ void NavigationTest::contextMenuHoldsTheCommands() {
     RecordGrid* grid = f.window.strgrd;
     QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
     QStringList texts;
-    for (QAction* action : grid->actions().mid(0, 6))
+    for (QAction* action : grid->actions().mid(0, 8))
         texts << action->text() + " " + action->shortcut().toString();
     QCOMPARE(texts, (QStringList{"&Find... Ctrl+F", "Find &Next F3", "Find &Previous Shift+F3",
-                                 "&Go to Record... Ctrl+G", "Check Record &Lengths ",
-                                 "Next &Odd-Length Record Ctrl+L"}));
+                                 "&Go to Record... Ctrl+G", "Check Record &Lengths Ctrl+Shift+K",
+                                 "Next &Odd-Length Record Ctrl+L",
+                                 "Pre&vious Odd-Length Record Ctrl+Shift+L",
+                                 "Cell &Details Ctrl+I"}));
     // The Menu key opens it on the grid.
     grid->setFocus();
     QTimer::singleShot(0, [&f] {
@@ -148,11 +150,12 @@ void NavigationTest::findThroughTheWindow() {
             found << f.Current();
             notes << find->lblNote->text();
         }
-        // "needle" lies across two fields wherever it stands: it is not found.
+        // "needle" lies across two fields wherever it stands: it is not found, which the note
+        // line says, with no message box.
         find->edtFindText->setText("needle");
         QTest::mouseClick(find->btnFindNext, Qt::LeftButton);
-        QCOMPARE(f.dialogs.Requests().size(), 1);
-        QCOMPARE(f.dialogs.Requests()[0].text, QString("Not found"));
+        QCOMPARE(find->lblNote->text(), QString("Not found"));
+        QCOMPARE(f.dialogs.Requests().size(), 0);
         // Match case: "NEED" only where it is written so.
         find->edtFindText->setText("NEED");
         find->chkMatchCase->setChecked(true);
@@ -162,8 +165,10 @@ void NavigationTest::findThroughTheWindow() {
     });
     f.window.Finder()->actFind->trigger();
     QCOMPARE(found, (QList<GridCell>{{2, 1}, {6, 1}, {9, 0}, {9, 1}, {9, 2}, {2, 1}, {6, 1}}));
-    QCOMPARE(notes, (QStringList{"", "", "", "", "",
-                                 "Passed the end of the file; went on from the start."}));
+    QCOMPARE(notes, (QStringList{"Record 3, Two", "Record 7, Two", "Record 10, One",
+                                 "Record 10, Two", "Record 10, Three",
+                                 "Record 3, Two\nPassed the end of the file; went on from the "
+                                 "start."}));
     // The last search is kept for F3.
     QCOMPARE(f.window.Finder()->LastText(), QString("NEED"));
 }
@@ -222,6 +227,10 @@ void NavigationTest::goToRecord() {
         QCOMPARE(dialog->textValue(), QString("5")); // the current record
         dialog->setTextValue(typed);
         dialog->accept();
+        // A bad number keeps the window open, to be typed again.
+        QCOMPARE(dialog->isVisible(), row < 0);
+        if (row < 0)
+            dialog->reject();
     });
     f.window.Finder()->actGoToRecord->trigger();
     if (row >= 0) {
@@ -368,11 +377,11 @@ void NavigationTest::tooltipOverACell() {
     const QString text = DescribeCell(*grid->Records(), 10, 2);
     QVERIFY2(text.endsWith("The cell shows its first 32,768 of 39,992 bytes"), qPrintable(text));
     QVERIFY(text.startsWith("Three (element 3)\nRecord 11, bytes 9\u201340,000, 39,992 bytes"));
-    // The tooltip over the cell is that text.
+    // The tooltip over the cell is that text, with a last line on where more is to be had.
     const QRect cell = grid->CellRect(10, 2);
     QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(grid->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), text);
+    QTRY_COMPARE(QToolTip::text(), text + "\nRight-click or Shift+F10 for more.");
     QToolTip::hideText();
 }
 

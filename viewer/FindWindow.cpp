@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "Messages.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,10 @@ FindWindow::FindWindow(const QStringList& captions, SearchRunner runner, QWidget
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setTextFormat(Qt::PlainText);
     lblNote->setWordWrap(true);
+    // Room for two lines (where the hit is, and going on from the other end), so that the
+    // window keeps its size while searching.
+    lblNote->setMinimumHeight(2 * lblNote->fontMetrics().lineSpacing());
+    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cmbxIn->addItem(QString::fromLatin1(msg::AllFields));
     for (const QString& caption : captions)
         cmbxIn->addItem(caption);
@@ -100,4 +105,17 @@ void FindWindow::Search(SearchDirection direction) {
     lblNote->setText(runner_(direction));
 }
 
+void FindWindow::PlaceAsideOwner(const QRect& avoid) {
+    if (!parentWidget())
+        return;
+    adjustSize();
+    MoveAside(this, parentWidget()->window(), avoid);
+}
+
+void FindWindow::KeepClearOf(const QRect& cell) {
+    if (parentWidget() && !cell.isEmpty() && frameGeometry().intersects(cell))
+        MoveAside(this, parentWidget()->window(), cell);
+}
+
 } // namespace lintavo
+

@@ -29,6 +29,12 @@ public:
     SearchOptions Options() const;
     void SetQuery(const QString& text, const SearchOptions& options);
 
+    // Places the window beside its owner (the main window), or where it leaves `avoid` (a
+    // rectangle on the screen) clear.
+    void PlaceAsideOwner(const QRect& avoid);
+    // Moves the window off `cell` (on the screen) when it covers it.
+    void KeepClearOf(const QRect& cell);
+
     QLineEdit* edtFindText;
     QCheckBox* chkMatchCase;
     QCheckBox* chkWholeField;

@@ -1,11 +1,13 @@
 // The raw view's caret and scrolling.
 #include "RawTextView.h"
 
+#include "Messages.h"
 #include "RawLayout.h"
 #include "RawTextAccessible.h"
 #include "RawTextViewParts.h"
 
 #include <QInputDialog>
+#include <QLocale>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -218,7 +220,9 @@ void RawTextView::AskGoToLine() {
     const std::size_t line = text_.LineOf(caret_) + 1;
     bool ok = false;
     const int chosen =
-        QInputDialog::getInt(this, tr("Go to Line"), tr("Line number (1 - %1):").arg(LineCount()),
+        QInputDialog::getInt(this, QString::fromLatin1(msg::GoToLineCaption),
+                             QString::fromLatin1(msg::GoToLinePrompt)
+                                 .arg(QLocale(QLocale::English).toString(LineCount())),
                              static_cast<int>(line), 1, LineCount(), 1, &ok);
     if (ok)
         GoToLine(chosen);

@@ -36,7 +36,10 @@ RecordCopier::RecordCopier(QWidget* window, RecordGrid* grid)
     connect(actCopy, &QAction::triggered, this, [this] { RunGuarded([this] { Copy(false); }); });
     connect(actCopyWithCaptions, &QAction::triggered, this,
             [this] { RunGuarded([this] { Copy(true); }); });
-    connect(actSelectAll, &QAction::triggered, this, [this] { grid_->SelectAll(); });
+    connect(actSelectAll, &QAction::triggered, this, [this] {
+        grid_->SelectAll();
+        grid_->setFocus(); // Ctrl+C and the arrow keys go on from the selection
+    });
 }
 
 void RecordCopier::Copy(bool captions) {

@@ -3,6 +3,7 @@
 #include "CellDescription.h"
 #include "ErrorReport.h"
 #include "FindWindow.h"
+#include "GoToRecordWindow.h"
 #include "MessageDialog.h"
 #include "Messages.h"
 #include "ProgressWindow.h"
@@ -12,7 +13,6 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QInputDialog>
 #include <QProgressDialog>
 #include <QToolTip>
 #include <QWidget>
@@ -27,13 +27,20 @@ RecordFinder::RecordFinder(QWidget* window, RecordGrid* grid)
                                          "actFindPrevious")),
       actGoToRecord(
           MakeShortcutAction(this, msg::GoToRecordAction, Qt::CTRL | Qt::Key_G, "actGoToRecord")),
-      actCheckRecordLengths(
-          MakeShortcutAction(this, msg::CheckRecordLengthsAction, {}, "actCheckRecordLengths")),
+      actCheckRecordLengths(MakeShortcutAction(this, msg::CheckRecordLengthsAction,
+                                               Qt::CTRL | Qt::SHIFT | Qt::Key_K,
+                                               "actCheckRecordLengths")),
       actNextOddRecord(MakeShortcutAction(this, msg::NextOddRecordAction, Qt::CTRL | Qt::Key_L,
                                           "actNextOddRecord")),
+      actPreviousOddRecord(MakeShortcutAction(this, msg::PreviousOddRecordAction,
+                                              Qt::CTRL | Qt::SHIFT | Qt::Key_L,
+                                              "actPreviousOddRecord")),
+      actCellDetails(MakeShortcutAction(this, msg::CellDetailsAction, Qt::CTRL | Qt::Key_I,
+                                        "actCellDetails")),
       window_(window), grid_(grid) {
-    const QList<QAction*> actions{actFind,       actFindNext,           actFindPrevious,
-                                  actGoToRecord, actCheckRecordLengths, actNextOddRecord};
+    const QList<QAction*> actions{actFind,          actFindNext,          actFindPrevious,
+                                  actGoToRecord,    actCheckRecordLengths, actNextOddRecord,
+                                  actPreviousOddRecord, actCellDetails};
     window->addActions(actions);
     grid->addActions(actions);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -65,6 +72,19 @@ RecordFinder::RecordFinder(QWidget* window, RecordGrid* grid)
             [this] { RunGuarded([this] { CheckRecordLengths(); }); });
     connect(actNextOddRecord, &QAction::triggered, this,
             [this] { RunGuarded([this] { NextOddRecord(); }); });
+    connect(actPreviousOddRecord, &QAction::triggered, this,
+            [this] { RunGuarded([this] { PreviousOddRecord(); }); });
+    connect(actCellDetails, &QAction::triggered, this, [this] {
+        grid_->setFocus();
+        grid_->ShowCellTip();
+    });
+}
+
+void RecordFinder::GoToCell(GridCell cell, bool tip) {
+    grid_->SelectCell(cell);
+    grid_->setFocus();
+    if (tip)
+        grid_->ShowCellTip();
 }
 
 void RecordFinder::SetLastSearch(const QString& text, const SearchOptions& options) {
@@ -77,7 +97,7 @@ bool RecordFinder::RecordsLoaded() const {
     return text && text->LineCount() > 0;
 }
 
-QString RecordFinder::Search(SearchDirection direction) {
+SearchResult RecordFinder::RunSearch(SearchDirection direction) {
     RecordModel* model = grid_->Records();
     SearchResult result;
     if (RecordsLoaded() && model->CutColumns() > 0) {
@@ -92,17 +112,51 @@ QString RecordFinder::Search(SearchDirection direction) {
                      direction, [&](double done) { return ShowProgress(*progress, done); });
         progress->reset();
     }
+    return result;
+}
+
+namespace {
+
+QString WrapNote(const SearchResult& result, SearchDirection direction) {
+    if (!result.wrapped)
+        return {};
+    return QString::fromLatin1(direction == SearchDirection::Forward ? msg::WentOnFromStart
+                                                                     : msg::WentOnFromEnd);
+}
+
+} // namespace
+
+QString RecordFinder::Search(SearchDirection direction) {
+    const SearchResult result = RunSearch(direction);
     if (result.cancelled)
         return {};
     if (!result.cell.IsValid()) {
         ShowMessage(MessageKind::Information, QString::fromLatin1(msg::NotFound));
         return {};
     }
-    grid_->SelectCell(result.cell);
-    if (!result.wrapped)
+    GoToCell(result.cell);
+    return WrapNote(result, direction);
+}
+
+QString RecordFinder::SearchFromWindow(SearchDirection direction) {
+    const SearchResult result = RunSearch(direction);
+    if (result.cancelled)
         return {};
-    return QString::fromLatin1(direction == SearchDirection::Forward ? msg::WentOnFromStart
-                                                                     : msg::WentOnFromEnd);
+    if (!result.cell.IsValid())
+        return QString::fromLatin1(msg::NotFound);
+    grid_->SelectCell(result.cell);
+    // The Find window keeps the focus while it is open; when it closes, the main window gives
+    // it to the grid, to go on with the keyboard from the cell found.
+    grid_->setFocus();
+    QString caption = grid_->Records()->Caption(result.cell.column);
+    if (caption.isEmpty())
+        caption = QString::fromLatin1(msg::NoCaptionElement).arg(result.cell.column + 1);
+    // One arg() call: a caption holding "%1" stays as it is.
+    QString note = QString::fromLatin1(msg::FoundAt).arg(CountText(result.cell.row + 1), caption);
+    const QString wrapped = WrapNote(result, direction);
+    if (!wrapped.isEmpty())
+        note += QLatin1Char('\n') + wrapped;
+    return note;
 }
 
 void RecordFinder::Find() {
@@ -110,15 +164,24 @@ void RecordFinder::Find() {
     for (int c = 0; c < grid_->ColumnCount(); ++c)
         captions << grid_->Records()->Caption(c);
     FindWindow* window = nullptr;
+    auto cellOnScreen = [this] {
+        const GridCell cell = grid_->Selection().Current();
+        const QRect rect = cell.IsValid() ? grid_->CellRect(cell.row, cell.column) : QRect();
+        return rect.isEmpty() ? QRect()
+                              : QRect(grid_->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    };
     FindWindow dialog(
         captions,
-        [this, &window](SearchDirection direction) {
+        [this, &window, cellOnScreen](SearchDirection direction) {
             SetLastSearch(window->Text(), window->Options());
-            return Search(direction);
+            const QString note = SearchFromWindow(direction);
+            window->KeepClearOf(cellOnScreen());
+            return note;
         },
         window_);
     window = &dialog;
     dialog.SetQuery(lastText_, lastOptions_);
+    dialog.PlaceAsideOwner(cellOnScreen());
     dialog.exec();
     if (!dialog.Text().isEmpty())
         SetLastSearch(dialog.Text(), dialog.Options());
@@ -130,19 +193,16 @@ void RecordFinder::GoToRecord() {
         return;
     }
     const int records = grid_->RowCount() - 1;
-    QInputDialog dialog(window_);
-    dialog.setObjectName(QStringLiteral("GoToRecordWindow"));
+    GoToRecordWindow dialog([this](const QString& typed) { return GoToRecordNumber(typed); },
+                            window_);
     dialog.setWindowTitle(QString::fromLatin1(msg::GoToRecordCaption));
     dialog.setLabelText(QString::fromLatin1(msg::GoToRecordPrompt).arg(CountText(records)));
-    dialog.setInputMode(QInputDialog::TextInput);
     const GridCell current = grid_->Selection().Current();
     dialog.setTextValue(QString::number(current.IsValid() ? current.row + 1 : 1));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    GoToRecordNumber(dialog.textValue());
+    dialog.exec();
 }
 
-void RecordFinder::GoToRecordNumber(const QString& typed) {
+bool RecordFinder::GoToRecordNumber(const QString& typed) {
     const int records = grid_->RowCount() - 1;
     QString digits = typed.trimmed();
     digits.remove(QLatin1Char(','));
@@ -152,9 +212,10 @@ void RecordFinder::GoToRecordNumber(const QString& typed) {
         ShowMessage(
             MessageKind::Warning,
             QString::fromLatin1(msg::BadRecordNumber).arg(typed.trimmed(), CountText(records)));
-        return;
+        return false;
     }
-    grid_->SelectCell({static_cast<int>(number - 1), 0});
+    GoToCell({static_cast<int>(number - 1), 0});
+    return true;
 }
 
 const RecordLengthCheck& RecordFinder::LengthCheck() {
@@ -185,14 +246,21 @@ void RecordFinder::CheckRecordLengths() {
                              CountText(check.recordLength)));
         return;
     }
-    ShowMessage(
+    const QString first = CountText(check.firstOdd + 1);
+    const long long firstOdd = check.firstOdd;
+    const MessageAnswer answer = ShowMessageWithButton(
         MessageKind::Information,
         QString::fromLatin1(msg::OddRecordsFormat)
             .arg(CountText(static_cast<long long>(check.odd)),
                  CountText(static_cast<long long>(check.records)),
                  check.odd == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                  CountText(check.recordLength), CountText(static_cast<long long>(check.shortest)),
-                 CountText(static_cast<long long>(check.longest)), CountText(check.firstOdd + 1)));
+                 CountText(static_cast<long long>(check.longest)), first),
+        QString::fromLatin1(msg::GoToOddRecordButton).arg(first));
+    if (answer == MessageAnswer::Other) {
+        const GridCell current = grid_->Selection().Current();
+        GoToCell({static_cast<int>(firstOdd), current.IsValid() ? current.column : 0}, true);
+    }
 }
 
 void RecordFinder::NextOddRecord() {
@@ -209,7 +277,26 @@ void RecordFinder::NextOddRecord() {
                     QString::fromLatin1(msg::NoOddRecordAfter).arg(CountText(after + 1)));
         return;
     }
-    grid_->SelectCell({static_cast<int>(next), current.IsValid() ? current.column : 0});
+    // The tooltip tells at once why the record is odd: its length against the layout's.
+    GoToCell({static_cast<int>(next), current.IsValid() ? current.column : 0}, true);
+}
+
+void RecordFinder::PreviousOddRecord() {
+    if (!RecordsLoaded() || grid_->Records()->CutColumns() <= 0)
+        return CheckRecordLengths(); // says why there is nothing to look for
+    const RecordLengthCheck& check = LengthCheck();
+    if (check.odd == 0)
+        return CheckRecordLengths();
+    const GridCell current = grid_->Selection().Current();
+    const long long before =
+        current.IsValid() ? current.row : static_cast<long long>(grid_->RowCount() - 1);
+    const long long previous = lintavo::PreviousOddRecord(*grid_->Records()->Text(), check, before);
+    if (previous < 0) {
+        ShowMessage(MessageKind::Information,
+                    QString::fromLatin1(msg::NoOddRecordBefore).arg(CountText(before + 1)));
+        return;
+    }
+    GoToCell({static_cast<int>(previous), current.IsValid() ? current.column : 0}, true);
 }
 
 } // namespace lintavo

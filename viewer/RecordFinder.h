@@ -1,6 +1,8 @@
 // Finding one's way in the loaded records, from the grid's context menu (right click, the Menu
 // key, Shift+F10) and shortcuts: Find (Ctrl+F), Find Next (F3), Find Previous (Shift+F3), Go to
-// Record (Ctrl+G), Check Record Lengths and Next Odd-Length Record (Ctrl+L).
+// Record (Ctrl+G), Check Record Lengths (Ctrl+Shift+K), Next and Previous Odd-Length Record
+// (Ctrl+L, Ctrl+Shift+L) and Cell Details (Ctrl+I, the current cell's tooltip at the cell).
+// Every command that moves to a cell puts the keyboard focus into the grid.
 #pragma once
 
 #include "RecordLengths.h"
@@ -28,6 +30,8 @@ public:
     QAction* actGoToRecord;
     QAction* actCheckRecordLengths;
     QAction* actNextOddRecord;
+    QAction* actPreviousOddRecord;
+    QAction* actCellDetails;
 
     // The last search, which Find Next and Find Previous repeat.
     const QString& LastText() const { return lastText_; }
@@ -36,15 +40,24 @@ public:
     // One search from the current cell with the last text: selects what it finds and returns
     // the note to show (going on from the other end); "Not found" is told in a message.
     QString Search(SearchDirection direction);
+    // The same for the Find window: the note tells where the hit is ("Record 12, City"), with
+    // the going on from the other end on a second line, or "Not found".
+    QString SearchFromWindow(SearchDirection direction);
 
     void Find();
     void GoToRecord();
-    // Selects the record (from 1) and scrolls to it; a clear message for anything else.
-    void GoToRecordNumber(const QString& typed);
+    // Selects the record (from 1) and scrolls to it; a clear message for anything else, and
+    // false.
+    bool GoToRecordNumber(const QString& typed);
+    // Says how many records are odd; its box offers to go to the first of them.
     void CheckRecordLengths();
     void NextOddRecord();
+    void PreviousOddRecord();
 
 private:
+    SearchResult RunSearch(SearchDirection direction);
+    // Makes the cell current, puts the focus into the grid and, with `tip`, shows its tooltip.
+    void GoToCell(GridCell cell, bool tip = false);
     bool RecordsLoaded() const;
     const RecordLengthCheck& LengthCheck();
 

@@ -1,6 +1,7 @@
 #include "RecordGrid.h"
 
 #include "CellDescription.h"
+#include "Messages.h"
 #include "RecordCellPainter.h"
 #include "RecordGridAccessible.h"
 #include "RecordModel.h"
@@ -8,12 +9,14 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 
@@ -324,6 +327,13 @@ void RecordGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RecordGrid::keyPressEvent(QKeyEvent* event) {
+    const bool shiftF10 =
+        event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        event->accept();
+        PopUpContextMenuAtCurrentCell();
+        return;
+    }
     const GridCell to = MoveByKey(selection_.Current(), event->key(), event->modifiers(),
                                   DataRowCount(), ColumnCount(), RowsPerPage());
     if (!to.IsValid()) {
@@ -337,6 +347,11 @@ void RecordGrid::keyPressEvent(QKeyEvent* event) {
 void RecordGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    if (tipWhenActive_ && window()->isActiveWindow()) {
+        tipWhenActive_ = false;
+        // After the focus change is handled: a tooltip goes away on it.
+        QTimer::singleShot(0, this, &RecordGrid::ShowCellTip);
+    }
 }
 
 void RecordGrid::focusOutEvent(QFocusEvent* event) {
@@ -349,8 +364,7 @@ bool RecordGrid::viewportEvent(QEvent* event) {
         // What the cell under the mouse holds, byte by byte.
         const auto* help = static_cast<QHelpEvent*>(event);
         const GridCell cell = CellAt(help->pos());
-        const QString description =
-            cell.IsValid() ? DescribeCell(*records_, cell.row, cell.column) : QString();
+        const QString description = cell.IsValid() ? CellTip(cell) : QString();
         if (description.isEmpty())
             QToolTip::hideText();
         else
@@ -362,6 +376,60 @@ bool RecordGrid::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         viewport()->update();
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool RecordGrid::event(QEvent* event) {
+    // A context menu asked for from the keyboard opens at the current cell, not wherever the
+    // platform puts it (the middle of the grid or the mouse pointer).
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        PopUpContextMenuAtCurrentCell();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+QString RecordGrid::CellTip(GridCell cell) const {
+    const QString description = DescribeCell(*records_, cell.row, cell.column);
+    if (description.isEmpty())
+        return {};
+    return description + QLatin1Char('\n') + QString::fromLatin1(msg::CellTipMore);
+}
+
+void RecordGrid::ShowCellTip() {
+    const GridCell cell = selection_.Current();
+    if (!cell.IsValid())
+        return;
+    if (!window()->isActiveWindow() || !hasFocus()) {
+        tipWhenActive_ = true;
+        return;
+    }
+    tipWhenActive_ = false;
+    ScrollToCell(cell);
+    const QRect rect = CellRect(cell.row, cell.column);
+    const QString tip = CellTip(cell);
+    if (tip.isEmpty() || rect.isEmpty())
+        return;
+    // Below the cell's left end, so that the cell itself stays in view.
+    QToolTip::showText(viewport()->mapToGlobal(rect.bottomLeft()), tip, viewport(), rect);
+}
+
+QPoint RecordGrid::ContextMenuPoint() {
+    const GridCell cell = selection_.Current();
+    if (cell.IsValid()) {
+        ScrollToCell(cell);
+        const QRect rect = CellRect(cell.row, cell.column);
+        if (!rect.isEmpty())
+            return viewport()->mapToGlobal(rect.bottomLeft() + QPoint(0, GridLine));
+    }
+    return viewport()->mapToGlobal(QPoint(0, HeaderHeight));
+}
+
+void RecordGrid::PopUpContextMenuAtCurrentCell() {
+    if (contextMenuPolicy() != Qt::ActionsContextMenu || actions().isEmpty())
+        return;
+    QMenu::exec(actions(), ContextMenuPoint(), nullptr, this);
 }
 
 } // namespace lintavo

@@ -63,6 +63,18 @@ public:
     // Scrolls so that the cell is on screen whole, as far as the screen holds it.
     void ScrollToCell(GridCell cell);
 
+    // The tooltip of a data cell: what DescribeCell tells, then where more is to be had.
+    QString CellTip(GridCell cell) const;
+    // Shows the current cell's tooltip at the cell, for the keyboard. While the window is not
+    // active (a message box has just closed) it waits till the window is active again: the
+    // activation would hide it at once.
+    void ShowCellTip();
+    // The context menu at the current cell (at the first row of cells when there is none), as
+    // the Menu key and Shift+F10 open it.
+    void PopUpContextMenuAtCurrentCell();
+    // Where that menu opens, in global coordinates.
+    QPoint ContextMenuPoint();
+
 signals:
     // The current cell or the selected rectangle changed.
     void SelectionChanged();
@@ -78,6 +90,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ShapeChanged();
@@ -91,6 +104,7 @@ private:
     int defaultSection_ = DesignColumnWidth + GridLine;
     GridSelection selection_;
     bool dragging_ = false;
+    bool tipWhenActive_ = false;
 };
 
 } // namespace lintavo

@@ -55,4 +55,20 @@ long long NextOddRecord(const LoadedText& text, const RecordLengthCheck& check, 
     return -1;
 }
 
+long long PreviousOddRecord(const LoadedText& text, const RecordLengthCheck& check, long long row) {
+    const long long rows = static_cast<long long>(text.LineCount());
+    if (row > rows)
+        row = rows;
+    if (check.allKept) {
+        const auto after = std::lower_bound(check.oddRows.begin(), check.oddRows.end(), row,
+                                            [](std::uint32_t odd, long long r) { return odd < r; });
+        return after == check.oddRows.begin() ? -1 : static_cast<long long>(*(after - 1));
+    }
+    for (long long r = row - 1; r >= 0; --r)
+        if (static_cast<long long>(LineLength(text, static_cast<std::size_t>(r))) !=
+            check.recordLength)
+            return r;
+    return -1;
+}
+
 } // namespace lintavo

@@ -37,5 +37,7 @@ RecordLengthCheck CheckRecordLengths(const LoadedText& text, long long recordLen
 
 // The first odd-length record after `row` (from 0; -1 to start at the first), or -1.
 long long NextOddRecord(const LoadedText& text, const RecordLengthCheck& check, long long row);
+// The last odd-length record before `row` (from 0; the row count to start at the last), or -1.
+long long PreviousOddRecord(const LoadedText& text, const RecordLengthCheck& check, long long row);
 
 } // namespace lintavo
