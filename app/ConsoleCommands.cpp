@@ -163,27 +163,15 @@ Arguments Parse(const QStringList& arguments) {
     return parsed;
 }
 
-// What a file type gives: where each element lies, how many are cut and their captions.
-struct TypeLayout {
-    ElementLayout layout{};
-    int columns = 0;
-    QStringList captions;
-};
-
-TypeLayout ReadTypeLayout(IniFile& layoutFile) {
-    const Layout read = ReadLayout(layoutFile);
-    return {read.elements, read.CutColumns(), read.CutCaptions()};
-}
-
 // The layout named by --layout, or the one of the type --type names in the catalogue, found
 // as the main window finds it: entries compared trimmed, the layout file named by the entry's
 // bytes.
-TypeLayout FindTypeLayout(const Arguments& arguments) {
+Layout FindTypeLayout(const Arguments& arguments) {
     if (arguments.layoutFile) {
         const QString& path = *arguments.layoutFile;
         ReadWholeFile(path); // a missing or unreadable layout is an error, not the defaults
         IniFile layoutFile(QFileInfo(path).absoluteFilePath(), path);
-        return ReadTypeLayout(layoutFile);
+        return ReadLayout(layoutFile);
     }
     if (!arguments.type)
         throw UsageError{QStringLiteral("the file type is missing: --type NAME or --layout "
@@ -192,7 +180,7 @@ TypeLayout FindTypeLayout(const Arguments& arguments) {
     if (!entry)
         throw UsageError{UnknownFileTypeText(*arguments.type, true)};
     IniFile layoutFile = OpenLayoutFileByBytes(ToView(*entry));
-    return ReadTypeLayout(layoutFile);
+    return ReadLayout(layoutFile);
 }
 
 // Standard output through its descriptor, not the C stream: every write reaches the system and
@@ -251,7 +239,7 @@ int RunExport(const Arguments& arguments) {
     }
     if (arguments.output && arguments.output->isEmpty())
         throw UsageError{QStringLiteral("--output needs a file name")};
-    const TypeLayout type = FindTypeLayout(arguments);
+    const Layout layout = FindTypeLayout(arguments);
 
     const QString& input = arguments.files.front();
     if (arguments.output && IsSameFile(*arguments.output, input))
@@ -260,7 +248,7 @@ int RunExport(const Arguments& arguments) {
                         .arg(QFileInfo(*arguments.output).absoluteFilePath()));
 
     // Straight from the file, chunk by chunk: memory stays small whatever the file's size.
-    const StreamSource source{input, type.layout, type.columns, type.captions};
+    const StreamSource source{input, layout};
     if (arguments.output) {
         StreamToFile(*arguments.output, source, options);
         return 0;
@@ -285,15 +273,13 @@ int RunSql(const Arguments& arguments) {
     if (!dialect)
         throw UsageError{
             QStringLiteral("unknown dialect \"%1\": duckdb or spark").arg(*arguments.dialect)};
-    const TypeLayout type = FindTypeLayout(arguments);
+    const Layout layout = FindTypeLayout(arguments);
     SqlSource source;
     source.table = arguments.table  ? *arguments.table
                    : arguments.type ? *arguments.type
                                     : QStringLiteral("records");
     source.path = arguments.path ? *arguments.path : QStringLiteral("*.txt");
-    source.layout = type.layout;
-    source.columns = type.columns;
-    source.captions = type.captions;
+    source.layout = layout;
     if (source.table.isEmpty())
         throw UsageError{QStringLiteral("--table needs a name")};
     StandardOutput().Write(SqlStatement(*dialect, source).toUtf8());

@@ -293,9 +293,11 @@ void TfTagFileViewer::btnViewRawFileClick() {
     long long recordLength = 0;
     if (!FileTypeName.isEmpty()) {
         IniFile layoutFile = OpenSelectedLayout();
-        const ElementLayout layout = ReadLayout(layoutFile).elements;
-        fieldStarts = FieldStarts(layout, NumberOfColumns);
-        recordLength = RecordLength(layout, NumberOfColumns);
+        // The elements as read now, cut as the grid cuts them (the count chosen with the type).
+        Layout layout = ReadLayout(layoutFile);
+        layout.numCols = NumberOfColumns;
+        fieldStarts = FieldStarts(layout);
+        recordLength = RecordLength(layout);
     }
     const GridCell current = strgrd->Selection().Current();
     TfRawViewOfForm::ShowRawView(dataFilePath_, std::move(fieldStarts), recordLength,

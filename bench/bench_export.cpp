@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         layout[static_cast<std::size_t>(k)] = {Fields[k].start, Fields[k].width};
         captions << QStringLiteral("Field %1").arg(k + 1);
     }
-    const ExportSource source{*text, layout, 8, captions};
+    const Layout shape = Layout::Of(layout, 8, captions);
+    const ExportSource source{*text, shape};
     const double megabytes = double(text->Text().size()) / 1e6;
     std::printf("%zu lines, %.0f MB, loaded in %.2f s\n", text->LineCount(), megabytes,
                 loadSeconds);

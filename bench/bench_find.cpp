@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     ElementLayout layout{};
     for (int k = 0; k < 8; ++k)
         layout[k] = {Fields[k].start, Fields[k].width};
-    const SearchSpace space{*text, layout, 8};
+    const Layout shape = Layout::Of(layout, 8);
+    const SearchSpace space{*text, shape};
     const QString missing = QStringLiteral("NOTPRESENTXY");
     const double grep = GrepMs({"-c", missing, BenchFilePath()});
     const double grepFolded = GrepMs({"-ci", missing, BenchFilePath()});
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer timer;
     timer.start();
-    const RecordLengthCheck check = CheckRecordLengths(*text, RecordLength(layout, 8));
+    const RecordLengthCheck check = CheckRecordLengths(*text, RecordLength(shape));
     std::printf("record-length check: %.0f ms (%zu odd of %zu)\n", Ms(timer), check.odd,
                 check.records);
     RecordGrid grid;

@@ -36,14 +36,17 @@ until [ -s "$work/display" ] && grep -q '^[0-9][0-9]*$' "$work/display"; do
 done
 display=":$(head -n 1 "$work/display")"
 export DISPLAY="$display"
-xprop -root > /dev/null 2>&1 || { echo "Xvfb on $display does not answer"; cat "$work/xvfb.log"; exit 1; }
+# Every step says where it is and is bounded, so that a hang on a busy machine is seen as such.
+echo "Xvfb accepts clients on $display after $((waited / 10)) s"
+timeout 20 xprop -root > /dev/null 2>&1 ||
+    { echo "Xvfb on $display does not answer"; cat "$work/xvfb.log"; exit 1; }
 HOME="$work" openbox > "$work/openbox.log" 2>&1 &
 wm=$!
 # openbox is ready once it has announced itself on the root window (a busy machine may take
 # a while).
 ready=no
 for _ in $(seq 1200); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id"; then
+    if timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id"; then
         ready=yes
         break
     fi
@@ -63,4 +66,6 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan-desktop.supp"
 fi
-QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 "$program" "$@"
+echo "openbox runs; starting $(basename "$program")"
+# Within CTest's bound, so that a hang ends here with what was printed so far.
+QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=0 timeout --kill-after=10 240 "$program" "$@"

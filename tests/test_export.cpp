@@ -45,7 +45,7 @@ QByteArray Exported(const QByteArray& data, const ExportOptions& options,
     const ElementLayout layout = ThreeFields();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!WriteRecords(buffer, {*text, layout, columns, captions}, options))
+    if (!WriteRecords(buffer, {*text, Layout::Of(layout, columns, captions)}, options))
         return "cancelled";
     return buffer.data();
 }
@@ -293,7 +293,7 @@ void ExportTest::oddRecordsAreCounted() {
     options.recordLength = 12;
     options.firstRow = 1;
     ExportTally tally;
-    QVERIFY(WriteRecords(buffer, {*text, layout, 3, {"A", "B", "C"}}, options, {}, &tally));
+    QVERIFY(WriteRecords(buffer, {*text, Layout::Of(layout, 3, {"A", "B", "C"})}, options, {}, &tally));
     QCOMPARE(tally.records, 3LL);
     QCOMPARE(tally.odd, 2LL);
 }
@@ -369,9 +369,10 @@ void ExportTest::streamedIsTheLoadedExport() {
     QBuffer loaded;
     loaded.open(QIODevice::WriteOnly);
     ExportTally loadedTally;
-    QVERIFY(WriteRecords(loaded, {*text, layout, 3, captions}, options, {}, &loadedTally));
+    QVERIFY(WriteRecords(loaded, {*text, Layout::Of(layout, 3, captions)}, options, {}, &loadedTally));
 
-    StreamSource source{workspace.Path("data.txt"), layout, 3, captions};
+    const Layout shape = Layout::Of(layout, 3, captions);
+    StreamSource source{workspace.Path("data.txt"), shape};
     source.chunkSize = static_cast<std::size_t>(chunkSize);
     QBuffer streamed;
     streamed.open(QIODevice::WriteOnly);
@@ -393,7 +394,8 @@ void ExportTest::streamedExportFailsWhole() {
     workspace.Write("data.txt", data);
     workspace.Write("out.csv", "old content\r\n");
     const ElementLayout layout = ThreeFields();
-    StreamSource source{workspace.Path("data.txt"), layout, 3, {"A", "B", "C"}};
+    const Layout shape = Layout::Of(layout, 3, {"A", "B", "C"});
+    StreamSource source{workspace.Path("data.txt"), shape};
     source.chunkSize = 1000;
     const QString path = workspace.Path("out.csv");
     QString said;
@@ -489,7 +491,7 @@ void ExportTest::cancelledExportLeavesNoFile() {
     const ElementLayout layout = ThreeFields();
     QList<double> reported;
     const bool finished =
-        ExportToFile(workspace.Path("out.csv"), {*text, layout, 3, {"A"}}, {}, [&](double done) {
+        ExportToFile(workspace.Path("out.csv"), {*text, Layout::Of(layout, 3, {"A"})}, {}, [&](double done) {
             reported << done;
             if (done == 1.0)
                 return cancelAtCall != -1;
@@ -529,7 +531,7 @@ void ExportTest::fullDiskKeepsTheOldFile() {
     {
         FileSizeLimit limit(4000);
         try {
-            ExportToFile(path, {*text, layout, 3, {"A", "B", "C"}}, {});
+            ExportToFile(path, {*text, Layout::Of(layout, 3, {"A", "B", "C"})}, {});
         } catch (const Error& error) {
             said = error.Text();
         }
@@ -548,7 +550,7 @@ void ExportTest::uncreatableFileSaysWhy() {
     const QString path = workspace.Path("missing/out.csv");
     QString said;
     try {
-        ExportToFile(path, {*text, layout, 3, {"A", "B", "C"}}, {});
+        ExportToFile(path, {*text, Layout::Of(layout, 3, {"A", "B", "C"})}, {});
     } catch (const Error& error) {
         said = error.Text();
     }
@@ -593,9 +595,7 @@ void ExportTest::placeholdersInCaptionsStayAsTyped() {
     SqlSource source;
     source.table = "v";
     source.path = "*.txt";
-    source.columns = 3;
-    source.layout = ThreeFields();
-    source.captions = captions;
+    source.layout = Layout::Of(ThreeFields(), 3, captions);
     QString spark = "CREATE OR REPLACE TEMPORARY VIEW `v` AS\nSELECT";
     for (int c = 0; c < 3; ++c)
         spark += QString(c ? ",\n    substring(value, " : "\n    substring(value, ") +
@@ -658,10 +658,11 @@ void ExportTest::sparkStatement() {
     SqlSource source;
     source.table = table;
     source.path = path;
-    source.columns = int(spans.size() / 2);
-    for (int c = 0; c < source.columns; ++c)
-        source.layout[static_cast<std::size_t>(c)] = {spans[2 * c], spans[2 * c + 1]};
-    source.captions = captions;
+    ElementLayout elements{};
+    const int columns = int(spans.size() / 2);
+    for (int c = 0; c < columns; ++c)
+        elements[static_cast<std::size_t>(c)] = {spans[2 * c], spans[2 * c + 1]};
+    source.layout = Layout::Of(elements, columns, captions);
     QCOMPARE(SqlStatement(SqlDialect::Spark, source), expected);
 }
 
@@ -693,10 +694,10 @@ void ExportTest::duckDbStatementNamesItsView() {
     SqlSource source;
     source.table = "my \"view\"";
     source.path = "/d/it's/*.txt";
-    source.columns = 2;
-    source.layout[0] = {1, 3};
-    source.layout[1] = {4, 0};
-    source.captions = {"A\"b", "a\"B"};
+    ElementLayout elements{};
+    elements[0] = {1, 3};
+    elements[1] = {4, 0};
+    source.layout = Layout::Of(elements, 2, {"A\"b", "a\"B"});
     const QString statement = SqlStatement(SqlDialect::DuckDb, source);
     QVERIFY2(statement.startsWith("CREATE OR REPLACE VIEW \"my \"\"view\"\"\" AS\n"),
              qPrintable(statement));

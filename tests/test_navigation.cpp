@@ -264,8 +264,8 @@ void NavigationTest::recordLengths() {
     layout[1] = {20, 5};
     layout[2] = {0, 3};
     layout[3] = {90, 0}; // no bytes: does not count
-    QCOMPARE(RecordLength(layout, 4), 24);
-    QCOMPARE(RecordLength(layout, 1), 4);
+    QCOMPARE(RecordLength(Layout::Of(layout, 4)), 24);
+    QCOMPARE(RecordLength(Layout::Of(layout, 1)), 4);
 }
 
 void NavigationTest::nextOddRecord() {

@@ -467,8 +467,8 @@ void RawEditTest::recordEndInColumnsMode() {
     f.view.SetColumnsMode(true);
     f.view.SetFieldBoundaries({1, 11});
     f.view.SetRecordLength(20);
-    QCOMPARE(RecordLength({{{1, 10}, {11, 10}, {5, 30}}}, 2), 20LL);
-    QCOMPARE(RecordLength({{{1, 10}, {11, 10}, {5, 30}}}, 3), 34LL); // the furthest end counts
+    QCOMPARE(RecordLength(Layout::Of({{{1, 10}, {11, 10}, {5, 30}}}, 2)), 20LL);
+    QCOMPARE(RecordLength(Layout::Of({{{1, 10}, {11, 10}, {5, 30}}}, 3)), 34LL); // the furthest end counts
     const QImage image = f.view.viewport()->grab().toImage();
     const QColor highlight = f.view.palette().color(QPalette::Highlight);
     const QColor base = f.view.palette().color(QPalette::Base);

@@ -663,10 +663,10 @@ void RawViewTest::fieldStarts() {
     for (int k = 0; k < MaxElements; ++k)
         layout[k] = {1 + 10 * k, 10};
     layout[2] = {11, 3}; // shares a start with element 2
-    QCOMPARE(FieldStarts(layout, 4), (std::vector<int>{1, 11, 31}));
-    QCOMPARE(FieldStarts(layout, 0), (std::vector<int>{1}));
+    QCOMPARE(FieldStarts(Layout::Of(layout, 4)), (std::vector<int>{1, 11, 31}));
+    QCOMPARE(FieldStarts(Layout::Of(layout, 0)), (std::vector<int>{1}));
     layout[0].start = 0; // a start below 1 counts as 1
-    QCOMPARE(FieldStarts(layout, 1), (std::vector<int>{1}));
+    QCOMPARE(FieldStarts(Layout::Of(layout, 1)), (std::vector<int>{1}));
 }
 
 void RawViewTest::goToLine() {

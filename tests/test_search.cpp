@@ -139,7 +139,8 @@ void SearchTest::findCell() {
     workspace.Write("data.txt", Records);
     const auto loaded = LoadTextFile(workspace.Path("data.txt"));
     const ElementLayout layout = ThreeFields();
-    const SearchSpace space{*loaded, layout, 3};
+    const Layout shape = Layout::Of(layout, 3);
+    const SearchSpace space{*loaded, shape};
     SearchOptions options;
     options.matchCase = matchCase;
     options.wholeField = wholeField;
@@ -160,7 +161,8 @@ void SearchTest::latin1File() {
     const auto loaded = LoadTextFile(workspace.Path("data.txt"));
     ElementLayout layout{};
     layout[0] = {1, 4};
-    const SearchSpace space{*loaded, layout, 1};
+    const Layout shape = Layout::Of(layout, 1);
+    const SearchSpace space{*loaded, shape};
     const std::vector<SearchPattern> patterns = SearchPatterns(QString::fromUtf8("caf\xc3\xa9"));
     QCOMPARE(patterns.size(), std::size_t(2));
     const SearchResult result =
@@ -237,7 +239,8 @@ void SearchTest::eachFormOnlyInCellsShownThatWay() {
     ElementLayout layout{};
     layout[0] = {1, 8};
     layout[1] = {9, 22};
-    const SearchSpace space{*loaded, layout, 2};
+    const Layout shape = Layout::Of(layout, 2);
+    const SearchSpace space{*loaded, shape};
     SearchOptions options;
     options.matchCase = matchCase;
     options.wholeField = wholeField;
@@ -257,7 +260,8 @@ void SearchTest::cancelledSearch() {
     const auto loaded = LoadTextFile(workspace.Path("big.txt"));
     ElementLayout layout{};
     layout[0] = {1, 20};
-    const SearchSpace space{*loaded, layout, 1};
+    const Layout shape = Layout::Of(layout, 1);
+    const SearchSpace space{*loaded, shape};
     // Cancelled at the first report, in either direction.
     for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
         int calls = 0;
@@ -312,7 +316,8 @@ void SearchTest::twoThreadsFindWhatOneFinds() {
     layout[0] = {1, 3};
     layout[1] = {4, 4};
     layout[2] = {8, 30};
-    const SearchSpace space{*loaded, layout, 3};
+    const Layout shape = Layout::Of(layout, 3);
+    const SearchSpace space{*loaded, shape};
     const std::vector<SearchPattern> patterns = SearchPatterns(text);
     SearchOptions one;
     one.matchCase = matchCase;

@@ -59,7 +59,7 @@ long long CopySizeEstimate(const RecordModel& model, const CellRange& range) {
     long long perRow = 0;
     for (int c = range.left; c <= range.right; ++c) {
         if (c < model.CutColumns())
-            perRow += std::max(model.Layout()[static_cast<std::size_t>(c)].width, 0);
+            perRow += std::max(model.Elements()[static_cast<std::size_t>(c)].width, 0);
         ++perRow; // the tab or the line end
     }
     const long long rows = range.bottom < range.top ? 0 : range.bottom - range.top + 1LL;

@@ -60,7 +60,7 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
                           CountText(static_cast<long long>(cell.size())),
                           cell.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
     }
-    const long long recordLength = RecordLength(model.Layout(), model.CutColumns());
+    const long long recordLength = RecordLength(model.RecordLayout());
     lines << QStringLiteral("Record length %1 bytes; the layout's records are %2 bytes")
                  .arg(CountText(static_cast<long long>(line.size())), CountText(recordLength));
     const bool utf8 = IsUtf8(cell);

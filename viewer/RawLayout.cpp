@@ -70,11 +70,11 @@ std::vector<long long> RulerNumbers(long long first, long long last) {
     return numbers;
 }
 
-std::vector<int> FieldStarts(const ElementLayout& layout, int count) {
+std::vector<int> FieldStarts(const Layout& layout) {
     std::vector<int> starts;
-    const int elements = std::clamp(count, 1, MaxElements);
+    const int elements = std::clamp(layout.CutColumns(), 1, MaxElements);
     for (int k = 0; k < elements; ++k)
-        starts.push_back(std::max(1, layout[static_cast<std::size_t>(k)].start));
+        starts.push_back(std::max(1, layout.elements[static_cast<std::size_t>(k)].start));
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     return starts;

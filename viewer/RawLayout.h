@@ -51,6 +51,6 @@ std::vector<long long> RulerNumbers(long long first, long long last);
 
 // The byte positions (from 1) where the fields of a file type start: element 1 always, element
 // k (2 to 27) when `count` is at least k, as records are cut; each position once, in order.
-std::vector<int> FieldStarts(const ElementLayout& layout, int count);
+std::vector<int> FieldStarts(const Layout& layout);
 
 } // namespace lintavo

@@ -77,7 +77,7 @@ ExportWriteError::ExportWriteError(const QString& reason)
 bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOptions& options,
                   const ExportProgress& progress, ExportTally* tally) {
     const LoadedText& text = source.text;
-    const RecordFormatter formatter(source.layout, source.columns, source.captions, options);
+    const RecordFormatter formatter(source.layout, options);
     const auto lineCount = static_cast<long long>(text.LineCount());
     const long long first = std::max(options.firstRow, 0LL);
     const long long last =

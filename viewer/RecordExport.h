@@ -50,9 +50,7 @@ struct ExportTally {
 
 struct ExportSource {
     const LoadedText& text;
-    const ElementLayout& layout;
-    int columns;          // elements cut, 0..27 (columns 1..columns)
-    QStringList captions; // one per column
+    const Layout& layout; // the elements cut and their captions
 };
 
 // Called about every 16 MB of input with the part of the rows done (0 to 1); false cancels.

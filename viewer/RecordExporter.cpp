@@ -78,10 +78,8 @@ bool RecordExporter::Run(ExportWindow& choices) {
     if (!MayWrite(choices, path))
         return false;
     RecordModel* model = grid_->Records();
-    QStringList captions;
-    for (int c = 0; c < model->CutColumns(); ++c)
-        captions << model->Caption(c);
-    const ExportSource source{*model->Text(), model->Layout(), model->CutColumns(), captions};
+    const Layout layout = model->RecordLayout();
+    const ExportSource source{*model->Text(), layout};
     ExportOptions options = choices.Options();
     if (choices.SelectedRowsOnly()) {
         options.firstRow = grid_->Selection().Top();
@@ -91,7 +89,7 @@ bool RecordExporter::Run(ExportWindow& choices) {
         options.firstColumn = grid_->Selection().Left();
         options.lastColumn = grid_->Selection().Right();
     }
-    options.recordLength = RecordLength(model->Layout(), model->CutColumns());
+    options.recordLength = RecordLength(layout);
     // An export that takes longer than half a second shows its progress and can be cancelled.
     const std::unique_ptr<QProgressDialog> progress = MakeProgressWindow(
         &choices, QString::fromLatin1(msg::Exporting).arg(QFileInfo(path).fileName()),

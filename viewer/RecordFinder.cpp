@@ -101,7 +101,8 @@ SearchResult RecordFinder::RunSearch(SearchDirection direction) {
     RecordModel* model = grid_->Records();
     SearchResult result;
     if (RecordsLoaded() && model->CutColumns() > 0) {
-        const SearchSpace space{*model->Text(), model->Layout(), model->CutColumns()};
+        const Layout layout = model->RecordLayout();
+        const SearchSpace space{*model->Text(), layout};
         // A search that takes longer than half a second shows its progress and can be
         // cancelled.
         const std::unique_ptr<QProgressDialog> progress =
@@ -220,7 +221,7 @@ bool RecordFinder::GoToRecordNumber(const QString& typed) {
 
 const RecordLengthCheck& RecordFinder::LengthCheck() {
     RecordModel* model = grid_->Records();
-    const long long length = RecordLength(model->Layout(), model->CutColumns());
+    const long long length = RecordLength(model->RecordLayout());
     if (checkedText_ != model->Text() || checkedLength_ != length) {
         check_ = lintavo::CheckRecordLengths(*model->Text(), length);
         checkedText_ = model->Text();

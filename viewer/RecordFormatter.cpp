@@ -135,10 +135,10 @@ void AppendField(std::string& out, std::string_view field, ExportFormat format,
 
 } // namespace
 
-RecordFormatter::RecordFormatter(const ElementLayout& layout, int columns,
-                                 const QStringList& captions, const ExportOptions& options)
-    : layout_(layout), options_(options) {
-    const int allColumns = std::clamp(columns, 0, MaxElements);
+RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& options)
+    : layout_(layout.elements), options_(options) {
+    const int allColumns = layout.CutColumns();
+    const QStringList& captions = layout.captions;
     lastColumn_ = options.lastColumn < 0 ? allColumns
                                          : std::clamp(options.lastColumn + 1, 0, allColumns);
     firstColumn_ = std::clamp(options.firstColumn, 0, lastColumn_);
@@ -152,7 +152,7 @@ RecordFormatter::RecordFormatter(const ElementLayout& layout, int columns,
     for (int c = firstColumn_; c < lastColumn_; ++c) {
         plainRoom_ += 1;
         widthSum_ += static_cast<unsigned long long>(
-            std::max(layout[static_cast<std::size_t>(c)].width, 0));
+            std::max(layout_[static_cast<std::size_t>(c)].width, 0));
     }
     std::string scratch;
     if (json_) {

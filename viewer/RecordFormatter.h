@@ -16,8 +16,7 @@ namespace lintavo {
 
 class RecordFormatter {
 public:
-    RecordFormatter(const ElementLayout& layout, int columns, const QStringList& captions,
-                    const ExportOptions& options);
+    RecordFormatter(const Layout& layout, const ExportOptions& options);
 
     // The captions line (CSV, TSV, when asked for), its end included; empty otherwise.
     const std::string& Header() const { return header_; }
@@ -30,7 +29,7 @@ public:
     }
 
 private:
-    const ElementLayout& layout_;
+    const ElementLayout& layout_; // the elements of the layout given
     ExportOptions options_;
     int firstColumn_ = 0;
     int lastColumn_ = 0; // exclusive

@@ -4,10 +4,10 @@
 
 namespace lintavo {
 
-long long RecordLength(const ElementLayout& layout, int columns) {
+long long RecordLength(const Layout& layout) {
     long long end = 0;
-    for (int k = 0; k < std::min(columns, MaxElements); ++k) {
-        const ElementSpan& span = layout[static_cast<std::size_t>(k)];
+    for (int k = 0; k < layout.CutColumns(); ++k) {
+        const ElementSpan& span = layout.elements[static_cast<std::size_t>(k)];
         if (span.width <= 0)
             continue;
         const long long first = span.start < 1 ? 1 : span.start;

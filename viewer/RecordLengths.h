@@ -9,9 +9,9 @@
 
 namespace lintavo {
 
-// The layout's record length: the end of its furthest element (of the first `columns`, at most
+// The layout's record length: the end of its furthest element (of the elements cut, at most
 // 27), positions counted from 1; 0 when no element has a byte.
-long long RecordLength(const ElementLayout& layout, int columns);
+long long RecordLength(const Layout& layout);
 
 // The length of a line in bytes, its line break not counted.
 inline std::size_t LineLength(const LoadedText& text, std::size_t row) {

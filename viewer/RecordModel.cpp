@@ -109,6 +109,10 @@ void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const Eleme
     EmitAllDataChanged();
 }
 
+Layout RecordModel::RecordLayout() const {
+    return Layout::Of(layout_, cutColumns_, captions_);
+}
+
 void RecordModel::EmitAllDataChanged() {
     if (dataRows_ > 0 && !captions_.isEmpty())
         emit dataChanged(index(0, 0), index(dataRows_ - 1, static_cast<int>(captions_.size()) - 1));

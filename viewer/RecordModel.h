@@ -52,8 +52,10 @@ public:
     // What the cells are cut from: the loaded text (none before a load), where each element
     // lies, and how many columns are cut (the others stay empty).
     const LoadedText* Text() const { return text_.get(); }
-    const ElementLayout& Layout() const { return layout_; }
+    const ElementLayout& Elements() const { return layout_; }
     int CutColumns() const { return cutColumns_; }
+    // The layout of what is shown: the elements cut, with the grid's captions.
+    lintavo::Layout RecordLayout() const;
 
     // The raw bytes of a data cell, as cut from the line.
     std::string_view CellBytes(int row, int column) const;

@@ -72,20 +72,20 @@ public:
     // The matching columns of a row in order, from `first` to `last` (inclusive, within the
     // columns cut); -1 for none.
     int FirstColumn(std::size_t row, int first, int last) const {
-        for (int c = std::max(first, 0); c <= std::min(last, space_.columns - 1); ++c)
+        for (int c = std::max(first, 0); c <= std::min(last, space_.layout.CutColumns() - 1); ++c)
             if (ColumnMatches(row, c))
                 return c;
         return -1;
     }
     int LastColumn(std::size_t row, int first, int last) const {
-        for (int c = std::min(last, space_.columns - 1); c >= std::max(first, 0); --c)
+        for (int c = std::min(last, space_.layout.CutColumns() - 1); c >= std::max(first, 0); --c)
             if (ColumnMatches(row, c))
                 return c;
         return -1;
     }
     int LastColumnIndex() const {
-        return options_.column >= 0 ? std::min(options_.column, space_.columns - 1)
-                                    : space_.columns - 1;
+        return options_.column >= 0 ? std::min(options_.column, space_.layout.CutColumns() - 1)
+                                    : space_.layout.CutColumns() - 1;
     }
     int FirstColumnIndex() const { return options_.column >= 0 ? options_.column : 0; }
 
@@ -226,7 +226,7 @@ private:
     bool ColumnMatches(std::size_t row, int column) const {
         if (options_.column >= 0 && column != options_.column)
             return false;
-        const ElementSpan& span = space_.layout[static_cast<std::size_t>(column)];
+        const ElementSpan& span = space_.layout.elements[static_cast<std::size_t>(column)];
         return CellMatches(ExtractElement(space_.text.Line(row), span.start, span.width), patterns_,
                            options_);
     }
@@ -355,7 +355,8 @@ SearchResult FindCell(const SearchSpace& space, const std::vector<SearchPattern>
                       const SearchProgress& progress) {
     SearchResult result;
     const std::size_t rows = space.text.LineCount();
-    if (rows == 0 || space.columns <= 0 || patterns.empty() || options.column >= space.columns)
+    if (rows == 0 || space.layout.CutColumns() <= 0 || patterns.empty() ||
+        options.column >= space.layout.CutColumns())
         return result;
     Searcher searcher(space, patterns, options, progress);
     const int firstColumn = searcher.FirstColumnIndex();

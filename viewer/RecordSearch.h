@@ -22,11 +22,10 @@ struct SearchOptions {
     std::size_t splitBytes = std::size_t{16} << 20;
 };
 
-// The cells searched: the loaded lines cut by the layout into `columns` columns (at most 27).
+// The cells searched: the loaded lines cut by the layout into its cut columns (at most 27).
 struct SearchSpace {
     const LoadedText& text;
-    const ElementLayout& layout;
-    int columns;
+    const Layout& layout;
 };
 
 enum class SearchDirection { Forward, Backward };

@@ -48,8 +48,8 @@ QString DuckDbStatement(const SqlSource& source, const QStringList& names) {
                        "    FROM files)\n"
                        "SELECT")
             .arg(QuoteIdentifier(SqlDialect::DuckDb, source.table), StringLiteral(source.path));
-    for (int c = 0; c < source.columns; ++c) {
-        const ElementSpan& span = source.layout[static_cast<std::size_t>(c)];
+    for (int c = 0; c < source.layout.CutColumns(); ++c) {
+        const ElementSpan& span = source.layout.elements[static_cast<std::size_t>(c)];
         const QString element = span.width <= 0
                                     ? QStringLiteral("''")
                                     : DuckDbElement(std::max(span.start, 1), span.width);
@@ -57,7 +57,7 @@ QString DuckDbStatement(const SqlSource& source, const QStringList& names) {
                          .arg(c == 0 ? QString() : QStringLiteral(","), element,
                               QuoteIdentifier(SqlDialect::DuckDb, names[c]));
     }
-    if (source.columns == 0)
+    if (source.layout.CutColumns() == 0)
         statement += QStringLiteral("\n    line_number");
     statement += QStringLiteral("\nFROM numbered\nORDER BY filename, line_number;\n");
     return statement;
@@ -66,8 +66,8 @@ QString DuckDbStatement(const SqlSource& source, const QStringList& names) {
 QString SparkStatement(const SqlSource& source, const QStringList& names) {
     QString statement = QStringLiteral("CREATE OR REPLACE TEMPORARY VIEW %1 AS\nSELECT")
                             .arg(QuoteIdentifier(SqlDialect::Spark, source.table));
-    for (int c = 0; c < source.columns; ++c) {
-        const ElementSpan& span = source.layout[static_cast<std::size_t>(c)];
+    for (int c = 0; c < source.layout.CutColumns(); ++c) {
+        const ElementSpan& span = source.layout.elements[static_cast<std::size_t>(c)];
         const QString element = span.width <= 0 ? QStringLiteral("''")
                                                 : QStringLiteral("substring(value, %1, %2)")
                                                       .arg(QString::number(std::max(span.start, 1)),
@@ -76,7 +76,7 @@ QString SparkStatement(const SqlSource& source, const QStringList& names) {
                          .arg(c == 0 ? QString() : QStringLiteral(","), element,
                               QuoteIdentifier(SqlDialect::Spark, names[c]));
     }
-    if (source.columns == 0)
+    if (source.layout.CutColumns() == 0)
         statement += QStringLiteral("\n    value");
     statement +=
         QStringLiteral("\nFROM text.%1;\n").arg(QuoteIdentifier(SqlDialect::Spark, source.path));
@@ -99,14 +99,13 @@ QString QuoteIdentifier(SqlDialect dialect, const QString& name) {
 }
 
 QString SqlStatement(SqlDialect dialect, const SqlSource& source) {
-    SqlSource clamped = source;
-    clamped.columns = std::clamp(source.columns, 0, MaxElements);
-    QStringList captions = source.captions.mid(0, clamped.columns);
-    while (captions.size() < clamped.columns)
+    const int columns = source.layout.CutColumns();
+    QStringList captions = source.layout.captions.mid(0, columns);
+    while (captions.size() < columns)
         captions.append(QString());
     const QStringList names = UniqueKeys(captions, Qt::CaseInsensitive);
-    return dialect == SqlDialect::DuckDb ? DuckDbStatement(clamped, names)
-                                         : SparkStatement(clamped, names);
+    return dialect == SqlDialect::DuckDb ? DuckDbStatement(source, names)
+                                         : SparkStatement(source, names);
 }
 
 } // namespace lintavo

@@ -31,9 +31,7 @@ std::optional<SqlDialect> ParseSqlDialect(const QString& name);
 struct SqlSource {
     QString table;        // the view the statement creates
     QString path;         // the files: a path or a glob
-    ElementLayout layout; // where each element lies
-    int columns = 0;      // elements cut, 0..27
-    QStringList captions; // one per column
+    Layout layout;        // the elements cut and their captions
 };
 
 // The name quoted as an identifier: "name" for DuckDB, `name` for Spark SQL, the quote

@@ -84,7 +84,7 @@ void FormatLines(const RecordFormatter& formatter, const Chunk& chunk, std::size
 bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptions& options,
                    const ExportProgress& progress, ExportTally* tally) {
     RegularFile file(source.path);
-    const RecordFormatter formatter(source.layout, source.columns, source.captions, options);
+    const RecordFormatter formatter(source.layout, options);
     const long long firstRow = std::max(options.firstRow, 0LL);
     const long long lastRow = options.lastRow; // -1: to the end
     const auto total = static_cast<double>(file.Size());

@@ -11,10 +11,8 @@
 namespace lintavo {
 
 struct StreamSource {
-    QString path; // the data file
-    const ElementLayout& layout;
-    int columns;
-    QStringList captions;
+    QString path;         // the data file
+    const Layout& layout; // the elements cut and their captions
     std::size_t chunkSize = std::size_t{8} << 20; // the bytes read at a time
 };
 
