@@ -35,6 +35,22 @@ QString DecodeBytes(std::string_view bytes) {
     return DecodeBytesAs(bytes, !ascii && IsUtf8(bytes));
 }
 
+void AppendShownAsUtf8(std::string& out, std::string_view bytes) {
+    if (IsUtf8(bytes)) {
+        out.append(bytes);
+        return;
+    }
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+}
+
 bool IsUtf8(std::string_view bytes) {
     return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
 }

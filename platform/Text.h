@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
 #include <string_view>
 
 namespace lintavo {
@@ -15,6 +16,9 @@ std::string_view TrimBytes(std::string_view bytes);
 // Stored bytes as screen text: UTF-8 where the bytes are valid UTF-8, otherwise one character
 // per byte (Latin-1). No byte is dropped, a byte-order mark included.
 QString DecodeBytes(std::string_view bytes);
+// The same rule with UTF-8 out: appends the bytes to `out` as they are where they are valid
+// UTF-8, otherwise each byte as the UTF-8 of its Latin-1 character (for writing files).
+void AppendShownAsUtf8(std::string& out, std::string_view bytes);
 // Whether the bytes are valid UTF-8, and the bytes decoded as UTF-8 or as Latin-1.
 bool IsUtf8(std::string_view bytes);
 QString DecodeBytesAs(std::string_view bytes, bool utf8);

@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "DeviceWrite.h"
+
 #include "FileErrors.h"
 #include "LineRule.h"
 #include "RegularFile.h"
@@ -37,13 +39,6 @@ QByteArray ReadToEnd(RegularFile& file, const QString& path) {
     return content;
 }
 
-QString ReasonOf(const QFileDevice& file) {
-    QString reason = file.errorString();
-    if (!reason.endsWith(QLatin1Char('.')))
-        reason += QLatin1Char('.');
-    return reason;
-}
-
 } // namespace
 
 QByteArray ReadWholeFile(const QString& path) {
@@ -60,23 +55,16 @@ bool WriteFileAtomically(const QString& path, const QByteArray& content, QString
     QSaveFile file(path);
     // Unbuffered, so that a failed write (a full disk) is seen by write() and not lost in a flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *reason = ReasonOf(file);
+        *reason = DeviceErrorReason(file);
         return false;
     }
-    // A write that stops part way (the disk filled up) returns what it wrote and leaves no
-    // reason; the next write of the rest fails at once with the system's reason.
-    qsizetype written = 0;
-    while (written < content.size()) {
-        const qint64 got = file.write(content.constData() + written, content.size() - written);
-        if (got <= 0) {
-            *reason = ReasonOf(file);
-            file.cancelWriting();
-            return false;
-        }
-        written += static_cast<qsizetype>(got);
+    if (!WriteAllBytes(file, content.constData(), static_cast<std::size_t>(content.size()))) {
+        *reason = DeviceErrorReason(file);
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
-        *reason = ReasonOf(file);
+        *reason = DeviceErrorReason(file);
         return false;
     }
     return true;

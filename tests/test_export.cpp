@@ -99,6 +99,7 @@ private slots:
     void outputThatIsNoFile_data();
     void outputThatIsNoFile();
     void unknownTypeWithoutCatalogue();
+    void consoleCommandsNeedNoPlatform();
 };
 
 void ExportTest::formats_data() {
@@ -1009,6 +1010,28 @@ void ExportTest::unknownTypeWithoutCatalogue() {
                               "FileTypes.txt in %1. A layout file can also be named with --layout "
                               "FILE.ini.\nTry 'lintavo export --help'.\n")
                           .arg(QDir(workspace.Path("")).absolutePath()));
+}
+
+// The console commands make no GUI: they run where no platform plugin can be loaded at all.
+void ExportTest::consoleCommandsNeedNoPlatform() {
+    Workspace workspace;
+    WriteCommandFiles(workspace);
+    for (const QStringList& arguments :
+         {QStringList{"export", "--help"}, QStringList{"export", "--type", "T", "data.txt"},
+          QStringList{"sql", "--type", "T", "--dialect", "spark"}}) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "does-not-exist");
+        environment.remove("DISPLAY");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(workspace.Path(""));
+        program.start(LINTAVO_PROGRAM, arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!program.readAllStandardOutput().isEmpty());
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
 }
 
 QTEST_GUILESS_MAIN(ExportTest)

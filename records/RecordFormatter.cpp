@@ -53,18 +53,6 @@ std::string_view WithoutLeadingBlanks(std::string_view field) {
     return start == std::string_view::npos ? std::string_view{} : field.substr(start);
 }
 
-void AppendLatin1AsUtf8(std::string& out, std::string_view bytes) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-}
-
 void AppendCsv(std::string& out, std::string_view field, unsigned needs) {
     if (!(needs & CsvQuote)) {
         out.append(field);
@@ -115,10 +103,11 @@ void AppendJson(std::string& out, std::string_view field, unsigned needs) {
 void AppendField(std::string& out, std::string_view field, ExportFormat format,
                  std::string& scratch) {
     const unsigned needs = NeedsOf(field);
-    if ((needs & HighByte) && !IsUtf8(field)) {
+    if (needs & HighByte) {
+        // As the grid shows the field; the special characters are all ASCII, so the needs stay.
         scratch.clear();
-        AppendLatin1AsUtf8(scratch, field);
-        field = scratch; // the special characters are all ASCII: the needs stay the same
+        AppendShownAsUtf8(scratch, field);
+        field = scratch;
     }
     switch (format) {
     case ExportFormat::Csv:

@@ -1,5 +1,6 @@
 #include "RecordExport.h"
 
+#include "DeviceWrite.h"
 #include "FileErrors.h"
 #include "Messages.h"
 #include "OutputTarget.h"
@@ -26,15 +27,6 @@ constexpr std::size_t WriteSize = std::size_t{4} << 20;
 // Progress is reported after about this much input.
 constexpr std::size_t ProgressStep = std::size_t{16} << 20;
 
-QString ReasonOf(const QIODevice& device) {
-    QString reason = device.errorString();
-    if (reason.isEmpty())
-        reason = QStringLiteral("Unknown error");
-    if (!reason.endsWith(QLatin1Char('.')))
-        reason += QLatin1Char('.');
-    return reason;
-}
-
 // Writes the buffer to the device once it holds WriteSize bytes, and at the end.
 class BufferedOutput {
 public:
@@ -59,16 +51,8 @@ private:
 } // namespace
 
 void WriteAll(QIODevice& device, std::string_view bytes) {
-    // A write that stops part way (the disk filled up) returns what it wrote; the next write of
-    // the rest fails with the reason.
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const qint64 got =
-            device.write(bytes.data() + written, static_cast<qint64>(bytes.size() - written));
-        if (got <= 0)
-            throw ExportWriteError(ReasonOf(device));
-        written += static_cast<std::size_t>(got);
-    }
+    if (!WriteAllBytes(device, bytes.data(), bytes.size()))
+        throw ExportWriteError(DeviceErrorReason(device));
 }
 
 ExportWriteError::ExportWriteError(const QString& reason)
@@ -127,7 +111,7 @@ bool WriteToFile(const QString& path, const std::function<bool(QIODevice&)>& wri
         if (!target.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
                          QFileDevice::AutoCloseHandle)) {
             ::close(fd);
-            throw CannotCreateFileError(path, ReasonOf(target));
+            throw CannotCreateFileError(path, DeviceErrorReason(target));
         }
         try {
             return write(target);
@@ -143,7 +127,7 @@ bool WriteToFile(const QString& path, const std::function<bool(QIODevice&)>& wri
     // Unbuffered: the records are written in large pieces, and a failed write (a full disk) is
     // seen by write() and not lost in a flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw CannotCreateFileError(path, ReasonOf(file));
+        throw CannotCreateFileError(path, DeviceErrorReason(file));
     try {
         if (!write(file)) {
             file.cancelWriting();
@@ -154,7 +138,7 @@ bool WriteToFile(const QString& path, const std::function<bool(QIODevice&)>& wri
         throw CannotCreateFileError(path, error.Reason());
     }
     if (!file.commit())
-        throw CannotCreateFileError(path, ReasonOf(file));
+        throw CannotCreateFileError(path, DeviceErrorReason(file));
     return true;
 }
 

@@ -48,24 +48,21 @@ RecordFinder::RecordFinder(QWidget* window, RecordGrid* grid)
     connect(grid->Records(), &QAbstractItemModel::dataChanged, this,
             [this] { checkedText_ = nullptr; });
     connect(actFind, &QAction::triggered, this, [this] { RunGuarded([this] { Find(); }); });
-    connect(actFindNext, &QAction::triggered, this, [this] {
-        RunGuarded([this] {
+    // F3 and Shift+F3: the last search again, forward or back (the Find window when there is
+    // none yet).
+    const auto repeat = [this](SearchDirection direction) {
+        RunGuarded([this, direction] {
             if (lastText_.isEmpty())
                 return Find();
-            const QString note = Search(SearchDirection::Forward);
+            const QString note = Search(direction);
             if (!note.isEmpty())
                 QToolTip::showText(grid_->mapToGlobal(QPoint(20, 20)), note, grid_);
         });
-    });
-    connect(actFindPrevious, &QAction::triggered, this, [this] {
-        RunGuarded([this] {
-            if (lastText_.isEmpty())
-                return Find();
-            const QString note = Search(SearchDirection::Backward);
-            if (!note.isEmpty())
-                QToolTip::showText(grid_->mapToGlobal(QPoint(20, 20)), note, grid_);
-        });
-    });
+    };
+    connect(actFindNext, &QAction::triggered, this,
+            [repeat] { repeat(SearchDirection::Forward); });
+    connect(actFindPrevious, &QAction::triggered, this,
+            [repeat] { repeat(SearchDirection::Backward); });
     connect(actGoToRecord, &QAction::triggered, this,
             [this] { RunGuarded([this] { GoToRecord(); }); });
     connect(actCheckRecordLengths, &QAction::triggered, this,

@@ -133,13 +133,18 @@ GridCell RecordGrid::CellAt(const QPoint& point) const {
     const long long row = TopRow() + static_cast<long long>(point.y() - HeaderHeight) / RowPitch;
     if (row >= DataRowCount())
         return {};
-    long long x = point.x() + static_cast<long long>(horizontalScrollBar()->value());
+    const int column = ColumnAtX(point.x());
+    return column >= 0 ? GridCell{static_cast<int>(row), column} : GridCell{};
+}
+
+int RecordGrid::ColumnAtX(int x) const {
+    long long left = x + static_cast<long long>(horizontalScrollBar()->value());
     for (int c = 0; c < static_cast<int>(sections_.size()); ++c) {
-        x -= sections_[static_cast<std::size_t>(c)];
-        if (x < 0)
-            return {static_cast<int>(row), c};
+        left -= sections_[static_cast<std::size_t>(c)];
+        if (left < 0)
+            return c;
     }
-    return {};
+    return -1;
 }
 
 void RecordGrid::SelectCell(GridCell cell, bool extend) {
@@ -307,16 +312,10 @@ void RecordGrid::mouseMoveEvent(QMouseEvent* event) {
         row = TopRow() - 1LL;
     else if (point.y() >= viewport()->height())
         row = TopRow() + static_cast<long long>(RowsPerPage());
-    const long long x = point.x() + static_cast<long long>(horizontalScrollBar()->value());
-    int column = ColumnCount() - 1;
-    long long left = 0;
-    for (int c = 0; c < ColumnCount(); ++c) {
-        left += sections_[static_cast<std::size_t>(c)];
-        if (x < left) {
-            column = c;
-            break;
-        }
-    }
+    // Past the last column: the last one.
+    int column = ColumnAtX(point.x());
+    if (column < 0)
+        column = ColumnCount() - 1;
     SelectCell({static_cast<int>(std::clamp<long long>(row, 0, DataRowCount() - 1)), column}, true);
 }
 

@@ -93,6 +93,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The column at x in the viewport (scrolling counted); -1 past the last column.
+    int ColumnAtX(int x) const;
     void ShapeChanged();
     void UpdateScrollBars();
     long long ColumnLeft(int column) const; // in the content, before sideways scrolling

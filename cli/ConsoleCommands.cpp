@@ -1,6 +1,7 @@
 #include "ConsoleCommands.h"
 
 #include "Catalogue.h"
+#include "DeviceWrite.h"
 #include "Error.h"
 #include "FileTypeLookup.h"
 #include "IniFile.h"
@@ -189,23 +190,14 @@ class StandardOutput {
 public:
     StandardOutput() {
         if (!out_.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw Failed(out_.errorString());
+            throw Failed(DeviceErrorReason(out_));
     }
     QFile& Device() { return out_; }
     void Write(const QByteArray& bytes) {
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const qint64 got = out_.write(bytes.constData() + written, bytes.size() - written);
-            if (got <= 0)
-                throw Failed(out_.errorString());
-            written += got;
-        }
+        if (!WriteAllBytes(out_, bytes.constData(), static_cast<std::size_t>(bytes.size())))
+            throw Failed(DeviceErrorReason(out_));
     }
-    static Error Failed(QString reason) {
-        if (reason.isEmpty())
-            reason = QStringLiteral("Unknown error");
-        if (!reason.endsWith(QLatin1Char('.')))
-            reason += QLatin1Char('.');
+    static Error Failed(const QString& reason) {
         return Error(QStringLiteral("Cannot write to standard output. ") + reason);
     }
 
