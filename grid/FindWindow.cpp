@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "Messages.h"
+#include "Trace.h"
 #include "WindowPlacement.h"
 
 #include <QCheckBox>
@@ -103,6 +104,8 @@ void FindWindow::SetQuery(const QString& text, const SearchOptions& options) {
 void FindWindow::Search(SearchDirection direction) {
     lblNote->clear();
     lblNote->setText(runner_(direction));
+    if (Tracing())
+        TraceEvent("find note " + lblNote->text().toStdString());
 }
 
 void FindWindow::PlaceAsideOwner(const QRect& avoid) {

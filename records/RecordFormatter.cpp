@@ -184,7 +184,8 @@ void RecordFormatter::AppendRecord(std::string& out, std::string_view line,
         char* const begin = out.data() + old;
         char* at = begin;
         const auto put = [&at](std::string_view bytes) {
-            std::memcpy(at, bytes.data(), bytes.size());
+            if (!bytes.empty()) // an empty field may have no bytes at all
+                std::memcpy(at, bytes.data(), bytes.size());
             at += bytes.size();
         };
         for (int c = firstColumn_; c < lastColumn_; ++c) {

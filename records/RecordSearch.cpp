@@ -318,6 +318,8 @@ std::size_t FindBytes(std::string_view text, std::string_view pattern, bool matc
         return std::string_view::npos;
     if (pattern.empty())
         return from;
+    if (text.size() - from < pattern.size())
+        return std::string_view::npos; // also keeps an empty cell's null bytes from memmem
     const void* found =
         ::memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
     return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
