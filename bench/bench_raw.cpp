@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -21,6 +22,10 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,15 +77,60 @@ QString OneLineFile(std::size_t size) {
     return path;
 }
 
+// The baseline of the first screen: reading the whole file into one buffer and finding its line
+// feeds with memchr, on one thread; the count of line feeds through `lineFeeds`.
+double ReadAndFindLineFeedsMs(const QString& path, std::size_t& lineFeeds) {
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return -1;
+    const std::size_t size = static_cast<std::size_t>(QFileInfo(path).size());
+    std::unique_ptr<char[]> data(new char[size + 1]);
+    std::size_t filled = 0;
+    lineFeeds = 0;
+    constexpr std::size_t Piece = std::size_t{4} << 20;
+    while (filled < size) {
+        const ssize_t got = ::read(fd, data.get() + filled, std::min(Piece, size - filled));
+        if (got <= 0)
+            break;
+        const char* at = data.get() + filled;
+        const char* end = at + got;
+        while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
+            ++lineFeeds;
+            ++at;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return Ms(timer);
+}
+
 void Measure(const QString& path, const char* label, bool keystroke) {
     const double sizeMb = double(QFileInfo(path).size()) / 1048576.0;
+    std::size_t lineFeeds = 0;
+    const double baselineMs = ReadAndFindLineFeedsMs(path, lineFeeds);
     QElapsedTimer timer;
     timer.start();
     TfRawViewOfForm raw;
     raw.RawFileName = path;
-    raw.show(); // reads the file while being shown
+    bool painted = false;
+    QObject::connect(raw.mmo, &RawTextView::FirstScreenPainted, [&] { painted = true; });
+    raw.show(); // shows the first bytes, reads the rest in the background
     Paint(raw);
     const double firstMs = Ms(timer);
+    if (raw.Reading()) {
+        QEventLoop loop;
+        QObject::connect(&raw, &TfRawViewOfForm::ReadEnded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const double wholeMs = Ms(timer);
+    std::printf("%s: first screen painted %.1f ms (%s), %.2fx the baseline of reading the file "
+                "and finding its %zu line feeds with memchr %.0f ms (target at most 2x); the "
+                "whole text read %.0f ms\n",
+                label, firstMs, painted ? "painted" : "NOT PAINTED", firstMs / baselineMs,
+                lineFeeds, baselineMs, wholeMs);
+    std::fflush(stdout);
     timer.restart();
     Key(raw.mmo, Qt::Key_End, Qt::ControlModifier);
     Paint(raw);
