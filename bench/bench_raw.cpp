@@ -1,4 +1,6 @@
-// The raw view on big files: from the window asked to show to its first screen painted, to the
+// The raw view on big files: from the window asked to show to its first screen painted (against
+// reading the file and finding its line feeds), to the whole text read, to closing the window
+// during the read, to the
 // end of the text (Ctrl+End, the scroll bar dragged to the bottom), a keystroke at the end, and
 // the peak memory; keystrokes inside a line of 100 MB, Page Down after a paste of 20 MB, and
 // Ctrl+A, Ctrl+C of a file of a million lines (--copy-all: of the benchmark file), with the
@@ -7,6 +9,7 @@
 // (for screenshots).
 #include "BenchData.h"
 #include "Fonts.h"
+#include "HugeBuffer.h"
 #include "LoadedText.h"
 #include "MessageDialog.h"
 #include "TfRawViewOfForm.h"
@@ -24,7 +27,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
 #include <fstream>
 #include <string>
@@ -77,39 +79,45 @@ QString OneLineFile(std::size_t size) {
     return path;
 }
 
-// The baseline of the first screen: reading the whole file into one buffer and finding its line
-// feeds with memchr, on one thread; the count of line feeds through `lineFeeds`.
+// The baseline of the first screen, as bench_load's: read the whole file into one fresh buffer
+// with huge pages asked for, and record every LF found with memchr into an array also backed by
+// huge pages; the count of line feeds through `lineFeeds`.
 double ReadAndFindLineFeedsMs(const QString& path, std::size_t& lineFeeds) {
     QElapsedTimer timer;
     timer.start();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         return -1;
-    const std::size_t size = static_cast<std::size_t>(QFileInfo(path).size());
-    std::unique_ptr<char[]> data(new char[size + 1]);
+    const auto size = static_cast<std::size_t>(QFileInfo(path).size());
+    HugeBuffer bytes(size);
     std::size_t filled = 0;
-    lineFeeds = 0;
-    constexpr std::size_t Piece = std::size_t{4} << 20;
     while (filled < size) {
-        const ssize_t got = ::read(fd, data.get() + filled, std::min(Piece, size - filled));
+        const ssize_t got = ::read(fd, bytes.Data() + filled, size - filled);
         if (got <= 0)
             break;
-        const char* at = data.get() + filled;
-        const char* end = at + got;
-        while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
-            ++lineFeeds;
-            ++at;
-        }
         filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    HugeBuffer index(size / 32 * sizeof(std::uint64_t) + 4096);
+    lineFeeds = 0;
+    const char* at = bytes.Data();
+    const char* end = bytes.Data() + filled;
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
+        if ((lineFeeds + 1) * sizeof(std::uint64_t) > index.Capacity())
+            index.Resize(index.Capacity() * 2);
+        reinterpret_cast<std::uint64_t*>(index.Data())[lineFeeds++] = at - bytes.Data() + 1;
+        ++at;
+    }
     return Ms(timer);
 }
 
 void Measure(const QString& path, const char* label, bool keystroke) {
     const double sizeMb = double(QFileInfo(path).size()) / 1048576.0;
+    // The best of three: the machine's other work makes single runs vary widely.
     std::size_t lineFeeds = 0;
-    const double baselineMs = ReadAndFindLineFeedsMs(path, lineFeeds);
+    double baselineMs = ReadAndFindLineFeedsMs(path, lineFeeds);
+    for (int i = 0; i < 2; ++i)
+        baselineMs = std::min(baselineMs, ReadAndFindLineFeedsMs(path, lineFeeds));
     QElapsedTimer timer;
     timer.start();
     TfRawViewOfForm raw;
@@ -187,8 +195,31 @@ void Measure(const QString& path, const char* label, bool keystroke) {
     timer.restart();
     raw.mmo->SetLoadedText(std::move(text));
     Paint(raw);
-    std::printf("%s: again, reading alone %.0f ms, then the view's first screen %.1f ms\n", label,
-                readMs, Ms(timer));
+    const double againMs = Ms(timer);
+    std::size_t feeds = 0;
+    const double warmBaselineMs = ReadAndFindLineFeedsMs(path, feeds);
+    std::printf("%s: again, reading alone %.0f ms, then the view's first screen %.1f ms; read + "
+                "memchr now %.0f ms\n",
+                label, readMs, againMs, warmBaselineMs);
+    std::fflush(stdout);
+}
+
+// Closing the window while the rest of the file is still being read: how long the close waits
+// for the read to stop.
+void MeasureCloseDuringRead(const QString& path, const char* label) {
+    QElapsedTimer timer;
+    bool reading = false;
+    {
+        TfRawViewOfForm raw;
+        raw.RawFileName = path;
+        raw.show();
+        Paint(raw);
+        reading = raw.Reading();
+        timer.start();
+        raw.close();
+    }
+    std::printf("%s: closed during the read (%s) in %.1f ms\n", label,
+                reading ? "was reading" : "READ HAD ENDED", Ms(timer));
     std::fflush(stdout);
 }
 
@@ -348,8 +379,10 @@ int main(int argc, char** argv) {
     }
     GenerateFixedWidthFile(BenchFilePath(), BenchFileLines());
     const bool onlyOneLine = arguments.contains("--one-line");
-    if (!onlyOneLine)
+    if (!onlyOneLine) {
         Measure(BenchFilePath(), "fixed-width file", true);
+        MeasureCloseDuringRead(BenchFilePath(), "fixed-width file");
+    }
     if (onlyOneLine || arguments.contains("--both"))
         Measure(OneLineFile(100'000'000), "one line without blanks", false);
     if (!onlyOneLine)

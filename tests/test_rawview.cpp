@@ -217,6 +217,7 @@ private slots:
     void findText();
     void findWindowAndF3();
     void longSearchCancels();
+    void searchWaitsForTheRead();
 };
 
 void RawViewTest::initTestCase() {
@@ -1140,6 +1141,27 @@ void RawViewTest::longSearchCancels() {
     // Not cancelled, it reaches the end.
     QCOMPARE(f.view.FindText("needle", false, SearchDirection::Forward), QString());
     QCOMPARE(f.view.Anchor(), std::size_t(40'000'000));
+}
+
+void RawViewTest::searchWaitsForTheRead() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    const QByteArray content = QByteArray(5000, 'h') + "\nthe needle\n";
+    workspace.Write("data.txt", content);
+    HeldRead hold(100);
+    FormFixture f(workspace.Path("data.txt"));
+    int waits = 0;
+    const LoadProgressWatcher previous = SetLoadProgressWatcher([&](QProgressDialog&) {
+        ++waits;
+        hold.Release();
+    });
+    const QString note = f.form.mmo->FindText("NEEDLE", false, SearchDirection::Forward);
+    SetLoadProgressWatcher(previous);
+    QVERIFY(waits >= 1);
+    QVERIFY(note.isEmpty());
+    QCOMPARE(f.form.mmo->Anchor(), std::size_t(5005));
+    QCOMPARE(f.form.mmo->SelectedText(), QString("needle"));
+    QVERIFY(dialogs.Requests().isEmpty());
 }
 
 QTEST_MAIN(RawViewTest)

@@ -65,8 +65,16 @@ bool RawTextView::ReadyForInput(QEvent* event) {
         return true;
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            return true; // the window's key, whatever the text
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape: // the window's key, whatever the text
+        case Qt::Key_Shift: // a modifier alone changes nothing
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            return true;
+        default:
+            break;
+        }
         break;
     case QEvent::InputMethod:
     case QEvent::MouseButtonPress:
@@ -77,6 +85,12 @@ bool RawTextView::ReadyForInput(QEvent* event) {
     default:
         return true;
     }
+    return WaitForRead();
+}
+
+bool RawTextView::WaitForRead() {
+    if (!readWaiter_)
+        return true;
     if (waitingForRead_)
         return false; // input while waiting is dropped
     waitingForRead_ = true;

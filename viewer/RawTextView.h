@@ -172,6 +172,7 @@ private:
     void ForgetLayout();
     // Waits for the rest of the text before input; false drops the input.
     bool ReadyForInput(QEvent* event);
+    bool WaitForRead();
     bool LineIsUtf8(std::size_t lineStart, std::size_t lineEnd) const;
     double Advance(char32_t code) const;
     double WrapWidth() const;

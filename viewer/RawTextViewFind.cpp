@@ -28,15 +28,8 @@ QString RawTextView::FindText(const QString& text, bool matchCase, SearchDirecti
     lastFindCase_ = matchCase;
     if (text.isEmpty())
         return {};
-    if (readWaiter_ && !waitingForRead_) {
-        // The whole text is searched: the rest of the file is read first.
-        waitingForRead_ = true;
-        const std::function<bool()> waiter = readWaiter_;
-        const bool ready = waiter();
-        waitingForRead_ = false;
-        if (!ready)
-            return {};
-    }
+    if (!WaitForRead()) // the whole text is searched: the rest of the file is read first
+        return {};
     const std::size_t from = direction == SearchDirection::Forward ? std::max(caret_, anchor_)
                                                                    : std::min(caret_, anchor_);
     const std::uint64_t version = text_.Version();
