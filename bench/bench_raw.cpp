@@ -1,4 +1,6 @@
-// The raw view on big files: from the window asked to show to its first screen painted, to the
+// The raw view on big files: from the window asked to show to its first screen painted (against
+// reading the file and finding its line feeds), to the whole text read, to closing the window
+// during the read, to the
 // end of the text (Ctrl+End, the scroll bar dragged to the bottom), a keystroke at the end, and
 // the peak memory; keystrokes inside a line of 100 MB, Page Down after a paste of 20 MB, and
 // Ctrl+A, Ctrl+C of a file of a million lines (--copy-all: of the benchmark file), with the
@@ -7,6 +9,7 @@
 // (for screenshots).
 #include "BenchData.h"
 #include "Fonts.h"
+#include "HugeBuffer.h"
 #include "LoadedText.h"
 #include "MessageDialog.h"
 #include "TfRawViewOfForm.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -21,6 +25,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,15 +79,66 @@ QString OneLineFile(std::size_t size) {
     return path;
 }
 
+// The baseline of the first screen, as bench_load's: read the whole file into one fresh buffer
+// with huge pages asked for, and record every LF found with memchr into an array also backed by
+// huge pages; the count of line feeds through `lineFeeds`.
+double ReadAndFindLineFeedsMs(const QString& path, std::size_t& lineFeeds) {
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return -1;
+    const auto size = static_cast<std::size_t>(QFileInfo(path).size());
+    HugeBuffer bytes(size);
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(fd, bytes.Data() + filled, size - filled);
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    HugeBuffer index(size / 32 * sizeof(std::uint64_t) + 4096);
+    lineFeeds = 0;
+    const char* at = bytes.Data();
+    const char* end = bytes.Data() + filled;
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
+        if ((lineFeeds + 1) * sizeof(std::uint64_t) > index.Capacity())
+            index.Resize(index.Capacity() * 2);
+        reinterpret_cast<std::uint64_t*>(index.Data())[lineFeeds++] = at - bytes.Data() + 1;
+        ++at;
+    }
+    return Ms(timer);
+}
+
 void Measure(const QString& path, const char* label, bool keystroke) {
     const double sizeMb = double(QFileInfo(path).size()) / 1048576.0;
+    // The best of three: the machine's other work makes single runs vary widely.
+    std::size_t lineFeeds = 0;
+    double baselineMs = ReadAndFindLineFeedsMs(path, lineFeeds);
+    for (int i = 0; i < 2; ++i)
+        baselineMs = std::min(baselineMs, ReadAndFindLineFeedsMs(path, lineFeeds));
     QElapsedTimer timer;
     timer.start();
     TfRawViewOfForm raw;
     raw.RawFileName = path;
-    raw.show(); // reads the file while being shown
+    bool painted = false;
+    QObject::connect(raw.mmo, &RawTextView::FirstScreenPainted, [&] { painted = true; });
+    raw.show(); // shows the first bytes, reads the rest in the background
     Paint(raw);
     const double firstMs = Ms(timer);
+    if (raw.Reading()) {
+        QEventLoop loop;
+        QObject::connect(&raw, &TfRawViewOfForm::ReadEnded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const double wholeMs = Ms(timer);
+    std::printf("%s: first screen painted %.1f ms (%s), %.2fx the baseline of reading the file "
+                "and finding its %zu line feeds with memchr %.0f ms (target at most 2x); the "
+                "whole text read %.0f ms\n",
+                label, firstMs, painted ? "painted" : "NOT PAINTED", firstMs / baselineMs,
+                lineFeeds, baselineMs, wholeMs);
+    std::fflush(stdout);
     timer.restart();
     Key(raw.mmo, Qt::Key_End, Qt::ControlModifier);
     Paint(raw);
@@ -137,8 +195,31 @@ void Measure(const QString& path, const char* label, bool keystroke) {
     timer.restart();
     raw.mmo->SetLoadedText(std::move(text));
     Paint(raw);
-    std::printf("%s: again, reading alone %.0f ms, then the view's first screen %.1f ms\n", label,
-                readMs, Ms(timer));
+    const double againMs = Ms(timer);
+    std::size_t feeds = 0;
+    const double warmBaselineMs = ReadAndFindLineFeedsMs(path, feeds);
+    std::printf("%s: again, reading alone %.0f ms, then the view's first screen %.1f ms; read + "
+                "memchr now %.0f ms\n",
+                label, readMs, againMs, warmBaselineMs);
+    std::fflush(stdout);
+}
+
+// Closing the window while the rest of the file is still being read: how long the close waits
+// for the read to stop.
+void MeasureCloseDuringRead(const QString& path, const char* label) {
+    QElapsedTimer timer;
+    bool reading = false;
+    {
+        TfRawViewOfForm raw;
+        raw.RawFileName = path;
+        raw.show();
+        Paint(raw);
+        reading = raw.Reading();
+        timer.start();
+        raw.close();
+    }
+    std::printf("%s: closed during the read (%s) in %.1f ms\n", label,
+                reading ? "was reading" : "READ HAD ENDED", Ms(timer));
     std::fflush(stdout);
 }
 
@@ -298,8 +379,10 @@ int main(int argc, char** argv) {
     }
     GenerateFixedWidthFile(BenchFilePath(), BenchFileLines());
     const bool onlyOneLine = arguments.contains("--one-line");
-    if (!onlyOneLine)
+    if (!onlyOneLine) {
         Measure(BenchFilePath(), "fixed-width file", true);
+        MeasureCloseDuringRead(BenchFilePath(), "fixed-width file");
+    }
     if (onlyOneLine || arguments.contains("--both"))
         Measure(OneLineFile(100'000'000), "one line without blanks", false);
     if (!onlyOneLine)

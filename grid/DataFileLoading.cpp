@@ -23,6 +23,11 @@ LoadProgressWatcher SetLoadProgressWatcher(LoadProgressWatcher watcher) {
     return previous;
 }
 
+void WatchLoadProgress(QProgressDialog& progress) {
+    if (InstalledWatcher())
+        InstalledWatcher()(progress);
+}
+
 std::unique_ptr<QProgressDialog> MakeLoadProgress(QWidget* parent, const QString& path) {
     return MakeProgressWindow(parent,
                               QString::fromLatin1(msg::LoadingFile).arg(QFileInfo(path).fileName()),
@@ -36,8 +41,7 @@ std::shared_ptr<const LoadedText> LoadDataFileWithProgress(QWidget* parent, cons
         path,
         [&](std::uint64_t done, std::uint64_t total) {
             ShowProgress(*progress, total == 0 ? 1.0 : double(done) / double(total));
-            if (InstalledWatcher())
-                InstalledWatcher()(*progress);
+            WatchLoadProgress(*progress);
             return !progress->wasCanceled();
         },
         limits);

@@ -20,6 +20,8 @@ std::unique_ptr<QProgressDialog> MakeLoadProgress(QWidget* parent, const QString
 // handler answers message boxes: tests press its Cancel through it. Returns the one before.
 using LoadProgressWatcher = std::function<void(QProgressDialog&)>;
 LoadProgressWatcher SetLoadProgressWatcher(LoadProgressWatcher watcher);
+// Calls the installed watcher, if any, with a load's progress window.
+void WatchLoadProgress(QProgressDialog& progress);
 
 // The loaded file, or nothing when the user cancelled. Raises the load's errors.
 std::shared_ptr<const LoadedText> LoadDataFileWithProgress(QWidget* parent, const QString& path,

@@ -36,12 +36,85 @@ RawTextView::RawTextView(QWidget* parent) : QAbstractScrollArea(parent) {
             &RawTextView::OnVerticalAction);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &RawTextView::OnHorizontalValue);
+    verticalScrollBar()->installEventFilter(this);
+    horizontalScrollBar()->installEventFilter(this);
     InstallRawTextAccessibility();
 }
 
 void RawTextView::SetLoadedText(std::shared_ptr<const LoadedText> text) {
     text_ = PieceTable(std::move(text));
     Reset();
+}
+
+void RawTextView::ReplaceLoadedText(std::shared_ptr<const LoadedText> text) {
+    text_ = PieceTable(std::move(text));
+    ForgetLayout();
+    caret_ = std::min(caret_, text_.Size());
+    anchor_ = std::min(anchor_, text_.Size());
+    SetTop(std::min(top_, text_.Size()));
+    viewport()->update();
+    emit CaretMoved();
+}
+
+void RawTextView::SetReadWaiter(std::function<bool()> waiter) {
+    readWaiter_ = std::move(waiter);
+}
+
+bool RawTextView::ReadyForInput(QEvent* event) {
+    if (!readWaiter_)
+        return true;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape: // the window's key, whatever the text
+        case Qt::Key_Shift: // a modifier alone changes nothing
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            return true;
+        default:
+            break;
+        }
+        break;
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        break;
+    default:
+        return true;
+    }
+    return WaitForRead();
+}
+
+bool RawTextView::WaitForRead() {
+    if (!readWaiter_)
+        return true;
+    if (waitingForRead_)
+        return false; // input while waiting is dropped
+    waitingForRead_ = true;
+    const std::function<bool()> waiter = readWaiter_; // the wait may clear it
+    const bool ready = waiter();
+    waitingForRead_ = false;
+    return ready;
+}
+
+bool RawTextView::viewportEvent(QEvent* event) {
+    if (!ReadyForInput(event)) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool RawTextView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == verticalScrollBar() || watched == horizontalScrollBar()) &&
+        !ReadyForInput(event)) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void RawTextView::SetText(const QString& text) {
@@ -54,12 +127,17 @@ void RawTextView::SetBytes(std::string bytes) {
     Reset();
 }
 
-void RawTextView::Reset() {
-    top_ = caret_ = anchor_ = 0;
-    preferredX_ = -1;
-    widestLine_ = 0;
+void RawTextView::ForgetLayout() {
+    // A new table starts at the same version: nothing worked out for the old one holds.
     stretches_.clear();
     utf8Lines_.clear();
+    preferredX_ = -1;
+}
+
+void RawTextView::Reset() {
+    top_ = caret_ = anchor_ = 0;
+    widestLine_ = 0;
+    ForgetLayout();
     scrollX_ = 0;
     UpdateScrollBars();
     viewport()->update();
@@ -74,6 +152,10 @@ int RawTextView::LineCount() const {
 }
 
 bool RawTextView::event(QEvent* event) {
+    if (!ReadyForInput(event)) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ControlModifier)) {
@@ -122,6 +204,14 @@ void RawTextView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_K:
         if (control && !shift)
             return SetColumnsMode(!columns_);
+        break;
+    case Qt::Key_F:
+        if (control && !shift)
+            return Find();
+        break;
+    case Qt::Key_F3:
+        if (!control)
+            return FindAgain(shift ? SearchDirection::Backward : SearchDirection::Forward);
         break;
     case Qt::Key_Left:
         return MoveCaret(!shift && from != to ? from : PreviousCharacter(caret_), shift);
@@ -260,6 +350,9 @@ QMenu* RawTextView::MakeContextMenu() {
     QAction* goTo = menu->addAction(QString::fromLatin1(msg::GoToLineAction), QKeySequence(Qt::CTRL | Qt::Key_G), this,
                                     &RawTextView::AskGoToLine);
     goTo->setObjectName(QStringLiteral("GoToLine"));
+    QAction* find = menu->addAction(QString::fromLatin1(msg::FindAction),
+                                    QKeySequence(Qt::CTRL | Qt::Key_F), this, &RawTextView::Find);
+    find->setObjectName(QStringLiteral("Find"));
     return menu;
 }
 

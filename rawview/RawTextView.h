@@ -9,6 +9,7 @@
 #pragma once
 
 #include "PieceTable.h"
+#include "RecordSearch.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class QMenu;
+class QPainter;
 class QProgressDialog;
 
 namespace lintavo {
@@ -32,6 +34,16 @@ public:
 
     // The text to show and edit; replaces everything, undo included.
     void SetLoadedText(std::shared_ptr<const LoadedText> text);
+    // The whole text read behind a first screen of its bytes: replaces the text and keeps the
+    // view's place, caret and selection (offsets past the new end are taken as the end).
+    void ReplaceLoadedText(std::shared_ptr<const LoadedText> text);
+    // While set, input to the area (keys, mouse, wheel, scroll bars, context menu; not Esc)
+    // first calls `waiter`, which waits for the rest of the text; the input is dropped when it
+    // returns false.
+    void SetReadWaiter(std::function<bool()> waiter);
+    // The next paint is the first one showing the file's text: it writes "raw first screen" to
+    // the trace and emits FirstScreenPainted.
+    void MarkFirstScreen() { firstScreen_ = true; }
     void SetText(const QString& text);
     // Bytes as they would be read from a file.
     void SetBytes(std::string bytes);
@@ -109,8 +121,22 @@ public:
     using CopyProgressWatcher = std::function<void(QProgressDialog&)>;
     static CopyProgressWatcher SetCopyProgressWatcher(CopyProgressWatcher watcher);
 
+    // Opens the Find window (Ctrl+F); F3 and Shift+F3 repeat its last search.
+    void Find();
+    void FindAgain(SearchDirection direction);
+    // One search for `text` from the caret (Forward: from the selection's end on; Backward:
+    // before its start), going on from the other end when needed: selects the match and scrolls
+    // to it. Returns the note: "Not found", going on from the other end, or empty. A search
+    // longer than half a second shows progress with Cancel.
+    QString FindText(const QString& text, bool matchCase, SearchDirection direction);
+    const QString& LastFindText() const { return lastFindText_; }
+    // Called with the search's progress window at every step (tests press its Cancel).
+    using FindProgressWatcher = std::function<void(QProgressDialog&)>;
+    static FindProgressWatcher SetFindProgressWatcher(FindProgressWatcher watcher);
+
 signals:
     void CaretMoved();
+    void FirstScreenPainted();
     void ColumnsModeChanged(bool on);
 
 protected:
@@ -128,6 +154,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -140,6 +168,11 @@ private:
     };
 
     void Reset();
+    void Paint(QPainter& painter);
+    void ForgetLayout();
+    // Waits for the rest of the text before input; false drops the input.
+    bool ReadyForInput(QEvent* event);
+    bool WaitForRead();
     bool LineIsUtf8(std::size_t lineStart, std::size_t lineEnd) const;
     double Advance(char32_t code) const;
     double WrapWidth() const;
@@ -181,6 +214,7 @@ private:
     void OnVerticalAction(int action);
     void OnHorizontalValue(int value);
     static CopyProgressWatcher& InstalledCopyWatcher();
+    static FindProgressWatcher& InstalledFindWatcher();
     void Paste();
     void Cut();
     void Undo();
@@ -199,6 +233,11 @@ private:
     std::size_t widestLine_ = 0; // the longest line seen in the columns mode, in bytes
     long long scrollX_ = 0;      // the columns mode's sideways scroll, in pixels
     bool dragging_ = false;
+    bool firstScreen_ = false;
+    bool waitingForRead_ = false;
+    std::function<bool()> readWaiter_;
+    QString lastFindText_;
+    bool lastFindCase_ = false;
     QFont fixedFont_;
     mutable std::deque<Stretch> stretches_;
     mutable std::deque<std::pair<std::pair<std::uint64_t, std::size_t>, bool>> utf8Lines_;

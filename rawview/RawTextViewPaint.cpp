@@ -3,6 +3,7 @@
 
 #include "RawLayout.h"
 #include "RawTextViewParts.h"
+#include "Trace.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -12,7 +13,20 @@ namespace lintavo {
 using namespace rawview;
 
 void RawTextView::paintEvent(QPaintEvent*) {
-    QPainter painter(viewport());
+    {
+        QPainter painter(viewport());
+        Paint(painter);
+    }
+    if (firstScreen_) {
+        // The first paint that shows the file's text is done.
+        firstScreen_ = false;
+        if (Tracing())
+            TraceEvent("raw first screen");
+        emit FirstScreenPainted();
+    }
+}
+
+void RawTextView::Paint(QPainter& painter) {
     const QPalette& colours = palette();
     painter.fillRect(viewport()->rect(), colours.color(QPalette::Base));
     const QFont font = TextFont();

@@ -4,8 +4,11 @@
 #include "ErrorReport.h"
 #include "Fonts.h"
 #include "Messages.h"
+#include "RawFileReader.h"
+#include "RegularFile.h"
 #include "WindowPlacement.h"
 
+#include <QCloseEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <memory>
@@ -38,6 +41,14 @@ TfRawViewOfForm::TfRawViewOfForm(QWidget* parent)
     CentreOnScreen(this);
 }
 
+TfRawViewOfForm::~TfRawViewOfForm() {
+    reader_.reset(); // stops the read before the view goes
+}
+
+bool TfRawViewOfForm::Reading() const {
+    return reader_ && reader_->Reading();
+}
+
 void TfRawViewOfForm::showEvent(QShowEvent* event) {
     ModalWindow::showEvent(event);
     // A restore from minimised shows the window again (a spontaneous show): the text read when
@@ -48,8 +59,33 @@ void TfRawViewOfForm::showEvent(QShowEvent* event) {
     RunGuarded([this] { FormShow(); });
 }
 
+void TfRawViewOfForm::closeEvent(QCloseEvent* event) {
+    ModalWindow::closeEvent(event);
+    if (event->isAccepted() && reader_)
+        reader_->Stop(); // the read ends with the window
+}
+
 void TfRawViewOfForm::FormShow() {
     mmo->SetText(QString());
+    mmo->MarkFirstScreen();
+    std::string first;
+    {
+        RegularFile file(RawFileName);
+        const std::size_t firstBytes = RawFileReader::FirstScreenBytes();
+        if (file.Size() > firstBytes) {
+            first.resize(firstBytes);
+            std::size_t got = 0;
+            while (got < firstBytes) {
+                const std::size_t more = file.Read(first.data() + got, firstBytes - got);
+                if (more == 0)
+                    break;
+                got += more;
+            }
+            first.resize(got);
+        }
+    }
+    if (!first.empty())
+        return ReadInBackground(std::move(first));
     std::shared_ptr<const LoadedText> text = LoadDataFileWithProgress(this, RawFileName);
     if (!text) {
         // Cancelled: the window ends as if the user had closed it.
@@ -60,6 +96,50 @@ void TfRawViewOfForm::FormShow() {
     if (StartLine > 1)
         mmo->GoToLine(StartLine);
     mmo->setFocus();
+}
+
+void TfRawViewOfForm::ReadInBackground(std::string firstBytes) {
+    mmo->SetBytes(std::move(firstBytes));
+    // A start line wholly among the first bytes is shown at once, else once the read ends.
+    if (StartLine > 1 && static_cast<std::size_t>(StartLine) < mmo->Document().LineCount())
+        mmo->GoToLine(StartLine);
+    mmo->setFocus();
+    reader_ = std::make_unique<RawFileReader>(
+        RawFileName, [this](std::shared_ptr<const LoadedText> text, std::exception_ptr error) {
+            ReadEnd(std::move(text), std::move(error));
+        });
+    mmo->SetReadWaiter([this] { return WaitForRead(); });
+    reader_->Start();
+}
+
+void TfRawViewOfForm::ReadEnd(std::shared_ptr<const LoadedText> text, std::exception_ptr error) {
+    mmo->SetReadWaiter({});
+    if (error) {
+        // As when the file cannot be read at the opening: the area empty, the error shown.
+        mmo->SetText(QString());
+        RunGuarded([&] { std::rethrow_exception(error); });
+    } else {
+        // Nothing was edited meanwhile (input waits for the read), so the view stays where it
+        // is; only a NUL later in the file can have made the text shorter.
+        mmo->ReplaceLoadedText(std::move(text));
+        if (StartLine > 1)
+            mmo->GoToLine(StartLine);
+    }
+    emit ReadEnded();
+}
+
+bool TfRawViewOfForm::WaitForRead() {
+    if (!reader_)
+        return true;
+    if (reader_->Wait(this))
+        return true;
+    if (reader_->Reading()) {
+        // Cancelled: the read stops and the window ends, as with Cancel at the opening.
+        reader_->Stop();
+        mmo->SetReadWaiter({});
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 } // namespace lintavo

@@ -4,9 +4,14 @@
 #include "ModalWindow.h"
 #include "RawTextView.h"
 
+#include <exception>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace lintavo {
+
+class RawFileReader;
 
 class TfRawViewOfForm : public ModalWindow {
     Q_OBJECT
@@ -18,6 +23,7 @@ public:
                             long long recordLength = 0, int line = 1);
 
     explicit TfRawViewOfForm(QWidget* parent = nullptr);
+    ~TfRawViewOfForm() override;
 
     RawTextView* mmo;
     QString RawFileName;
@@ -28,13 +34,26 @@ public:
     static bool ColumnsChosen() { return columnsChosen_; }
     static void SetColumnsChosen(bool on) { columnsChosen_ = on; }
 
+    // Whether the rest of a big file is still being read behind the first screen.
+    bool Reading() const;
+
+signals:
+    // The read has ended: the whole text is shown, or the error was reported.
+    void ReadEnded();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormShow();
+    // Shows the first bytes of a big file and reads the rest on a thread of its own.
+    void ReadInBackground(std::string firstBytes);
+    void ReadEnd(std::shared_ptr<const LoadedText> text, std::exception_ptr error);
+    bool WaitForRead();
 
     bool filled_ = false; // the text is read once per opening
+    std::unique_ptr<RawFileReader> reader_;
     static inline bool columnsChosen_ = false;
 };
 

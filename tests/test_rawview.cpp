@@ -5,7 +5,10 @@
 #include "Fonts.h"
 #include "LineRule.h"
 #include "LoadedText.h"
+#include "Messages.h"
 #include "PieceTable.h"
+#include "RawFileReader.h"
+#include "RawFindWindow.h"
 #include "RawLayout.h"
 #include "RawTextView.h"
 #include "TestSupport.h"
@@ -14,6 +17,9 @@
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QInputDialog>
 #include <QMenu>
@@ -21,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+#include <atomic>
 #include <string>
 
 using namespace lintavo;
@@ -135,6 +142,36 @@ struct ViewFixture {
     QImage Grab() { return view.viewport()->grab().toImage(); }
 };
 
+// Makes the window show only the first `bytes` of a file before the rest is read, and holds the
+// read (on its thread) while `held` is true; both undone when it goes.
+struct HeldRead {
+    std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(true);
+    std::size_t before = RawFileReader::FirstScreenBytes();
+    RawFileReader::ReadHold previous;
+    explicit HeldRead(std::size_t bytes) {
+        RawFileReader::SetFirstScreenBytes(bytes);
+        previous = RawFileReader::SetReadHold([held = held] { return held->load(); });
+    }
+    ~HeldRead() {
+        RawFileReader::SetReadHold(std::move(previous));
+        RawFileReader::SetFirstScreenBytes(before);
+    }
+    void Release() { held->store(false); }
+};
+
+// A raw view window reading `path`, shown, its first screen painted.
+struct FormFixture {
+    TfRawViewOfForm form;
+    bool painted = false;
+    explicit FormFixture(const QString& path) {
+        form.RawFileName = path;
+        QObject::connect(form.mmo, &RawTextView::FirstScreenPainted, [this] { painted = true; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(painted);
+    }
+};
+
 } // namespace
 
 class RawViewTest : public QObject {
@@ -169,6 +206,18 @@ private slots:
     void screenReaders();
     void cancelWhileReadingEndsTheView();
     void restoreKeepsTypedText();
+    void backgroundReadEndsWithTheWholeText_data();
+    void backgroundReadEndsWithTheWholeText();
+    void errorFoundLateEmptiesTheArea();
+    void closingDuringTheReadStopsIt();
+    void inputWaitsForTheRead_data();
+    void inputWaitsForTheRead();
+    void cancelWhileWaitingEndsTheView();
+    void findText_data();
+    void findText();
+    void findWindowAndF3();
+    void longSearchCancels();
+    void searchWaitsForTheRead();
 };
 
 void RawViewTest::initTestCase() {
@@ -741,6 +790,9 @@ void RawViewTest::cancelWhileReadingEndsTheView() {
     Workspace workspace;
     ScriptedDialogs dialogs;
     workspace.Write("big.txt", QByteArray(2'000'000, 'x'));
+    // A file read whole before it is shown (no bigger than the first screen's bytes).
+    HeldRead whole(4'000'000);
+    whole.Release();
     int cancels = 0;
     const LoadProgressWatcher previous = SetLoadProgressWatcher([&](QProgressDialog& progress) {
         auto* cancel = progress.findChild<QPushButton*>();
@@ -788,6 +840,328 @@ void RawViewTest::restoreKeepsTypedText() {
     QCOMPARE(form.mmo->Text(), QString("as read\ntyped"));
     QVERIFY(dialogs.Requests().isEmpty());
     QCOMPARE(workspace.Read("data.txt"), QByteArray("changed on disk\r\n")); // never saved
+}
+
+void RawViewTest::backgroundReadEndsWithTheWholeText_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("content"); // used when there is no fixture
+    QTest::addColumn<int>("firstBytes");
+    for (const char* name : {"a_crlf_crlf_b.txt", "bom.txt", "cr_only.txt", "lf_cr.txt",
+                             "no_final_break.txt", "nul_inside.txt"})
+        QTest::newRow(name) << QString(name) << QByteArray() << 2;
+    QByteArray lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "line " + QByteArray::number(i) + " of the file\r\n";
+    QByteArray nulLate = lines;
+    nulLate[300] = '\0';
+    QTest::newRow("NUL past the first screen") << QString() << nulLate << 64;
+    QTest::newRow("NUL at the first screen's end") << QString() << nulLate << 300;
+    QByteArray crSeam = lines;
+    crSeam.insert(63, "\r\n");
+    QTest::newRow("CR LF across the first screen's end") << QString() << crSeam << 64;
+    QTest::newRow("lone CR at the first screen's end")
+        << QString() << QByteArray("abc\rdef\rghi\n") << 4;
+    QTest::newRow("first screen ends inside UTF-8")
+        << QString() << QByteArray("caf\xc3\xa9 au lait\ncaf\xe9\n") << 4;
+}
+
+void RawViewTest::backgroundReadEndsWithTheWholeText() {
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, content);
+    QFETCH(int, firstBytes);
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    const QString path = fixture.isEmpty() ? workspace.Path("data.txt") : FixturePath(fixture);
+    if (fixture.isEmpty())
+        workspace.Write("data.txt", content);
+    RawTextView whole; // the text as read in one go
+    whole.SetLoadedText(LoadTextFile(path));
+    HeldRead hold(static_cast<std::size_t>(firstBytes));
+    FormFixture f(path);
+    // The first screen is painted while the rest is still being read.
+    QVERIFY(f.form.Reading());
+    QVERIFY(f.form.mmo->ByteCount() <= std::size_t(firstBytes));
+    QSignalSpy ended(&f.form, &TfRawViewOfForm::ReadEnded);
+    hold.Release();
+    QVERIFY(ended.count() == 1 || ended.wait());
+    QVERIFY(!f.form.Reading());
+    QCOMPARE(f.form.mmo->Text(), whole.Text());
+    QCOMPARE(f.form.mmo->LineCount(), whole.LineCount());
+    QVERIFY(whole.Text().startsWith(f.form.mmo->VisibleText().text.section('\n', 0, 0)));
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void RawViewTest::errorFoundLateEmptiesTheArea() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("data.txt", QByteArray(5000, 'x'));
+    HeldRead hold(100);
+    FormFixture f(workspace.Path("data.txt"));
+    QCOMPARE(f.form.mmo->ByteCount(), std::size_t(100));
+    QVERIFY(dialogs.Requests().isEmpty());
+    // The file goes before the rest is read: its reading fails.
+    QVERIFY(QFile::remove(workspace.Path("data.txt")));
+    QSignalSpy ended(&f.form, &TfRawViewOfForm::ReadEnded);
+    hold.Release();
+    QVERIFY(ended.wait());
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QVERIFY(dialogs.Requests()[0].kind == MessageKind::Error);
+    QVERIFY2(dialogs.Requests()[0].text.contains("data.txt"),
+             qPrintable(dialogs.Requests()[0].text));
+    QCOMPARE(f.form.mmo->ByteCount(), std::size_t(0));
+    QVERIFY(!f.form.Reading());
+    // The area stays usable.
+    QTest::keyClicks(f.form.mmo, "ab");
+    QCOMPARE(f.form.mmo->Text(), QString("ab"));
+}
+
+void RawViewTest::closingDuringTheReadStopsIt() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("data.txt", QByteArray(100'000, 'y'));
+    HeldRead hold(1000); // never released: only the window's end stops the read
+    int ended = 0;
+    {
+        FormFixture f(workspace.Path("data.txt"));
+        connect(&f.form, &TfRawViewOfForm::ReadEnded, [&] { ++ended; });
+        QVERIFY(f.form.Reading());
+        QVERIFY(f.form.close());
+        QCoreApplication::processEvents();
+    }
+    // Closed by the program's own path, which destroys the window after its modal loop.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        if (form && form->Reading())
+            form->close();
+    });
+    closer.start(10);
+    TfRawViewOfForm::ShowRawView(workspace.Path("data.txt"));
+    closer.stop();
+    QCOMPARE(ended, 0);
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void RawViewTest::inputWaitsForTheRead_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("atEnd"); // the caret at the end of the whole text, else typed text
+    QTest::newRow("Ctrl+End") << QStringList{"C+End"} << true;
+    QTest::newRow("Page Down to the end")
+        << QStringList{"PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn"} << true;
+    QTest::newRow("typing") << QStringList{"t:typed"} << false;
+}
+
+void RawViewTest::inputWaitsForTheRead() {
+    QFETCH(QStringList, keys);
+    QFETCH(bool, atEnd);
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    QByteArray content;
+    for (int i = 0; i < 300; ++i)
+        content += "record " + QByteArray::number(i) + "\n";
+    content += "the last line";
+    workspace.Write("data.txt", content);
+    HeldRead hold(200);
+    FormFixture f(workspace.Path("data.txt"));
+    QCOMPARE(f.form.mmo->ByteCount(), std::size_t(200));
+    int waits = 0;
+    const LoadProgressWatcher previous = SetLoadProgressWatcher([&](QProgressDialog&) {
+        ++waits;
+        hold.Release(); // the read goes on once the input waits for it
+    });
+    Press(f.form.mmo, keys);
+    SetLoadProgressWatcher(previous);
+    QVERIFY(waits >= 1);
+    QVERIFY(!f.form.Reading());
+    if (atEnd) {
+        QCOMPARE(f.form.mmo->Caret(), std::size_t(content.size()));
+        QVERIFY(f.form.mmo->VisibleText().text.endsWith("the last line"));
+    } else {
+        QVERIFY(f.form.mmo->Text().startsWith("typedrecord 0\n"));
+        QCOMPARE(f.form.mmo->ByteCount(), std::size_t(content.size() + 5));
+    }
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void RawViewTest::cancelWhileWaitingEndsTheView() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("data.txt", QByteArray(10'000, 'z'));
+    HeldRead hold(100);
+    int cancels = 0;
+    const LoadProgressWatcher previous = SetLoadProgressWatcher([&](QProgressDialog& progress) {
+        if (auto* cancel = progress.findChild<QPushButton*>()) {
+            cancel->click();
+            ++cancels;
+        }
+    });
+    bool painted = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        QTRY_VERIFY(form->mmo->ByteCount() == 100);
+        painted = true;
+        QTest::keyClick(form->mmo, Qt::Key_End, Qt::ControlModifier); // waits, cancelled
+    });
+    QTimer guard; // should the view stay open, this ends it so the test can fail, not hang
+    bool stillOpen = false;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [&] {
+        if (auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget())) {
+            stillOpen = true;
+            form->close();
+        }
+    });
+    guard.start(5000);
+    TfRawViewOfForm::ShowRawView(workspace.Path("data.txt"));
+    SetLoadProgressWatcher(previous);
+    QVERIFY(painted);
+    QVERIFY(cancels >= 1);
+    QVERIFY(!stillOpen);
+    QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void RawViewTest::findText_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<int>("at"); // the selection's start, -1 for none
+    QTest::addColumn<QString>("note");
+    const QString fromStart = msg::WentOnFromStart;
+    const QString fromEnd = msg::WentOnFromEnd;
+    const QByteArray abc = "abc ABC\r\nxyz abc\n";
+    QTest::newRow("next, folded") << abc << 0 << "ABC" << false << false << 0 << "";
+    QTest::newRow("next, case kept") << abc << 0 << "ABC" << true << false << 4 << "";
+    QTest::newRow("next after the caret") << abc << 1 << "abc" << false << false << 4 << "";
+    QTest::newRow("next goes on from the start")
+        << abc << 16 << "abc" << true << false << 0 << fromStart;
+    QTest::newRow("previous") << abc << 16 << "abc" << true << true << 13 << "";
+    QTest::newRow("previous goes on from the end")
+        << abc << 0 << "xyz" << false << true << 9 << fromEnd;
+    QTest::newRow("not found") << abc << 0 << "abd" << false << false << -1 << msg::NotFound;
+    QTest::newRow("no match across a line break")
+        << abc << 0 << "ABCxyz" << false << false << -1 << msg::NotFound;
+    QTest::newRow("UTF-8 line as UTF-8") << QByteArray("caf\xe9\ncaf\xc3\xa9\n") << 0
+                                         << QString::fromUtf8("caf\xc3\xa9") << true << false
+                                         << 0 << "";
+    QTest::newRow("Latin-1 byte not inside UTF-8")
+        << QByteArray("\xc3\xa9t\xc3\xa9\n\xa9 x\xff\n") << 0 << QString(QChar(0xa9))
+        << true << false << 6 << "";
+}
+
+void RawViewTest::findText() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, caret);
+    QFETCH(QString, query);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, backward);
+    QFETCH(int, at);
+    QFETCH(QString, note);
+    ViewFixture f;
+    f.view.SetBytes(content.toStdString());
+    f.view.SetCaret(std::size_t(caret));
+    const QString told = f.view.FindText(
+        query, matchCase, backward ? SearchDirection::Backward : SearchDirection::Forward);
+    QCOMPARE(told, note);
+    if (at < 0) {
+        QCOMPARE(f.view.Caret(), std::size_t(caret));
+        QCOMPARE(f.view.Anchor(), std::size_t(caret));
+        return;
+    }
+    QCOMPARE(f.view.Anchor(), std::size_t(at));
+    QCOMPARE(f.view.SelectedText(), matchCase ? query : f.view.SelectedText());
+    QCOMPARE(f.view.SelectedText().toCaseFolded(), query.toCaseFolded());
+}
+
+void RawViewTest::findWindowAndF3() {
+    ViewFixture f;
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "line " + std::to_string(i) + (i % 100 == 42 ? " needle" : "") + "\n";
+    f.view.SetBytes(text);
+    // Ctrl+F opens the window; Find Next selects the match and scrolls to it.
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        RawFindWindow* window = nullptr;
+        QTRY_VERIFY((window = f.view.findChild<RawFindWindow*>()) && window->isVisible());
+        QTest::keyClicks(window->edtFindText, "NEEDLE");
+        window->btnFindNext->click();
+        QCOMPARE(f.view.SelectedText(), QString("needle"));
+        QCOMPARE(f.view.LineCount() > 0, true);
+        QVERIFY(window->lblNote->text().isEmpty());
+        QCOMPARE(int(f.view.Document().LineOf(f.view.Caret())), 42);
+        QVERIFY(f.view.VisibleText().text.contains("line 42 needle"));
+        window->chkMatchCase->setChecked(true);
+        window->btnFindNext->click();
+        QCOMPARE(window->lblNote->text(), QString(msg::NotFound));
+        window->chkMatchCase->setChecked(false);
+        window->btnFindPrevious->click();
+        QCOMPARE(int(f.view.Document().LineOf(f.view.Caret())), 442);
+        QCOMPARE(window->lblNote->text(), QString(msg::WentOnFromEnd));
+        window->btnClose->click();
+        checked = true;
+    });
+    QTest::keyClick(&f.view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(checked);
+    // F3 and Shift+F3 repeat the last search.
+    QTest::keyClick(&f.view, Qt::Key_F3);
+    QCOMPARE(int(f.view.Document().LineOf(f.view.Caret())), 42);
+    QTest::keyClick(&f.view, Qt::Key_F3);
+    QCOMPARE(int(f.view.Document().LineOf(f.view.Caret())), 142);
+    QTest::keyClick(&f.view, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(int(f.view.Document().LineOf(f.view.Caret())), 42);
+    QCOMPARE(f.view.SelectedText(), QString("needle"));
+    // The context menu has the entry.
+    QMenu* menu = f.view.MakeContextMenu();
+    QAction* find = menu->findChild<QAction*>("Find");
+    QVERIFY(find);
+    QCOMPARE(find->text(), QString(msg::FindAction));
+    QCOMPARE(find->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    delete menu;
+}
+
+void RawViewTest::longSearchCancels() {
+    ViewFixture f;
+    f.view.SetBytes(std::string(40'000'000, 'q') + "needle");
+    int steps = 0;
+    const RawTextView::FindProgressWatcher previous =
+        RawTextView::SetFindProgressWatcher([&](QProgressDialog& progress) {
+            ++steps;
+            if (steps == 2)
+                progress.findChild<QPushButton*>()->click();
+        });
+    const QString note = f.view.FindText("needle", false, SearchDirection::Forward);
+    RawTextView::SetFindProgressWatcher(previous);
+    QVERIFY(note.isEmpty());
+    QCOMPARE(steps, 2);
+    QCOMPARE(f.view.Caret(), std::size_t(0));
+    QCOMPARE(f.view.Anchor(), std::size_t(0));
+    // Not cancelled, it reaches the end.
+    QCOMPARE(f.view.FindText("needle", false, SearchDirection::Forward), QString());
+    QCOMPARE(f.view.Anchor(), std::size_t(40'000'000));
+}
+
+void RawViewTest::searchWaitsForTheRead() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    const QByteArray content = QByteArray(5000, 'h') + "\nthe needle\n";
+    workspace.Write("data.txt", content);
+    HeldRead hold(100);
+    FormFixture f(workspace.Path("data.txt"));
+    int waits = 0;
+    const LoadProgressWatcher previous = SetLoadProgressWatcher([&](QProgressDialog&) {
+        ++waits;
+        hold.Release();
+    });
+    const QString note = f.form.mmo->FindText("NEEDLE", false, SearchDirection::Forward);
+    SetLoadProgressWatcher(previous);
+    QVERIFY(waits >= 1);
+    QVERIFY(note.isEmpty());
+    QCOMPARE(f.form.mmo->Anchor(), std::size_t(5005));
+    QCOMPARE(f.form.mmo->SelectedText(), QString("needle"));
+    QVERIFY(dialogs.Requests().isEmpty());
 }
 
 QTEST_MAIN(RawViewTest)
