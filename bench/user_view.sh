@@ -56,7 +56,7 @@ now() { date +%s.%N; }
 # Waits until the trace holds a line matching the pattern after line $1; prints its time.
 wait_event() {
     local from="$1" pattern="$2"
-    for _ in $(seq 3000); do
+    for _ in $(seq 6000); do
         local line
         line="$(tail -n +"$((from + 1))" "$work/trace" | grep -m1 -E "$pattern" || true)"
         if [ -n "$line" ]; then
@@ -70,10 +70,12 @@ wait_event() {
 }
 lines() { wc -l < "$work/trace"; }
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
-seconds_of() { /usr/bin/time -f "%e" "$@" 2>&1 > /dev/null | tail -n 1; }
+# A command's wall time in seconds, whatever its exit status (grep -c finds nothing: status 1).
+seconds_of() { { /usr/bin/time -f "%e" "$@" > /dev/null || true; } 2>&1 | tail -n 1; }
 
 cat "$file" > /dev/null
-printf '%-7s %-22s %-22s %-22s\n' round "raw view (baseline)" "find x2 (grep -ci x2)" "export (cut)"
+printf '%-7s %-24s %-24s %-30s %s\n' round "raw view (baseline)" "find x2 (grep -ci x2)" \
+    "export -o, synced (cut)" "export > file, unsynced"
 for round in $(seq "$rounds"); do
     # Baselines of the round.
     baseline="$("$root/build/bench/bench_load" --benchmark_filter=BM_Baseline 2>/dev/null |
@@ -81,13 +83,16 @@ for round in $(seq "$rounds"); do
     grep1="$(seconds_of grep -ci "$missing1" "$file")"
     grep2="$(seconds_of grep -ci "$missing2" "$file")"
     cut_s="$(seconds_of sh -c "cut -c $ranges --output-delimiter=, '$file' > '$work/cut.csv'")"
-    export_out="$(/usr/bin/time -f "%e %M" "$program" export --type Big -o "$work/out.csv" "$file" 2>&1 | tail -n 1)"
+    export_out="$( (cd "$work" && /usr/bin/time -f "%e %M" "$program" export --type Big -o "$work/out.csv" "$file") 2>&1 | tail -n 1)"
+    rm -f "$work/out.csv"
+    # The same to standard output, which is not synced to the disk: the difference is the sync.
+    unsynced_s="$(cd "$work" && seconds_of sh -c "'$program' export --type Big '$file' > '$work/out.csv'")"
     rm -f "$work/cut.csv" "$work/out.csv"
 
     : > "$work/trace"
     (cd "$work" && LINTAVO_TRACE="$work/trace" exec "$program" --type Big "$file") &
     app=$!
-    wait_event 0 "^[0-9.]+ rows " > /dev/null
+    wait_event 0 " rows$" > /dev/null
     wait_event 0 "grid painted" > /dev/null
     window="$(xdotool search --sync --onlyvisible --pid "$app" --name "." | head -n 1)"
     xdotool windowactivate --sync "$window"
@@ -106,13 +111,15 @@ for round in $(seq "$rounds"); do
     # Find, Match case off as the window opens: two texts that are not there.
     xdotool key --clearmodifiers ctrl+f
     sleep 0.5
+    xdotool type --delay 0 "$missing1"
     from="$(lines)"; start="$(now)"
-    xdotool type --delay 0 "$missing1"; xdotool key Return
+    xdotool key Return
     done1="$(wait_event "$from" "find note Not found")"
     find1="$(ms "$start" "$done1")"
     xdotool key ctrl+a
+    xdotool type --delay 0 "$missing2"
     from="$(lines)"; start="$(now)"
-    xdotool type --delay 0 "$missing2"; xdotool key Return
+    xdotool key Return
     done2="$(wait_event "$from" "find note Not found")"
     find2="$(ms "$start" "$done2")"
     kill "$app" 2> /dev/null || true
@@ -122,8 +129,10 @@ for round in $(seq "$rounds"); do
     grep_ms="$(awk -v a="$grep1" -v b="$grep2" 'BEGIN { printf "%.0f", (a + b) * 1000 }')"
     export_ms="$(awk -v a="${export_out% *}" 'BEGIN { printf "%.0f", a * 1000 }')"
     cut_ms="$(awk -v a="$cut_s" 'BEGIN { printf "%.0f", a * 1000 }')"
-    printf '%-7s %-22s %-22s %-22s\n' "$round" \
+    unsynced_ms="$(awk -v a="$unsynced_s" 'BEGIN { printf "%.0f", a * 1000 }')"
+    printf '%-7s %-24s %-24s %-30s %s\n' "$round" \
         "$raw_ms ms ($baseline ms) $(awk -v a="$raw_ms" -v b="$baseline" 'BEGIN { printf "%.2fx", a / b }')" \
         "$find_ms ms ($grep_ms ms) $(awk -v a="$find_ms" -v b="$grep_ms" 'BEGIN { printf "%.2fx", a / b }')" \
-        "$export_ms ms ($cut_ms ms) $(awk -v a="$export_ms" -v b="$cut_ms" 'BEGIN { printf "%.2fx", a / b }') $((${export_out#* } / 1024)) MB"
+        "$export_ms ms ($cut_ms ms) $(awk -v a="$export_ms" -v b="$cut_ms" 'BEGIN { printf "%.2fx", a / b }') $((${export_out#* } / 1024)) MB" \
+        "$unsynced_ms ms $(awk -v a="$unsynced_ms" -v b="$cut_ms" 'BEGIN { printf "%.2fx", a / b }')"
 done
