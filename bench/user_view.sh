@@ -124,6 +124,11 @@ for round in $(seq "$rounds"); do
     find2="$(ms "$start" "$done2")"
     kill "$app" 2> /dev/null || true
     wait "$app" 2> /dev/null || true
+    # Where a search's time goes: from the key to the search's start, the search, to the note.
+    if [ "$round" = 1 ]; then
+        awk -v s="$start" '/find start|find end|find note/ { print }' "$work/trace" | tail -n 3 |
+            awk -v s="$start" '{ printf "  last search: %s at +%.0f ms\n", $2 " " $3, ($1 - s) * 1000 }' >&2
+    fi
 
     find_ms=$((find1 + find2))
     grep_ms="$(awk -v a="$grep1" -v b="$grep2" 'BEGIN { printf "%.0f", (a + b) * 1000 }')"

@@ -10,6 +10,7 @@
 #include "RecordGrid.h"
 #include "RecordModel.h"
 #include "ShortcutAction.h"
+#include "Trace.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -105,10 +106,14 @@ SearchResult RecordFinder::RunSearch(SearchDirection direction) {
         const std::unique_ptr<QProgressDialog> progress =
             MakeProgressWindow(window_, QString::fromLatin1(msg::Searching).arg(lastText_),
                                QStringLiteral("SearchProgress"));
+        if (Tracing())
+            TraceEvent("find start");
         result =
             FindCell(space, SearchPatterns(lastText_), lastOptions_, grid_->Selection().Current(),
                      direction, [&](double done) { return ShowProgress(*progress, done); });
         progress->reset();
+        if (Tracing())
+            TraceEvent("find end");
     }
     return result;
 }
