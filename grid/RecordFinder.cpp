@@ -267,39 +267,34 @@ void RecordFinder::CheckRecordLengths() {
 }
 
 void RecordFinder::NextOddRecord() {
-    if (!RecordsLoaded() || grid_->Records()->CutColumns() <= 0)
-        return CheckRecordLengths(); // says why there is nothing to look for
-    const RecordLengthCheck& check = LengthCheck();
-    if (check.odd == 0)
-        return CheckRecordLengths();
-    const GridCell current = grid_->Selection().Current();
-    const long long after = current.IsValid() ? current.row : -1;
-    const long long next = lintavo::NextOddRecord(*grid_->Records()->Text(), check, after);
-    if (next < 0) {
-        ShowMessage(MessageKind::Information,
-                    QString::fromLatin1(msg::NoOddRecordAfter).arg(CountText(after + 1)));
-        return;
-    }
-    // The tooltip tells at once why the record is odd: its length against the layout's.
-    GoToCell({static_cast<int>(next), current.IsValid() ? current.column : 0}, true);
+    StepToOddRecord(true);
 }
 
 void RecordFinder::PreviousOddRecord() {
+    StepToOddRecord(false);
+}
+
+void RecordFinder::StepToOddRecord(bool forward) {
     if (!RecordsLoaded() || grid_->Records()->CutColumns() <= 0)
         return CheckRecordLengths(); // says why there is nothing to look for
     const RecordLengthCheck& check = LengthCheck();
     if (check.odd == 0)
         return CheckRecordLengths();
     const GridCell current = grid_->Selection().Current();
-    const long long before =
-        current.IsValid() ? current.row : static_cast<long long>(grid_->RowCount() - 1);
-    const long long previous = lintavo::PreviousOddRecord(*grid_->Records()->Text(), check, before);
-    if (previous < 0) {
+    const LoadedText& text = *grid_->Records()->Text();
+    const long long from = current.IsValid()     ? current.row
+                           : forward             ? -1
+                                                 : static_cast<long long>(grid_->RowCount() - 1);
+    const long long found = forward ? lintavo::NextOddRecord(text, check, from)
+                                    : lintavo::PreviousOddRecord(text, check, from);
+    if (found < 0) {
         ShowMessage(MessageKind::Information,
-                    QString::fromLatin1(msg::NoOddRecordBefore).arg(CountText(before + 1)));
+                    QString::fromLatin1(forward ? msg::NoOddRecordAfter : msg::NoOddRecordBefore)
+                        .arg(CountText(from + 1)));
         return;
     }
-    GoToCell({static_cast<int>(previous), current.IsValid() ? current.column : 0}, true);
+    // The tooltip tells at once why the record is odd: its length against the layout's.
+    GoToCell({static_cast<int>(found), current.IsValid() ? current.column : 0}, true);
 }
 
 } // namespace lintavo

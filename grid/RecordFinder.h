@@ -55,6 +55,8 @@ public:
     void PreviousOddRecord();
 
 private:
+    // The next (or previous) record whose length differs from the layout's, from the current one.
+    void StepToOddRecord(bool forward);
     SearchResult RunSearch(SearchDirection direction);
     // Makes the cell current, puts the focus into the grid and, with `tip`, shows its tooltip.
     void GoToCell(GridCell cell, bool tip = false);

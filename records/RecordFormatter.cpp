@@ -170,6 +170,16 @@ RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& opti
     }
 }
 
+std::string_view RecordFormatter::Field(std::string_view line, int column) const {
+    const ElementSpan& span = layout_[static_cast<std::size_t>(column)];
+    std::string_view field = ExtractElement(line, span.start, span.width);
+    if (options_.trim)
+        field = WithoutTrailingBlanks(field);
+    if (options_.trimLeading)
+        field = WithoutLeadingBlanks(field);
+    return field;
+}
+
 void RecordFormatter::AppendRecord(std::string& out, std::string_view line,
                                    std::string& scratch) const {
     // Most records are plain ASCII without a byte any format treats specially: their fields go
@@ -189,12 +199,7 @@ void RecordFormatter::AppendRecord(std::string& out, std::string_view line,
             at += bytes.size();
         };
         for (int c = firstColumn_; c < lastColumn_; ++c) {
-            const ElementSpan& span = layout_[static_cast<std::size_t>(c)];
-            std::string_view field = ExtractElement(line, span.start, span.width);
-            if (options_.trim)
-                field = WithoutTrailingBlanks(field);
-            if (options_.trimLeading)
-                field = WithoutLeadingBlanks(field);
+            const std::string_view field = Field(line, c);
             if (json_) {
                 put(prefixes_[static_cast<std::size_t>(c)]);
                 *at++ = '"';
@@ -211,12 +216,7 @@ void RecordFormatter::AppendRecord(std::string& out, std::string_view line,
         return;
     }
     for (int c = firstColumn_; c < lastColumn_; ++c) {
-        const ElementSpan& span = layout_[static_cast<std::size_t>(c)];
-        std::string_view field = ExtractElement(line, span.start, span.width);
-        if (options_.trim)
-            field = WithoutTrailingBlanks(field);
-        if (options_.trimLeading)
-            field = WithoutLeadingBlanks(field);
+        const std::string_view field = Field(line, c);
         if (json_)
             out.append(prefixes_[static_cast<std::size_t>(c)]);
         else if (c > firstColumn_)

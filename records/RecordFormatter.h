@@ -29,6 +29,9 @@ public:
     }
 
 private:
+    // Column `column`'s field of the line, its blanks removed as asked.
+    std::string_view Field(std::string_view line, int column) const;
+
     const ElementLayout& layout_; // the elements of the layout given
     ExportOptions options_;
     int firstColumn_ = 0;
