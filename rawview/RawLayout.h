@@ -12,7 +12,9 @@
 namespace lintavo {
 
 // One character of a line: UTF-8 sequences in a line of valid UTF-8, single bytes (Latin-1)
-// otherwise.
+// otherwise. This is DecodeBytes's rule (platform/Text.h) one character at a time, with each
+// character's byte count, which laying out and painting a row need; whether the line is UTF-8
+// is decided by IsUtf8, as DecodeBytes decides it.
 struct RawChar {
     char32_t code = 0;
     std::size_t bytes = 1;
