@@ -1,6 +1,6 @@
 #include "FindWindow.h"
 
-#include "ErrorReport.h"
+#include "FindWindowLayout.h"
 #include "Messages.h"
 #include "Trace.h"
 #include "WindowPlacement.h"
@@ -9,11 +9,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace lintavo {
 
@@ -22,26 +19,13 @@ FindWindow::FindWindow(const QStringList& captions, SearchRunner runner, QWidget
       chkMatchCase(new QCheckBox(QString::fromLatin1(msg::MatchCase), this)),
       chkWholeField(new QCheckBox(QString::fromLatin1(msg::WholeField), this)),
       cmbxIn(new QComboBox(this)),
-      btnFindNext(new QPushButton(QString::fromLatin1(msg::FindNextButton), this)),
-      btnFindPrevious(new QPushButton(QString::fromLatin1(msg::FindPreviousButton), this)),
-      btnClose(new QPushButton(QString::fromLatin1(msg::CloseButton), this)),
-      lblNote(new QLabel(this)), runner_(std::move(runner)) {
+      runner_(std::move(runner)) {
     setObjectName(QStringLiteral("FindWindow"));
     setWindowTitle(QString::fromLatin1(msg::FindCaption));
     edtFindText->setObjectName(QStringLiteral("edtFindText"));
     chkMatchCase->setObjectName(QStringLiteral("chkMatchCase"));
     chkWholeField->setObjectName(QStringLiteral("chkWholeField"));
     cmbxIn->setObjectName(QStringLiteral("cmbxIn"));
-    btnFindNext->setObjectName(QStringLiteral("btnFindNext"));
-    btnFindPrevious->setObjectName(QStringLiteral("btnFindPrevious"));
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    lblNote->setObjectName(QStringLiteral("lblNote"));
-    lblNote->setTextFormat(Qt::PlainText);
-    lblNote->setWordWrap(true);
-    // Room for two lines (where the hit is, and going on from the other end), so that the
-    // window keeps its size while searching.
-    lblNote->setMinimumHeight(2 * lblNote->fontMetrics().lineSpacing());
-    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cmbxIn->addItem(QString::fromLatin1(msg::AllFields));
     for (const QString& caption : captions)
         cmbxIn->addItem(caption);
@@ -55,30 +39,13 @@ FindWindow::FindWindow(const QStringList& captions, SearchRunner runner, QWidget
     form->addRow(inLabel, cmbxIn);
     form->addRow(chkMatchCase);
     form->addRow(chkWholeField);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnFindNext);
-    buttons->addWidget(btnFindPrevious);
-    buttons->addWidget(btnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(lblNote);
-    layout->addLayout(buttons);
-    btnFindNext->setDefault(true);
-    edtFindText->setMinimumWidth(260);
-
-    connect(btnFindNext, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { Search(SearchDirection::Forward); }); });
-    connect(btnFindPrevious, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { Search(SearchDirection::Backward); }); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    auto enable = [this] {
-        const bool any = !edtFindText->text().isEmpty();
-        btnFindNext->setEnabled(any);
-        btnFindPrevious->setEnabled(any);
-    };
-    connect(edtFindText, &QLineEdit::textChanged, this, enable);
-    enable();
+    const FindWindowParts parts = LayOutFindWindow(this, form, edtFindText, [this](bool forward) {
+        Search(forward ? SearchDirection::Forward : SearchDirection::Backward);
+    });
+    btnFindNext = parts.findNext;
+    btnFindPrevious = parts.findPrevious;
+    btnClose = parts.close;
+    lblNote = parts.note;
 }
 
 QString FindWindow::Text() const {
