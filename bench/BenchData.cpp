@@ -1,9 +1,15 @@
 #include "BenchData.h"
 
+#include "HugeBuffer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace lintavo::bench {
@@ -41,5 +47,33 @@ std::uint64_t BenchFileLines() {
     const QString configured = qEnvironmentVariable("LINTAVO_BENCH_LINES");
     return configured.isEmpty() ? 10'000'000 : configured.toULongLong();
 }
+
+std::size_t ReadAndIndexLineFeeds(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    struct stat info {};
+    ::fstat(fd, &info);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    HugeBuffer bytes(size);
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(fd, bytes.Data() + filled, size - filled);
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    HugeBuffer index(size / 32 * sizeof(std::uint64_t) + 4096);
+    std::size_t count = 0;
+    const char* at = bytes.Data();
+    const char* end = bytes.Data() + filled;
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
+        if ((count + 1) * sizeof(std::uint64_t) > index.Capacity())
+            index.Resize(index.Capacity() * 2);
+        reinterpret_cast<std::uint64_t*>(index.Data())[count++] = at - bytes.Data() + 1;
+        ++at;
+    }
+    return count;
+}
+
 
 } // namespace lintavo::bench

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 
 namespace lintavo::bench {
@@ -20,5 +21,10 @@ void GenerateFixedWidthFile(const QString& path, std::uint64_t lines);
 // The benchmark file: $LINTAVO_BENCH_FILE, or a 10,000,000-line file in the temporary folder.
 QString BenchFilePath();
 std::uint64_t BenchFileLines();
+
+// The yardstick of loading: reads the whole file into one fresh buffer with huge pages asked
+// for, and records every LF with memchr into an array also backed by huge pages. Nothing else.
+// Returns the number of LFs.
+std::size_t ReadAndIndexLineFeeds(const QString& path);
 
 } // namespace lintavo::bench

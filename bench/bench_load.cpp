@@ -22,35 +22,6 @@ using namespace lintavo::bench;
 
 namespace {
 
-// The yardstick: read the whole file into one fresh buffer with huge pages asked for, and
-// record every LF with memchr into an array also backed by huge pages. Nothing else.
-std::size_t BaselineLoad(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    struct stat info {};
-    ::fstat(fd, &info);
-    const auto size = static_cast<std::size_t>(info.st_size);
-    HugeBuffer bytes(size);
-    std::size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got = ::read(fd, bytes.Data() + filled, size - filled);
-        if (got <= 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    HugeBuffer index(size / 32 * sizeof(std::uint64_t) + 4096);
-    std::size_t count = 0;
-    const char* at = bytes.Data();
-    const char* end = bytes.Data() + filled;
-    while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
-        if ((count + 1) * sizeof(std::uint64_t) > index.Capacity())
-            index.Resize(index.Capacity() * 2);
-        reinterpret_cast<std::uint64_t*>(index.Data())[count++] = at - bytes.Data() + 1;
-        ++at;
-    }
-    return count;
-}
-
 void PrepareFile(benchmark::State& state) {
     GenerateFixedWidthFile(BenchFilePath(), BenchFileLines());
     state.counters["bytes"] = double(QFileInfo(BenchFilePath()).size());
@@ -59,7 +30,7 @@ void PrepareFile(benchmark::State& state) {
 void BM_Baseline(benchmark::State& state) {
     PrepareFile(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(BaselineLoad(BenchFilePath()));
+        benchmark::DoNotOptimize(ReadAndIndexLineFeeds(BenchFilePath()));
     state.SetBytesProcessed(state.iterations() * QFileInfo(BenchFilePath()).size());
 }
 

@@ -85,29 +85,7 @@ QString OneLineFile(std::size_t size) {
 double ReadAndFindLineFeedsMs(const QString& path, std::size_t& lineFeeds) {
     QElapsedTimer timer;
     timer.start();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return -1;
-    const auto size = static_cast<std::size_t>(QFileInfo(path).size());
-    HugeBuffer bytes(size);
-    std::size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got = ::read(fd, bytes.Data() + filled, size - filled);
-        if (got <= 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    HugeBuffer index(size / 32 * sizeof(std::uint64_t) + 4096);
-    lineFeeds = 0;
-    const char* at = bytes.Data();
-    const char* end = bytes.Data() + filled;
-    while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
-        if ((lineFeeds + 1) * sizeof(std::uint64_t) > index.Capacity())
-            index.Resize(index.Capacity() * 2);
-        reinterpret_cast<std::uint64_t*>(index.Data())[lineFeeds++] = at - bytes.Data() + 1;
-        ++at;
-    }
+    lineFeeds = ReadAndIndexLineFeeds(path);
     return Ms(timer);
 }
 
