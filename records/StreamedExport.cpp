@@ -47,7 +47,10 @@ void ReadChunk(RegularFile& file, const Chunk* previous, Chunk& next, std::size_
     next.filled = carried + fresh.size();
     next.starts.clear();
     next.starts.push_back(0);
-    ScanLineBreaks(next.bytes.data(), 0, next.filled, next.final,
+    // The carried bytes hold no line break but perhaps a CR at their end, whose LF may be the
+    // first new byte: the scan starts there, not again at the start of a long line.
+    const std::size_t scanFrom = carried > 0 ? carried - 1 : 0;
+    ScanLineBreaks(next.bytes.data(), scanFrom, next.filled, next.final,
                    [&](std::size_t start) { next.starts.push_back(start); });
     // The last line's bytes when the text ends without a break after it.
     if (next.final && next.starts.back() < next.filled)
