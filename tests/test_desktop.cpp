@@ -206,8 +206,13 @@ void DesktopTest::editorFrameHasNoMaximise() {
     const QRect frame = form.frameGeometry();
     const QPoint titleBar(frame.center().x(), (frame.top() + form.geometry().top()) / 2);
     Xdotool({"mousemove", "--sync", QString::number(titleBar.x()), QString::number(titleBar.y())});
-    Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    QTRY_VERIFY_WITH_TIMEOUT(watcher.sawMaximised, 10000);
+    // On a busy machine the two clicks can arrive too far apart to count as a double click:
+    // the user's way is to click again.
+    for (int attempt = 0; attempt < 5 && !watcher.sawMaximised; ++attempt) {
+        Xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+        (void)QTest::qWaitFor([&] { return watcher.sawMaximised; }, 3000);
+    }
+    QVERIFY2(watcher.sawMaximised, "the window manager did not maximise on a double click");
     QTRY_VERIFY_WITH_TIMEOUT(!form.isMaximized() && form.size() == size, 10000);
 }
 
