@@ -4,6 +4,9 @@
 // exports records takes its elements from a Layout.
 #pragma once
 
+#include "ElementType.h"
+#include "RecordFormat.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +41,13 @@ struct Layout {
     // Starts ([ColStartingPoints] ElStartN, 10 x N when missing) and lengths
     // ([ColNumChars] ElNumCharsN, 10 when missing) of elements 1 to 27, whatever NumCols says.
     ElementLayout elements{};
+    // How the file is cut into records, and the code page of its text ([Records], a section of
+    // our own; lines and DefaultCodePage when missing).
+    RecordFormat records;
+    int codePage = DefaultCodePage;
+    // How each element's bytes are stored ([ElementTypes], a section of our own), elements 1 to
+    // 27 at indexes 0 to 26; text in the layout's code page when missing.
+    std::array<ElementType, MaxElements> types{};
 
     // The grid's columns: NumCols, at least 1 and at most MaxColumns.
     int GridColumns() const;
