@@ -14,32 +14,54 @@ constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
 
 void RecordCellPainter::PaintDataCell(QPainter& painter, const QRect& cell, const QString& text,
                                       long long dataRow, bool selected, bool focused,
-                                      const QWidget* widget) {
+                                      const QWidget* widget, const CellLook& look) {
     const QPalette& palette = widget->palette();
     const QPalette::ColorGroup group =
         widget->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     const bool highlighted = selected && !focused;
+    const bool invalid = look.status == ValueStatus::Invalid;
     const QColor textColour = highlighted ? palette.color(group, QPalette::HighlightedText)
+                              : invalid   ? InvalidTextColour()
                                           : palette.color(group, QPalette::WindowText);
+    const int flags = look.rightAligned ? (TextFlags & ~Qt::AlignLeft) | Qt::AlignRight : TextFlags;
+    const QColor background = invalid ? InvalidColour() : CellColour();
     painter.save();
     painter.setFont(widget->font());
     painter.setPen(textColour);
 
     // The grid's own painting.
-    painter.fillRect(cell, highlighted ? palette.color(group, QPalette::Highlight) : CellColour());
+    painter.fillRect(cell, highlighted ? palette.color(group, QPalette::Highlight) : background);
     painter.setClipRect(cell, Qt::IntersectClip);
-    painter.drawText(cell.adjusted(2, 2, 0, 0), TextFlags, text);
+    painter.drawText(cell.adjusted(2, 2, look.rightAligned ? -2 : 0, 0), flags, text);
     painter.restore();
 
-    // Every second record in the band colour, its text 3 pixels further right.
+    // Every second record in the band colour, its text 3 pixels further right (a number stays
+    // at the right edge, where the eye compares it with the rows around it).
     if (IsBandRow(dataRow)) {
         painter.save();
         painter.setFont(widget->font());
         painter.setPen(textColour);
-        painter.fillRect(cell, BandColour());
-        painter.drawText(
-            QRect(cell.left() + 5, cell.top() + 2, cell.width() - 5, cell.height() - 2),
-            TextFlags | Qt::TextDontClip, text);
+        painter.fillRect(cell, invalid ? InvalidColour() : BandColour());
+        if (look.rightAligned) {
+            painter.setClipRect(cell, Qt::IntersectClip);
+            painter.drawText(cell.adjusted(2, 2, -2, 0), flags, text);
+        } else {
+            painter.drawText(
+                QRect(cell.left() + 5, cell.top() + 2, cell.width() - 5, cell.height() - 2),
+                flags | Qt::TextDontClip, text);
+        }
+        painter.restore();
+    }
+
+    if (look.status == ValueStatus::Warning) {
+        // A small triangle in the top right corner, as spreadsheets mark a cell with a note.
+        const int size = 6;
+        const QPoint corner = cell.topRight();
+        const QPoint points[3] = {corner, corner - QPoint(size, 0), corner + QPoint(0, size)};
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(WarningColour());
+        painter.drawPolygon(points, 3);
         painter.restore();
     }
 

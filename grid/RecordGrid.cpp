@@ -267,10 +267,12 @@ void RecordGrid::paintEvent(QPaintEvent*) {
         const int y = HeaderHeight + i * RowPitch;
         for (const Column& column : shown) {
             const bool focused = focus && current.row == row && current.column == column.index;
+            CellLook look;
+            const QString text = records_->DisplayText(row, column.index, &look);
             RecordCellPainter::PaintDataCell(painter,
-                                             QRect(column.left, y, column.width, RowHeight),
-                                             records_->DisplayText(row, column.index), row,
-                                             selection_.Contains(row, column.index), focused, this);
+                                             QRect(column.left, y, column.width, RowHeight), text,
+                                             row, selection_.Contains(row, column.index), focused,
+                                             this, look);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "CellDescription.h"
 
+#include "CellText.h"
+#include "ElementTypeText.h"
 #include "RecordLengths.h"
 #include "RecordModel.h"
 #include "Text.h"
@@ -63,18 +65,32 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
     const long long recordLength = RecordLength(model.RecordLayout());
     lines << QStringLiteral("Record length %1 bytes; the layout's records are %2 bytes")
                  .arg(CountText(static_cast<long long>(line.size())), CountText(recordLength));
+    const ElementType& type = model.Type(column);
+    if (!IsPlainText(type, model.CodePage())) {
+        // A typed element: what it is, its bytes, and whether they hold a value.
+        ElementType shownType = type;
+        if (shownType.codePage == DefaultCodePage && model.CodePage() != DefaultCodePage &&
+            (type.kind == ElementKind::Text || type.kind == ElementKind::Zoned))
+            shownType.codePage = model.CodePage();
+        lines << QStringLiteral("Type: %1").arg(DescribeElementType(shownType));
+        lines << QStringLiteral("Bytes in hex: %1").arg(HexPairs(cell, MaxHexBytes));
+        const DecodedValue value = model.CellValue(row, column);
+        const QString reason = QString::fromUtf8(value.reason.data(),
+                                                 static_cast<qsizetype>(value.reason.size()));
+        if (value.status == ValueStatus::Invalid)
+            lines << QStringLiteral("Invalid: %1").arg(reason);
+        else if (value.status == ValueStatus::Warning)
+            lines << QStringLiteral("Warning: %1").arg(reason);
+        else if (!reason.isEmpty())
+            lines << QStringLiteral("Note: %1").arg(reason);
+        return lines.join(QLatin1Char('\n'));
+    }
     const bool utf8 = IsUtf8(cell);
     const bool hidden = std::any_of(cell.begin(), cell.end(), [&](char c) {
         return !Printable(static_cast<unsigned char>(c), utf8);
     });
-    if (hidden) {
-        const std::string_view shown = cell.substr(0, MaxHexBytes);
-        QString hex = QString::fromLatin1(
-            QByteArray(shown.data(), static_cast<qsizetype>(shown.size())).toHex(' ').toUpper());
-        if (cell.size() > MaxHexBytes)
-            hex += QStringLiteral(" \u2026");
-        lines << QStringLiteral("Bytes in hex (some cannot be seen): %1").arg(hex);
-    }
+    if (hidden)
+        lines << QStringLiteral("Bytes in hex (some cannot be seen): %1").arg(HexPairs(cell, MaxHexBytes));
     if (cell.size() > RecordModel::MaxShownBytes)
         lines << QStringLiteral("The cell shows its first %1 of %2 bytes")
                      .arg(CountText(static_cast<long long>(

@@ -23,7 +23,7 @@ std::string_view RecordModel::CellBytes(int row, int column) const {
     if (!text_ || row < 0 || column < 0 || column >= cutColumns_ ||
         static_cast<std::size_t>(row) >= text_->LineCount())
         return {};
-    const ElementSpan& span = layout_[static_cast<std::size_t>(column)];
+    const ElementSpan& span = layout_.elements[static_cast<std::size_t>(column)];
     return ExtractElement(text_->Line(static_cast<std::size_t>(row)), span.start, span.width);
 }
 
@@ -31,10 +31,28 @@ QString RecordModel::CellText(int row, int column) const {
     return DecodeBytes(CellBytes(row, column));
 }
 
-QString RecordModel::DisplayText(int row, int column) const {
+QString RecordModel::DisplayText(int row, int column, CellLook* look) const {
     // No column is wide enough to show more than this; a cell of a hundred megabytes (a
     // hand-edited width over a huge line) would otherwise be decoded and laid out on every paint.
-    return DecodeBytes(CutAtCharacterBoundary(CellBytes(row, column), MaxShownBytes));
+    const std::string_view bytes = CellBytes(row, column);
+    if (bytes.empty() && (column >= cutColumns_ || !text_ || row < 0 ||
+                          static_cast<std::size_t>(row) >= text_->LineCount())) {
+        if (look)
+            *look = CellLook{};
+        return {};
+    }
+    return ShownCellText(bytes, Type(column), layout_.codePage, MaxShownBytes, scratch_, look);
+}
+
+DecodedValue RecordModel::CellValue(int row, int column) const {
+    return DecodeElement(CellBytes(row, column), Type(column), layout_.codePage);
+}
+
+const ElementType& RecordModel::Type(int column) const {
+    static const ElementType text;
+    if (column < 0 || column >= cutColumns_)
+        return text;
+    return layout_.types[static_cast<std::size_t>(column)];
 }
 
 QString RecordModel::Caption(int column) const {
@@ -100,6 +118,12 @@ void RecordModel::ClearCells() {
 
 void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const ElementLayout& layout,
                              int numberOfColumns, bool cutElements) {
+    SetRecords(std::move(text), lintavo::Layout::Of(layout, numberOfColumns), numberOfColumns,
+               cutElements);
+}
+
+void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const lintavo::Layout& layout,
+                             int numberOfColumns, bool cutElements) {
     const auto lines = text ? static_cast<int>(text->LineCount()) : 0;
     text_.reset(); // rows added below show empty until the whole load is in place
     SetDataRowCount(lines);
@@ -110,7 +134,11 @@ void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const Eleme
 }
 
 Layout RecordModel::RecordLayout() const {
-    return Layout::Of(layout_, cutColumns_, captions_);
+    Layout shown = Layout::Of(layout_.elements, cutColumns_, captions_);
+    shown.records = layout_.records;
+    shown.codePage = layout_.codePage;
+    shown.types = layout_.types;
+    return shown;
 }
 
 void RecordModel::EmitAllDataChanged() {

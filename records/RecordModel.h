@@ -3,6 +3,7 @@
 // nothing is stored per cell.
 #pragma once
 
+#include "CellText.h"
 #include "LoadedText.h"
 #include "RecordCutting.h"
 
@@ -32,9 +33,12 @@ public:
 
     // The text of a data cell (row from 0) and of a caption.
     QString CellText(int row, int column) const;
-    // The text of a data cell as shown: at most its first MaxShownBytes bytes, cut between
-    // characters.
-    QString DisplayText(int row, int column) const;
+    // The text of a data cell as shown: text at most its first MaxShownBytes bytes, cut between
+    // characters; a typed element decoded (an invalid value as a mark and its bytes in hex).
+    // Fills `look` when given.
+    QString DisplayText(int row, int column, CellLook* look = nullptr) const;
+    // The decoded value of a data cell (its status and reason included).
+    DecodedValue CellValue(int row, int column) const;
     QString Caption(int column) const;
 
     // Sets the number of data rows; new rows are empty.
@@ -48,11 +52,17 @@ public:
     // `numberOfColumns` and 27; with `cutElements` false every cell stays empty.
     void SetRecords(std::shared_ptr<const LoadedText> text, const ElementLayout& layout,
                     int numberOfColumns, bool cutElements);
+    // The same with the layout's element types, code page and record format.
+    void SetRecords(std::shared_ptr<const LoadedText> text, const lintavo::Layout& layout,
+                    int numberOfColumns, bool cutElements);
 
     // What the cells are cut from: the loaded text (none before a load), where each element
     // lies, and how many columns are cut (the others stay empty).
     const LoadedText* Text() const { return text_.get(); }
-    const ElementLayout& Elements() const { return layout_; }
+    const ElementLayout& Elements() const { return layout_.elements; }
+    // How column j's element is stored (text for a column that cuts nothing).
+    const ElementType& Type(int column) const;
+    int CodePage() const { return layout_.codePage; }
     int CutColumns() const { return cutColumns_; }
     // The layout of what is shown: the elements cut, with the grid's captions.
     lintavo::Layout RecordLayout() const;
@@ -66,8 +76,9 @@ private:
     QStringList captions_;
     int dataRows_ = DesignDataRows;
     std::shared_ptr<const LoadedText> text_;
-    ElementLayout layout_{};
+    lintavo::Layout layout_;
     int cutColumns_ = 0;
+    mutable DecodedValue scratch_; // reused by DisplayText, on the GUI thread only
 };
 
 } // namespace lintavo

@@ -181,6 +181,11 @@ QString IniFile::ReadString(const QString& section, const QString& key,
     return value ? DecodeBytes(*value) : defaultValue;
 }
 
+std::optional<QString> IniFile::FindString(const QString& section, const QString& key) {
+    const auto value = FindValue(EncodeText(section), EncodeText(key));
+    return value ? std::optional<QString>(DecodeBytes(*value)) : std::nullopt;
+}
+
 int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) {
     const auto value = FindValue(EncodeText(section), EncodeText(key));
     if (!value)

@@ -36,6 +36,8 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue);
     int ReadInteger(const QString& section, const QString& key, int defaultValue);
+    // The value, or nothing when the file has no such key.
+    std::optional<QString> FindString(const QString& section, const QString& key);
 
     // Writes and erases raise "Unable to write to <file name>" when the file cannot be written.
     void WriteString(const QString& section, const QString& key, const QString& value);
@@ -44,6 +46,8 @@ public:
     void UpdateFile();
 
     const QString& Path() const { return path_; }
+    // The file's name as handed in, for messages.
+    const QString& FileName() const { return fileName_; }
 
 private:
     struct Line {

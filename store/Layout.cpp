@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include "CodePage.h"
+#include "ElementTypeText.h"
 #include "IniFile.h"
 #include "LayoutKeys.h"
 
@@ -33,6 +35,106 @@ Layout Layout::Of(const ElementLayout& elements, int columns, const QStringList&
     return made;
 }
 
+namespace {
+
+// "Example.ini, [Records] Format: unknown value "fixd"; ..."
+QString Problem(const IniFile& file, const char* section, const QString& key, const QString& what) {
+    return QStringLiteral("%1, [%2] %3: %4").arg(file.FileName(), QString::fromLatin1(section), key, what);
+}
+
+QString UnknownValue(const QString& value) {
+    return QStringLiteral("unknown value \"%1\"; left out").arg(value);
+}
+
+void ReadRecordsSection(IniFile& file, Layout& read) {
+    using namespace layout;
+    const QString section = Section(Records);
+    auto find = [&](const char* key) { return file.FindString(section, QString::fromLatin1(key)); };
+    auto problem = [&](const char* key, const QString& what) {
+        read.problems << Problem(file, Records, QString::fromLatin1(key), what);
+    };
+    if (const std::optional<QString> page = find(CodePageKey)) {
+        const int parsed = ParseCodePage(page->trimmed().toStdString());
+        if (parsed < 0)
+            problem(CodePageKey, UnknownValue(*page));
+        else
+            read.codePage = parsed;
+    }
+    const std::optional<QString> format = find(RecordFormatKey);
+    if (!format)
+        return;
+    const std::optional<RecordFormatKind> kind = ParseRecordFormatWord(format->trimmed());
+    if (!kind) {
+        problem(RecordFormatKey, UnknownValue(*format) + QStringLiteral(": the file is read as lines"));
+        return;
+    }
+    RecordFormat records;
+    records.kind = *kind;
+    if (records.IsFixed()) {
+        const std::optional<QString> length = find(RecordLengthKey);
+        bool ok = false;
+        const long long bytes = length ? length->trimmed().toLongLong(&ok) : 0;
+        if (!ok || bytes < 1) {
+            problem(RecordLengthKey, (length ? UnknownValue(*length) : QStringLiteral("missing")) +
+                                         QStringLiteral(": a fixed length needs a length of at least 1 "
+                                                        "byte; the file is read as lines"));
+            return;
+        }
+        records.length = bytes;
+    }
+    if (const std::optional<QString> order = find(RdwByteOrderKey)) {
+        if (order->trimmed().compare(QLatin1String("little"), Qt::CaseInsensitive) == 0)
+            records.rdwOrder = ByteOrder::Little;
+        else if (order->trimmed().compare(QLatin1String("big"), Qt::CaseInsensitive) != 0)
+            problem(RdwByteOrderKey, UnknownValue(*order));
+    }
+    if (const std::optional<QString> length = find(RdwLengthKey)) {
+        if (length->trimmed().compare(QLatin1String("excludes"), Qt::CaseInsensitive) == 0)
+            records.rdwIncludesItself = false;
+        else if (length->trimmed().compare(QLatin1String("includes"), Qt::CaseInsensitive) != 0)
+            problem(RdwLengthKey, UnknownValue(*length));
+    }
+    read.records = records;
+}
+
+void ReadElementTypesSection(IniFile& file, Layout& read) {
+    using namespace layout;
+    const QString section = Section(ElementTypes);
+    for (int k = 1; k <= read.CutColumns(); ++k) {
+        const QString key = ElementTypeKey(k);
+        const std::optional<QString> value = file.FindString(section, key);
+        if (!value)
+            continue;
+        const ParsedElementType parsed = ParseElementTypeEntry(*value);
+        if (!parsed.entry) {
+            read.problems << Problem(file, ElementTypes, key,
+                                     parsed.problem + QStringLiteral("; shown as text"));
+            continue;
+        }
+        const ElementSpan& span = read.elements[static_cast<std::size_t>(k - 1)];
+        if (parsed.entry->start != span.start || parsed.entry->length != span.width) {
+            read.problems << Problem(
+                file, ElementTypes, key,
+                QStringLiteral("written for bytes %1 to %2, but element %3 now covers bytes %4 to "
+                               "%5; left out, shown as text")
+                    .arg(parsed.entry->start)
+                    .arg(parsed.entry->start + parsed.entry->length - 1)
+                    .arg(k)
+                    .arg(span.start)
+                    .arg(span.start + span.width - 1));
+            continue;
+        }
+        read.types[static_cast<std::size_t>(k - 1)] = parsed.entry->type;
+    }
+}
+
+void ReadLayoutFormats(IniFile& file, Layout& read) {
+    ReadRecordsSection(file, read);
+    ReadElementTypesSection(file, read);
+}
+
+} // namespace
+
 Layout ReadLayout(IniFile& layoutFile) {
     using namespace layout;
     Layout read;
@@ -48,7 +150,42 @@ Layout ReadLayout(IniFile& layoutFile) {
         span.start = layoutFile.ReadInteger(Section(ColStartingPoints), StartKey(k),
                                             DefaultStartFactor * k);
     }
+    ReadLayoutFormats(layoutFile, read);
     return read;
+}
+
+void WriteLayoutFormats(IniFile& layoutFile, const Layout& layout) {
+    using namespace layout;
+    layoutFile.EraseSection(Section(Records));
+    layoutFile.EraseSection(Section(ElementTypes));
+    const RecordFormat& records = layout.records;
+    const bool plain = records == RecordFormat{} && layout.codePage == DefaultCodePage;
+    if (!plain) {
+        const QString section = Section(Records);
+        layoutFile.WriteString(section, QString::fromLatin1(RecordFormatKey),
+                               RecordFormatWord(records.kind));
+        if (records.IsFixed())
+            layoutFile.WriteString(section, QString::fromLatin1(RecordLengthKey),
+                                   QString::number(records.length));
+        if (records.kind == RecordFormatKind::Rdw || records.kind == RecordFormatKind::Bdw) {
+            layoutFile.WriteString(section, QString::fromLatin1(RdwByteOrderKey),
+                                   records.rdwOrder == ByteOrder::Big ? QStringLiteral("big")
+                                                                      : QStringLiteral("little"));
+            layoutFile.WriteString(section, QString::fromLatin1(RdwLengthKey),
+                                   records.rdwIncludesItself ? QStringLiteral("includes")
+                                                             : QStringLiteral("excludes"));
+        }
+        layoutFile.WriteString(section, QString::fromLatin1(CodePageKey),
+                               CodePageName(layout.codePage));
+    }
+    for (int k = 1; k <= layout.CutColumns(); ++k) {
+        const ElementType& type = layout.types[static_cast<std::size_t>(k - 1)];
+        if (type == ElementType{})
+            continue;
+        const ElementSpan& span = layout.elements[static_cast<std::size_t>(k - 1)];
+        layoutFile.WriteString(Section(ElementTypes), ElementTypeKey(k),
+                               FormatElementTypeEntry({type, span.start, span.width}));
+    }
 }
 
 } // namespace lintavo

@@ -48,6 +48,9 @@ struct Layout {
     // How each element's bytes are stored ([ElementTypes], a section of our own), elements 1 to
     // 27 at indexes 0 to 26; text in the layout's code page when missing.
     std::array<ElementType, MaxElements> types{};
+    // What in those sections could not be applied, one sentence each naming the file, section
+    // and key: an unknown value, or an entry written for other bytes than its element's now.
+    QStringList problems;
 
     // The grid's columns: NumCols, at least 1 and at most MaxColumns.
     int GridColumns() const;
@@ -61,7 +64,13 @@ struct Layout {
 };
 
 // Reads the whole layout from its file. A missing key, or a value the reader cannot take, gives
-// the key's default; a file that cannot be read raised its error when it was opened.
+// the key's default; a file that cannot be read raised its error when it was opened. In the
+// sections of our own a value that cannot be applied is left out and told in `problems`.
 Layout ReadLayout(IniFile& layoutFile);
+
+// Writes the sections of our own ([Records], [ElementTypes]) for `layout`: the record format and
+// code page, and a type entry (with its element's start and length) for every cut element that
+// is not text in the layout's code page. Raises "Unable to write to ..." as IniFile does.
+void WriteLayoutFormats(IniFile& layoutFile, const Layout& layout);
 
 } // namespace lintavo

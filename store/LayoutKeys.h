@@ -12,6 +12,15 @@ inline const char* const ColWidths = "ColWidths";
 inline const char* const ColStartingPoints = "ColStartingPoints";
 inline const char* const ColNumChars = "ColNumChars";
 
+// Sections of our own, which the readers of the sections above pass over.
+inline const char* const Records = "Records";
+inline const char* const RecordFormatKey = "Format";
+inline const char* const RecordLengthKey = "Length";
+inline const char* const RdwByteOrderKey = "RdwByteOrder";
+inline const char* const RdwLengthKey = "RdwLength";
+inline const char* const CodePageKey = "CodePage";
+inline const char* const ElementTypes = "ElementTypes";
+
 inline constexpr int MaxElements = 27;
 inline constexpr int DefaultNumCols = 5;
 inline constexpr int DefaultWidth = 50;
@@ -33,6 +42,9 @@ inline QString StartKey(int n) {
 }
 inline QString NumCharsKey(int n) {
     return QStringLiteral("ElNumChars%1").arg(n);
+}
+inline QString ElementTypeKey(int n) {
+    return QStringLiteral("Element%1").arg(n);
 }
 
 } // namespace lintavo::layout
