@@ -11,6 +11,10 @@
 
 namespace lintavo {
 
+// The code page that means "the layout's" on an element, and "UTF-8 where the bytes are
+// UTF-8, otherwise Latin-1" on a layout.
+inline constexpr int DefaultCodePage = 0;
+
 // The EBCDIC code pages with a table, by number, ascending: 37, 273, 277, 278, 280, 284, 285,
 // 297, 500, 870, 871, 1025, 1026, 1047, 1140-1149, 1153, 1154, 1155.
 std::span<const int> EbcdicCodePages();
@@ -26,9 +30,11 @@ const char16_t* CodePageTable(int codePage);
 QString CodePageName(int codePage);
 int ParseCodePage(std::string_view name);
 
-// Bytes in an EBCDIC code page as UTF-8, appended to `out`.
+// Bytes in an EBCDIC code page as UTF-8, appended to `out`; a page without a table (the
+// default page) as AppendShownAsUtf8 does.
 void AppendCodePageAsUtf8(std::string_view bytes, int codePage, std::string& out);
-// Bytes in a code page as text: DefaultCodePage decodes as DecodeBytes does.
+// Bytes in a code page as text: DefaultCodePage (and any page without a table) decodes as
+// DecodeBytes does.
 QString DecodeCodePage(std::string_view bytes, int codePage);
 
 } // namespace lintavo

@@ -3,6 +3,8 @@
 // Plain data: the layout file gives it, the decoders in records/ read it.
 #pragma once
 
+#include "CodePage.h" // DefaultCodePage
+
 namespace lintavo {
 
 enum class ElementKind {
@@ -33,10 +35,6 @@ enum class Overpunch {
 enum class ByteOrder { Big, Little };
 
 enum class FloatForm { Ibm, Ieee };
-
-// The code page that means "the layout's" on an element, and "UTF-8 where the bytes are
-// UTF-8, otherwise Latin-1" on a layout.
-inline constexpr int DefaultCodePage = 0;
 
 struct ElementType {
     ElementKind kind = ElementKind::Text;
