@@ -171,6 +171,16 @@ void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic,
         return;
     }
 
+    // A sign character written as UTF-8 takes more than its byte: the faults it causes are
+    // named as that, wherever they fall.
+    if (!ebcdic && type.overpunch == Overpunch::CodePage && overpunchAt != std::string_view::npos &&
+        !CodePageOverpunch(static_cast<unsigned char>(bytes[overpunchAt]), type.overpunchCodePage)
+             .ok &&
+        Utf8Overpunch(bytes, type.sign == ZonedSign::TrailingOverpunch, type.overpunchCodePage) != 0) {
+        NotOverpunch(bytes, overpunchAt, type, ebcdic, out);
+        return;
+    }
+
     const unsigned char zero = ebcdic ? 0xF0 : 0x30;
     bool negative = false;
     char noteZone = 0;
