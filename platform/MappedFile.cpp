@@ -32,30 +32,18 @@ std::array<Slot, MappedFile::MaxMappings> registry;
 std::atomic<std::uintptr_t> pageSize{4096};
 struct sigaction previousAction {};
 
-// Hands a fault that is not ours to whoever handled SIGBUS before: their handler is called, or
-// their disposition is put back and the faulting instruction runs again under it.
-void PassOn(int signal, siginfo_t* info, void* context) {
-    if (previousAction.sa_flags & SA_SIGINFO) {
-        if (previousAction.sa_sigaction) {
-            previousAction.sa_sigaction(signal, info, context);
-            return;
-        }
-    } else if (previousAction.sa_handler != SIG_DFL && previousAction.sa_handler != SIG_IGN) {
-        previousAction.sa_handler(signal);
-        return;
-    }
-    // The default action (an ignored SIGBUS from a fault cannot be ignored either): restored,
-    // it ends the program when the instruction faults again on return.
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    ::sigaction(SIGBUS, &fallback, nullptr);
+// Hands a fault that is not ours to whoever handled SIGBUS before: their disposition is put back
+// and the faulting instruction, run again on return, faults under it as if ours had never been
+// installed (a handler that ends the program, the default action, a sanitizer's report). A
+// SIGBUS that was sent, not caused by a fault, is sent again.
+void PassOn(const siginfo_t* info) {
+    ::sigaction(SIGBUS, &previousAction, nullptr);
     if (info->si_code <= 0)
-        ::raise(SIGBUS); // sent, not a fault: nothing would run again
+        ::raise(SIGBUS);
 }
 
 // Async-signal-safe: atomics, mmap and sigaction only.
-void OnBusError(int signal, siginfo_t* info, void* context) {
+void OnBusError(int, siginfo_t* info, void*) {
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
     const std::uintptr_t page = pageSize.load(std::memory_order_relaxed);
     if (info->si_code > 0) {
@@ -72,7 +60,7 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
             return; // the read runs again and finds zeros
         }
     }
-    PassOn(signal, info, context);
+    PassOn(info);
 }
 
 void InstallHandler() {

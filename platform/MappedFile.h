@@ -2,8 +2,9 @@
 // cost no anonymous memory. Another program may truncate the file while it is mapped: reading a
 // page past the new end would raise SIGBUS and end the program. A process-wide SIGBUS handler
 // (installed with the first mapping) maps a page of zeros over any such page of one of our
-// mappings and notes that the file shrank; a fault anywhere else goes to the handler that was
-// there before (or the default action), so real crashes still crash.
+// mappings and notes that the file shrank; for a fault anywhere else the handler that was there
+// before (or the default action) is put back in place and takes the fault, so real crashes still
+// crash.
 #pragma once
 
 #include <QString>

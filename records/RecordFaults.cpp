@@ -72,8 +72,8 @@ QString FaultText(const RecordFault& fault) {
         QStringLiteral("Record %1 at byte %2: ").arg(Count(fault.record), Count(fault.offset));
     switch (fault.kind) {
     case RecordFaultKind::ShortLastRecord:
-        return where + QStringLiteral("the last record is %1 bytes, not %2.")
-                           .arg(Count(fault.found), Count(fault.expected));
+        return where + QStringLiteral("the last record is %1, not %2.")
+                           .arg(Bytes(fault.found), Count(fault.expected));
     case RecordFaultKind::MissingBreak:
         return where + QStringLiteral("no line break after the record.");
     case RecordFaultKind::SpannedSegment:

@@ -241,7 +241,7 @@ private:
         if (helperError)
             std::rethrow_exception(helperError);
         text.faults_.Append(later);
-        return true;
+        return !progress || progress(total, total);
     }
 };
 

@@ -31,19 +31,20 @@ FixedShape MeasureFixedRecords(std::string_view bytes, const RecordFormat& forma
         return shape;
     const std::uint64_t start = shape.whole * shape.stride;
     const std::string_view tail = bytes.substr(start);
-    if (rest >= shape.length) {
+    const std::string_view lineBreak = BreakBytes(format);
+    std::uint64_t kept = rest;
+    if (breakLength > 0 && tail.size() >= breakLength &&
+        tail.substr(tail.size() - breakLength) == lineBreak) {
+        // A record shorter than the length, with its break.
+        kept = rest - breakLength;
+    } else if (rest >= shape.length) {
         // A whole record and the first bytes of its break, which must be the break's own.
         const std::string_view after = tail.substr(shape.length);
-        if (BreakBytes(format).substr(0, after.size()) != after)
+        if (lineBreak.substr(0, after.size()) != after)
             shape.tailFault = RecordFault{RecordFaultKind::MissingBreak, shape.count, start, 0, 0};
         return shape;
-    }
-    std::uint64_t kept = rest;
-    if (breakLength > 0) {
-        if (kept > 0 && tail[kept - 1] == '\n')
-            --kept;
-        if (breakLength == 2 && kept > 0 && tail[kept - 1] == '\r')
-            --kept;
+    } else if (breakLength == 2 && kept > 0 && tail[kept - 1] == '\n') {
+        --kept; // a short record ended by LF alone, as the line rule takes it
     }
     shape.lastLength = kept;
     shape.tailFault =
