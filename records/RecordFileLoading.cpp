@@ -32,7 +32,6 @@ constexpr std::chrono::milliseconds WaitingProgressInterval{50};
 
 struct LinesPastLimit {};
 struct MemoryRefused {};
-struct Cancelled {};
 
 QString FullPath(const QString& path) {
     return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();

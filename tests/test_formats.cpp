@@ -153,6 +153,8 @@ private slots:
     void faultWords();
     void searchKeepsToRecords_data();
     void searchKeepsToRecords();
+    void recordLengthOfFormat_data();
+    void recordLengthOfFormat();
     void lengthsAndExportOfRecords_data();
     void lengthsAndExportOfRecords();
 };
@@ -607,6 +609,28 @@ void FormatsTest::searchKeepsToRecords() {
             QCOMPARE(result.cell.IsValid() ? result.cell.row : -1, row);
         }
     }
+}
+
+void FormatsTest::recordLengthOfFormat_data() {
+    QTest::addColumn<RecordFormat>("format");
+    QTest::addColumn<int>("length");
+    // Elements at bytes 1-3 and 4-6.
+    QTest::newRow("lines: the furthest element") << Format(RecordFormatKind::Lines) << 6;
+    QTest::newRow("rdw: the furthest element") << Format(RecordFormatKind::Rdw) << 6;
+    QTest::newRow("fixed: its length") << Format(RecordFormatKind::Fixed, 8) << 8;
+    QTest::newRow("fixed crlf: its length, no break")
+        << Format(RecordFormatKind::FixedCrLf, 5) << 5;
+}
+
+void FormatsTest::recordLengthOfFormat() {
+    QFETCH(RecordFormat, format);
+    QFETCH(int, length);
+    ElementLayout elements{};
+    elements[0] = {1, 3};
+    elements[1] = {4, 3};
+    Layout layout = Layout::Of(elements, 2);
+    layout.records = format;
+    QCOMPARE(RecordLength(layout), length);
 }
 
 void FormatsTest::lengthsAndExportOfRecords_data() {
