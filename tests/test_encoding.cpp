@@ -248,8 +248,13 @@ void EncodingTest::reusedValueAllocatesNothing() {
         DecodeElement(ToView(cell.bytes), cell.type, cell.page, value);
         first.push_back(value.text + "|" + value.reason);
     }
+    // The counter sees an allocation where there is one.
+    g_counting = true;
+    std::string grown(100, 'x');
+    g_counting = false;
+    QVERIFY(g_allocations.load() > 0);
     g_allocations = 0;
-    bool same = true;
+    bool same = grown.size() == 100;
     for (int pass = 0; pass < 3; ++pass) {
         std::size_t k = 0;
         for (const auto& cell : cells) {
