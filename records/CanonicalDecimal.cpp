@@ -62,8 +62,8 @@ bool IsCanonicalDecimal(std::string_view text, int scale) {
     if (scale < 0 && whole != "0") {
         // The appended zeros follow a non-zero digit.
         const std::size_t zeros = static_cast<std::size_t>(-scale);
-        if (whole.size() <= zeros || whole.find_first_not_of('0', whole.size() - zeros) !=
-                                         std::string_view::npos)
+        if (whole.size() <= zeros ||
+            whole.find_first_not_of('0', whole.size() - zeros) != std::string_view::npos)
             return false;
     }
     if (negative && text.find_first_not_of("0.") == std::string_view::npos)

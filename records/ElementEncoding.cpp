@@ -145,9 +145,7 @@ std::optional<std::string> EncodeBinary(const DecimalDigits& number, const Eleme
     const unsigned bits = static_cast<unsigned>(length) * 8;
     // The largest magnitude each sign may have in the bytes.
     const std::uint64_t all = bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
-    const std::uint64_t limit = !type.isSigned     ? all
-                                : number.negative  ? (all >> 1) + 1
-                                                   : all >> 1;
+    const std::uint64_t limit = !type.isSigned ? all : number.negative ? (all >> 1) + 1 : all >> 1;
     if ((number.negative && !type.isSigned && magnitude != 0) || magnitude > limit)
         return std::nullopt;
     const std::uint64_t value = number.negative ? (~magnitude + 1) & all : magnitude;

@@ -14,8 +14,7 @@ void ClearValue(DecodedValue& out);
 // Makes the value invalid (no text) and returns its reason, emptied, for the caller to write.
 std::string& MarkInvalid(DecodedValue& out, InvalidKind kind = InvalidKind::Other);
 // Makes the value invalid with `reason`.
-void SetInvalid(DecodedValue& out, std::string_view reason,
-                InvalidKind kind = InvalidKind::Other);
+void SetInvalid(DecodedValue& out, std::string_view reason, InvalidKind kind = InvalidKind::Other);
 // Starts a further note on a valid value ("; " between notes) and returns the reason to append
 // to; `warning` turns the status to Warning.
 std::string& AddNote(DecodedValue& out, bool warning);

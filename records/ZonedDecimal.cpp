@@ -137,8 +137,7 @@ char16_t OverpunchCharacter(int codePage, int digit, bool negative) {
     return table[(negative ? 0xD0 : 0xC0) + digit];
 }
 
-void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic,
-                 DecodedValue& out) {
+void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, DecodedValue& out) {
     std::size_t first = 0;
     std::size_t end = bytes.size();
     std::size_t signAt = std::string_view::npos;
@@ -176,7 +175,8 @@ void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic,
     if (!ebcdic && type.overpunch == Overpunch::CodePage && overpunchAt != std::string_view::npos &&
         !CodePageOverpunch(static_cast<unsigned char>(bytes[overpunchAt]), type.overpunchCodePage)
              .ok &&
-        Utf8Overpunch(bytes, type.sign == ZonedSign::TrailingOverpunch, type.overpunchCodePage) != 0) {
+        Utf8Overpunch(bytes, type.sign == ZonedSign::TrailingOverpunch, type.overpunchCodePage) !=
+            0) {
         NotOverpunch(bytes, overpunchAt, type, ebcdic, out);
         return;
     }

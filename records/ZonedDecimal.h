@@ -16,7 +16,6 @@ char16_t OverpunchCharacter(int codePage, int digit, bool negative);
 
 // Decodes a zoned number of at least one byte; `ebcdic` says the element is EBCDIC. The caller
 // has already named all-blank, all-0x00 and all-0xFF bytes.
-void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic,
-                 DecodedValue& out);
+void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, DecodedValue& out);
 
 } // namespace lintavo

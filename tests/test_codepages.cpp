@@ -24,8 +24,8 @@ char32_t IconvCharacter(iconv_t converter, unsigned char byte) {
     if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == std::size_t(-1) ||
         sizeof out - outLeft != 4)
         return 0xFFFD;
-    const char32_t code = (char32_t(out[0]) << 24) | (char32_t(out[1]) << 16) |
-                          (char32_t(out[2]) << 8) | out[3];
+    const char32_t code =
+        (char32_t(out[0]) << 24) | (char32_t(out[1]) << 16) | (char32_t(out[2]) << 8) | out[3];
     return code > 0xFFFF ? 0xFFFD : code;
 }
 
@@ -81,9 +81,9 @@ void CodePageTest::tablesMatchIconv() {
 void CodePageTest::pageKinds() {
     const std::span<const int> pages = EbcdicCodePages();
     QVERIFY(std::is_sorted(pages.begin(), pages.end()));
-    for (const int page : {37, 273, 277, 278, 280, 284, 285, 297, 500, 870, 871, 1025, 1026, 1047,
-                           1140, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1153, 1154,
-                           1155}) {
+    for (const int page :
+         {37,   273,  277,  278,  280,  284,  285,  297,  500,  870,  871,  1025, 1026, 1047,
+          1140, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1153, 1154, 1155}) {
         QVERIFY2(IsEbcdic(page), qPrintable(QString::number(page)));
         QVERIFY(!IsDbcsCodePage(page));
         QVERIFY(std::find(pages.begin(), pages.end(), page) != pages.end());

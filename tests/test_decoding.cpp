@@ -67,17 +67,35 @@ class DecodingTest : public QObject {
 private slots:
     void canonicalDecimal_data();
     void canonicalDecimal();
-    void zonedEbcdic_data() { Columns(); ZonedEbcdicRows(); }
+    void zonedEbcdic_data() {
+        Columns();
+        ZonedEbcdicRows();
+    }
     void zonedEbcdic() { CheckRow(); }
-    void zonedAscii_data() { Columns(); ZonedAsciiRows(); }
+    void zonedAscii_data() {
+        Columns();
+        ZonedAsciiRows();
+    }
     void zonedAscii() { CheckRow(); }
-    void packed_data() { Columns(); PackedRows(); }
+    void packed_data() {
+        Columns();
+        PackedRows();
+    }
     void packed() { CheckRow(); }
-    void binary_data() { Columns(); BinaryRows(); }
+    void binary_data() {
+        Columns();
+        BinaryRows();
+    }
     void binary() { CheckRow(); }
-    void floats_data() { Columns(); FloatRows(); }
+    void floats_data() {
+        Columns();
+        FloatRows();
+    }
     void floats() { CheckRow(); }
-    void texts_data() { Columns(); TextRows(); }
+    void texts_data() {
+        Columns();
+        TextRows();
+    }
     void texts() { CheckRow(); }
     void fillersNamedApart_data();
     void fillersNamedApart();
@@ -108,9 +126,8 @@ void DecodingTest::canonicalDecimal_data() {
     QTest::newRow("digits equal scale") << "12" << false << 2 << "0.12";
     QTest::newRow("negative scale") << "123" << false << -2 << "12300";
     QTest::newRow("negative scale of zero") << "000" << true << -2 << "0";
-    QTest::newRow("38 digits")
-        << "99999999999999999999999999999999999999" << true << 10
-        << "-9999999999999999999999999999.9999999999";
+    QTest::newRow("38 digits") << "99999999999999999999999999999999999999" << true << 10
+                               << "-9999999999999999999999999999.9999999999";
 }
 
 void DecodingTest::canonicalDecimal() {
@@ -135,7 +152,8 @@ void DecodingTest::ZonedEbcdicRows() {
     const ElementType unsignedType = Zoned(S::Unsigned);
     const ElementType trailing = Zoned(S::TrailingOverpunch);
     Row("unsigned", unsignedType, 37, "F1F2F3", "123", V);
-    Row("unsigned with a sign zone", unsignedType, 37, "F1F2C3", "", I, "byte 3 is 0xC3, not a digit");
+    Row("unsigned with a sign zone", unsignedType, 37, "F1F2C3", "", I,
+        "byte 3 is 0xC3, not a digit");
     Row("trailing C", trailing, 37, "F1F2C3", "123", V);
     Row("trailing D", trailing, 37, "F1F2D3", "-123", V);
     Row("trailing F", trailing, 37, "F1F2F3", "123", V);
@@ -157,13 +175,12 @@ void DecodingTest::ZonedEbcdicRows() {
     Row("negative scale", Zoned(S::Unsigned, -2), 37, "F1F2F3", "12300", V);
     Row("negative zero", trailing, 37, "F0F0D0", "0", V);
     Row("negative zero at scale 2", Zoned(S::TrailingOverpunch, 2), 37, "F0F0D0", "0.00", V);
-    Row("element page over default layout", Zoned(S::TrailingOverpunch, 0, Overpunch::CodePage,
-                                                  37, 1047),
-        0, "F1F2D3", "-123", V);
+    Row("element page over default layout",
+        Zoned(S::TrailingOverpunch, 0, Overpunch::CodePage, 37, 1047), 0, "F1F2D3", "-123", V);
     Row("mixed-byte page is EBCDIC", trailing, 930, "F1F2D3", "-123", V);
     Row("EBCDIC digits in ASCII", trailing, 0, "F1F2D3", "", I, "byte 1 is 0xF1, not a digit");
-    Row("18 digits", trailing, 37, "F1F2F3F4F5F6F7F8F9F0F1F2F3F4F5F6F7D8",
-        "-123456789012345678", V);
+    Row("18 digits", trailing, 37, "F1F2F3F4F5F6F7F8F9F0F1F2F3F4F5F6F7D8", "-123456789012345678",
+        V);
 }
 
 void DecodingTest::ZonedAsciiRows() {
@@ -183,7 +200,8 @@ void DecodingTest::ZonedAsciiRows() {
     Row("037 +9", page(37), 0, "313249", "129", V);
     Row("plain digit is positive", page(37), 0, "313233", "123", V);
     Row("037 leading", page(37, S::LeadingOverpunch), 0, "4A3233", "-123", V);
-    Row("037 has no a-umlaut", page(37), 0, "3132E4", "", I, "byte 3 is 0xE4, not a digit with a sign");
+    Row("037 has no a-umlaut", page(37), 0, "3132E4", "", I,
+        "byte 3 is 0xE4, not a digit with a sign");
     Row("273 +0", page(273), 0, "3132E4", "120", V);
     Row("273 -0", page(273), 0, "3132FC", "-120", V);
     Row("273 +1", page(273), 0, "313241", "121", V);
@@ -207,8 +225,8 @@ void DecodingTest::ZonedAsciiRows() {
     Row("ASCII form negative zero", ascii, 0, "313070", "-100", V);
     Row("ASCII form positive", ascii, 0, "313239", "129", V);
     Row("ASCII form brace", ascii, 0, "31327B", "", I, "not a digit with a sign");
-    Row("ASCII form leading", Zoned(S::LeadingOverpunch, 2, Overpunch::Ascii), 0, "713233",
-        "-1.23", V);
+    Row("ASCII form leading", Zoned(S::LeadingOverpunch, 2, Overpunch::Ascii), 0, "713233", "-1.23",
+        V);
     Row("separate minus", Zoned(S::TrailingSeparate), 0, "3132332D", "-123", V);
     Row("separate plus leading", Zoned(S::LeadingSeparate), 0, "2B313233", "123", V);
     Row("separate blank sign", Zoned(S::TrailingSeparate), 0, "31323320", "", I,
@@ -269,15 +287,14 @@ void DecodingTest::BinaryRows() {
     Row("largest halfword", Binary(), 37, "7FFF", "32767", V);
     Row("zero", Binary(), 37, "0000", "0", V);
     Row("little-endian", Binary(0, 0, true, ByteOrder::Little), 37, "0100", "1", V);
-    Row("little-endian negative", Binary(0, 0, true, ByteOrder::Little), 37, "FEFFFFFF", "-2",
-        V);
+    Row("little-endian negative", Binary(0, 0, true, ByteOrder::Little), 37, "FEFFFFFF", "-2", V);
     Row("fullword", Binary(), 37, "FFFFFFFE", "-2", V);
     Row("unsigned fullword", Binary(0, 0, false), 37, "FFFFFFFE", "4294967294", V);
     Row("smallest doubleword", Binary(), 37, "8000000000000000", "-9223372036854775808", V);
     Row("unsigned largest doubleword", Binary(0, 0, false), 37, "FFFFFFFFFFFFFFFF",
         "18446744073709551615", V);
-    Row("unsigned above INT64_MAX", Binary(0, 0, false, ByteOrder::Little), 37,
-        "0100000000000080", "9223372036854775809", V);
+    Row("unsigned above INT64_MAX", Binary(0, 0, false, ByteOrder::Little), 37, "0100000000000080",
+        "9223372036854775809", V);
     Row("beyond 4 digits", Binary(4), 37, "2710", "10000", W, "beyond 4 digits");
     Row("within 4 digits", Binary(4), 37, "D8F1", "-9999", V);
     Row("scale 2", Binary(4, 2), 37, "04D2", "12.34", V);
@@ -369,8 +386,8 @@ void DecodingTest::fillersNamedApart_data() {
         {"float", Float(FloatForm::Ibm)},
     };
     for (const auto& kind : kinds) {
-        const bool decimal = kind.type.kind == ElementKind::Zoned ||
-                             kind.type.kind == ElementKind::Packed;
+        const bool decimal =
+            kind.type.kind == ElementKind::Zoned || kind.type.kind == ElementKind::Packed;
         auto row = [&](const char* what, int page, const char* hex, int invalid,
                        const char* reason) {
             QTest::addRow("%s %s", kind.name, what)

@@ -123,8 +123,8 @@ void EncodingTest::zonedRoundTrip_data() {
     QTest::addColumn<ElementType>("type");
     QTest::addColumn<int>("layoutCodePage");
     using S = ZonedSign;
-    const S signs[] = {S::Unsigned, S::TrailingOverpunch, S::LeadingOverpunch,
-                       S::TrailingSeparate, S::LeadingSeparate};
+    const S signs[] = {S::Unsigned, S::TrailingOverpunch, S::LeadingOverpunch, S::TrailingSeparate,
+                       S::LeadingSeparate};
     const char* signNames[] = {"unsigned", "trailing", "leading", "trailing separate",
                                "leading separate"};
     for (int s = 0; s < 5; ++s) {
@@ -133,8 +133,7 @@ void EncodingTest::zonedRoundTrip_data() {
         for (const int page : {37, 273, 277, 280, 297, 871})
             QTest::addRow("ASCII overpunch %d %s", page, signNames[s])
                 << Zoned(signs[s], 1, Overpunch::CodePage, page) << 0;
-        QTest::addRow("ASCII form %s", signNames[s])
-            << Zoned(signs[s], -1, Overpunch::Ascii) << 0;
+        QTest::addRow("ASCII form %s", signNames[s]) << Zoned(signs[s], -1, Overpunch::Ascii) << 0;
     }
 }
 
@@ -143,13 +142,12 @@ void EncodingTest::zonedRoundTrip() {
     QFETCH(int, layoutCodePage);
     std::mt19937 random(11);
     for (int round = 0; round < 300; ++round) {
-        const DecimalDigits number =
-            RandomNumber(random, 31, type.sign != ZonedSign::Unsigned);
+        const DecimalDigits number = RandomNumber(random, 31, type.sign != ZonedSign::Unsigned);
         type.digits = int(number.digits.size());
         const auto bytes = EncodeZoned(number, type, layoutCodePage);
         QVERIFY(bytes.has_value());
-        const bool separate = type.sign == ZonedSign::TrailingSeparate ||
-                              type.sign == ZonedSign::LeadingSeparate;
+        const bool separate =
+            type.sign == ZonedSign::TrailingSeparate || type.sign == ZonedSign::LeadingSeparate;
         QCOMPARE(bytes->size(), number.digits.size() + (separate ? 1 : 0));
         const DecodedValue value = DecodeElement(*bytes, type, layoutCodePage);
         QVERIFY2(value.status == ValueStatus::Valid, qPrintable(Shown(value)));
@@ -170,8 +168,9 @@ void EncodingTest::binaryRoundTrip() {
             bits &= (std::uint64_t(1) << (8 * length)) - 1;
         DecimalDigits number;
         const bool negative = isSigned && (bits >> (8 * length - 1)) != 0;
-        const std::uint64_t magnitude =
-            !negative ? bits : length == 8 ? ~bits + 1 : (std::uint64_t(1) << (8 * length)) - bits;
+        const std::uint64_t magnitude = !negative     ? bits
+                                        : length == 8 ? ~bits + 1
+                                                      : (std::uint64_t(1) << (8 * length)) - bits;
         number.negative = negative;
         number.digits = std::to_string(magnitude);
         const auto bytes = EncodeBinary(number, type, length);
@@ -198,8 +197,7 @@ void EncodingTest::encodersRefuse() {
     QVERIFY(!EncodeZoned(negative, Zoned(ZonedSign::Unsigned), 37));
     // 1026's -0 is U+011F, not a Latin-1 character: no single byte holds it in an ASCII
     // element (its +0 is).
-    const ElementType turkish =
-        Zoned(ZonedSign::TrailingOverpunch, 0, Overpunch::CodePage, 1026);
+    const ElementType turkish = Zoned(ZonedSign::TrailingOverpunch, 0, Overpunch::CodePage, 1026);
     QVERIFY(!EncodeZoned({true, "10"}, turkish, 0));
     QCOMPARE(*EncodeZoned({false, "10"}, turkish, 0), std::string("1\xE7"));
     QVERIFY(!EncodeBinary({false, "32768"}, Binary(), 2));
@@ -214,8 +212,7 @@ void EncodingTest::encodersRefuse() {
     QCOMPARE(*EncodePacked({false, "7"}, Packed(1, 0, false)), std::string("\x7F"));
     QCOMPARE(*EncodeZoned({true, "12"}, Zoned(ZonedSign::TrailingOverpunch), 37),
              std::string("\xF1\xD2"));
-    QCOMPARE(*EncodeZoned({true, "12"}, Zoned(ZonedSign::TrailingOverpunch), 0),
-             std::string("1K"));
+    QCOMPARE(*EncodeZoned({true, "12"}, Zoned(ZonedSign::TrailingOverpunch), 0), std::string("1K"));
     QCOMPARE(*EncodeBinary({true, "2"}, Binary(0, 0, true, ByteOrder::Little), 4),
              std::string("\xFE\xFF\xFF\xFF"));
 }
@@ -251,8 +248,13 @@ void EncodingTest::reusedValueAllocatesNothing() {
         DecodeElement(ToView(cell.bytes), cell.type, cell.page, value);
         first.push_back(value.text + "|" + value.reason);
     }
+    // The counter sees an allocation where there is one.
+    g_counting = true;
+    std::string grown(100, 'x');
+    g_counting = false;
+    QVERIFY(g_allocations.load() > 0);
     g_allocations = 0;
-    bool same = true;
+    bool same = grown.size() == 100;
     for (int pass = 0; pass < 3; ++pass) {
         std::size_t k = 0;
         for (const auto& cell : cells) {

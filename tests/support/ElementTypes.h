@@ -8,7 +8,7 @@
 namespace lintavo::test {
 
 inline ElementType Zoned(ZonedSign sign, int scale = 0, Overpunch overpunch = Overpunch::CodePage,
-                  int overpunchPage = 37, int codePage = DefaultCodePage) {
+                         int overpunchPage = 37, int codePage = DefaultCodePage) {
     ElementType type;
     type.kind = ElementKind::Zoned;
     type.sign = sign;
@@ -29,7 +29,7 @@ inline ElementType Packed(int digits, int scale = 0, bool isSigned = true) {
 }
 
 inline ElementType Binary(int digits = 0, int scale = 0, bool isSigned = true,
-                   ByteOrder order = ByteOrder::Big) {
+                          ByteOrder order = ByteOrder::Big) {
     ElementType type;
     type.kind = ElementKind::Binary;
     type.digits = digits;
