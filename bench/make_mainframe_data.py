@@ -89,7 +89,8 @@ def layout_text():
     lines = ["[General]", f"NumCols={len(ELEMENTS)}", "[ColNames]"]
     lines += [f"ElCaption{k}={e[0]}" for k, e in enumerate(ELEMENTS, 1)]
     lines += ["[ColWidths]"]
-    lines += [f"ElWidth{k}={max(70, 7 * e[3])}" for k, e in enumerate(ELEMENTS, 1)]
+    for k, (_, kind, _, length, digits, _) in enumerate(ELEMENTS, 1):
+        lines.append(f"ElWidth{k}={max(70, 7 * (length if kind == 'text' else digits + 3))}")
     lines += ["[ColStartingPoints]"]
     lines += [f"ElStart{k}={e[2]}" for k, e in enumerate(ELEMENTS, 1)]
     lines += ["[ColNumChars]"]

@@ -1,10 +1,13 @@
 #include "RecordCellPainter.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace lintavo {
 
@@ -25,6 +28,15 @@ void RecordCellPainter::PaintDataCell(QPainter& painter, const QRect& cell, cons
                                           : palette.color(group, QPalette::WindowText);
     const int flags = look.rightAligned ? (TextFlags & ~Qt::AlignLeft) | Qt::AlignRight : TextFlags;
     const QColor background = invalid ? InvalidColour() : CellColour();
+    // A number wider than its column loses digits at the right behind an ellipsis: cut at the
+    // left, as right alignment would cut it, it would read as another number.
+    QString shown = text;
+    if (look.rightAligned) {
+        const int room = cell.width() - 4;
+        const QFontMetrics metrics(widget->font());
+        if (metrics.horizontalAdvance(text) > room)
+            shown = metrics.elidedText(text, Qt::ElideRight, std::max(room, 0));
+    }
     painter.save();
     painter.setFont(widget->font());
     painter.setPen(textColour);
@@ -32,7 +44,7 @@ void RecordCellPainter::PaintDataCell(QPainter& painter, const QRect& cell, cons
     // The grid's own painting.
     painter.fillRect(cell, highlighted ? palette.color(group, QPalette::Highlight) : background);
     painter.setClipRect(cell, Qt::IntersectClip);
-    painter.drawText(cell.adjusted(2, 2, look.rightAligned ? -2 : 0, 0), flags, text);
+    painter.drawText(cell.adjusted(2, 2, look.rightAligned ? -2 : 0, 0), flags, shown);
     painter.restore();
 
     // Every second record in the band colour, its text 3 pixels further right (a number stays
@@ -44,7 +56,7 @@ void RecordCellPainter::PaintDataCell(QPainter& painter, const QRect& cell, cons
         painter.fillRect(cell, invalid ? InvalidColour() : BandColour());
         if (look.rightAligned) {
             painter.setClipRect(cell, Qt::IntersectClip);
-            painter.drawText(cell.adjusted(2, 2, -2, 0), flags, text);
+            painter.drawText(cell.adjusted(2, 2, -2, 0), flags, shown);
         } else {
             painter.drawText(
                 QRect(cell.left() + 5, cell.top() + 2, cell.width() - 5, cell.height() - 2),

@@ -65,6 +65,9 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
     const long long recordLength = RecordLength(model.RecordLayout());
     lines << QStringLiteral("Record length %1 bytes; the layout's records are %2 bytes")
                  .arg(CountText(static_cast<long long>(line.size())), CountText(recordLength));
+    if (text->FileShrank())
+        lines << QStringLiteral("The file was cut short on disk after it was opened: bytes past "
+                                "its new end show as 00");
     const ElementType& type = model.Type(column);
     if (!IsPlainText(type, model.CodePage())) {
         // A typed element: what it is, its bytes, and whether they hold a value.

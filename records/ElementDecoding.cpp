@@ -125,8 +125,12 @@ void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCo
     }
     const bool decimal = type.kind == ElementKind::Zoned || type.kind == ElementKind::Packed;
     const bool ebcdic = IsEbcdicElement(codePage);
-    if (NameFiller(bytes, ebcdic, decimal, out))
+    // Every byte string is some binary or floating-point number: blanks there are a value, with
+    // a note; in zoned and packed numbers they are no value at all.
+    if (decimal && NameFiller(bytes, ebcdic, true, out))
         return;
+    const bool blanks = !decimal && bytes.find_first_not_of(ebcdic ? '\x40' : '\x20') ==
+                                        std::string_view::npos;
     if (type.kind != ElementKind::Float && (type.scale > kMaxScale || type.scale < -kMaxScale)) {
         std::string& reason = MarkInvalid(out);
         reason += "scale ";
@@ -148,6 +152,8 @@ void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCo
         DecodeFloat(bytes, type, out);
         break;
     }
+    if (blanks && out.status != ValueStatus::Invalid)
+        AddNote(out, false) += "all blanks";
 }
 
 DecodedValue DecodeElement(std::string_view bytes, const ElementType& type, int layoutCodePage) {

@@ -393,8 +393,9 @@ void DecodingTest::fillersNamedApart_data() {
             QTest::addRow("%s %s", kind.name, what)
                 << kind.type << page << QByteArray::fromHex(hex) << invalid << QString(reason);
         };
-        row("EBCDIC blanks", 37, "40404040", blanks, "all blanks");
-        row("ASCII blanks", 0, "20202020", blanks, "all blanks");
+        // Blanks are a binary or floating-point value all the same: shown, with a note.
+        row("EBCDIC blanks", 37, "40404040", decimal ? blanks : none, "all blanks");
+        row("ASCII blanks", 0, "20202020", decimal ? blanks : none, "all blanks");
         row("0x00", 37, "00000000", decimal ? zeros : none, decimal ? "all 0x00 bytes" : "");
         row("0xFF", 37, "FFFFFFFF", decimal ? ffs : none, decimal ? "all 0xFF bytes" : "");
         row("no bytes", 37, "", other, "no bytes");
@@ -411,8 +412,8 @@ void DecodingTest::fillersNamedApart() {
     QCOMPARE(int(value.invalid), invalid);
     QCOMPARE(value.status == ValueStatus::Invalid, invalid != int(InvalidKind::None));
     if (!reason.isEmpty()) {
-        QCOMPARE(QString::fromStdString(value.reason), reason);
-        QVERIFY(value.text.empty());
+        QVERIFY2(QString::fromStdString(value.reason).endsWith(reason), value.reason.c_str());
+        QCOMPARE(value.text.empty(), invalid != int(InvalidKind::None));
     } else {
         QVERIFY(!value.text.empty());
     }
