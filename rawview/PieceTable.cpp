@@ -7,6 +7,35 @@
 
 namespace lintavo {
 
+namespace {
+
+constexpr char EbcdicCr = 0x0D;
+constexpr char EbcdicNl = 0x15;
+constexpr char EbcdicLf = 0x25;
+
+bool EbcdicBreak(char byte) {
+    return byte == EbcdicNl || byte == EbcdicLf;
+}
+
+} // namespace
+
+template <class Sink>
+void PieceTable::ScanBreaks(const char* data, std::size_t begin, std::size_t end,
+                            Sink&& sink) const {
+    switch (rule_.breaks) {
+    case BreakRule::Ascii:
+        ScanLineBreaks(data, begin, end, true, sink);
+        break;
+    case BreakRule::Ebcdic:
+        for (std::size_t at = begin; at < end; ++at)
+            if (EbcdicBreak(data[at]))
+                sink(at + 1);
+        break;
+    case BreakRule::Fixed:
+        break; // rows are worked out from their length
+    }
+}
+
 PieceTable::PieceTable() = default;
 
 PieceTable::PieceTable(std::shared_ptr<const LoadedText> original) : loaded_(std::move(original)) {
@@ -17,11 +46,16 @@ PieceTable::PieceTable(std::shared_ptr<const LoadedText> original) : loaded_(std
     size_ = original_.size();
 }
 
-PieceTable::PieceTable(std::string text)
-    : own_(std::make_shared<const std::string>(std::move(text))) {
-    original_ = TextBeforeNul(*own_); // the string stays where it is when the table moves
-    ScanLineBreaks(original_.data(), 0, original_.size(), true,
-                   [&](std::size_t next) { ownBreakEnds_.push_back(next); });
+PieceTable::PieceTable(std::string text) : PieceTable(std::move(text), RowRule{}) {}
+
+PieceTable::PieceTable(std::string text, RowRule rule)
+    : rule_(rule), own_(std::make_shared<const std::string>(std::move(text))) {
+    if (rule_.breaks == BreakRule::Fixed)
+        rule_.length = std::max<std::size_t>(1, rule_.length);
+    // The string stays where it is when the table moves.
+    original_ = rule_.breaks == BreakRule::Ascii ? TextBeforeNul(*own_) : std::string_view(*own_);
+    ScanBreaks(original_.data(), 0, original_.size(),
+               [&](std::size_t next) { ownBreakEnds_.push_back(next); });
     if (!original_.empty())
         pieces_.push_back({false, 0, original_.size(), BufferBreakCount(false)});
     size_ = original_.size();
@@ -74,7 +108,7 @@ std::size_t PieceTable::BufferEndsUpTo(bool added, std::size_t offset) const {
 
 void PieceTable::AppendAdded(std::string_view bytes) {
     const std::size_t old = added_.size();
-    const bool crAtEnd = old > 0 && added_.back() == '\r';
+    const bool crAtEnd = JoinsAcrossPieces() && old > 0 && added_.back() == '\r';
     added_.append(bytes);
     std::size_t scanFrom = old;
     // A CR that ended the buffer was a break of its own; an LF after it makes them one.
@@ -82,8 +116,8 @@ void PieceTable::AppendAdded(std::string_view bytes) {
         addedBreakEnds_.back() = old + 1;
         scanFrom = old + 1;
     }
-    ScanLineBreaks(added_.data(), scanFrom, added_.size(), true,
-                   [&](std::size_t next) { addedBreakEnds_.push_back(next); });
+    ScanBreaks(added_.data(), scanFrom, added_.size(),
+               [&](std::size_t next) { addedBreakEnds_.push_back(next); });
 }
 
 std::size_t PieceTable::EndsWithin(const Piece& piece, std::size_t length) const {
@@ -99,7 +133,8 @@ std::size_t PieceTable::AloneBreaks(const Piece& piece) const {
     // A CR at the end whose LF follows in the buffer: the piece alone ends a line there.
     const std::string_view buffer = Buffer(piece.added);
     const std::size_t end = piece.start + piece.length;
-    const bool crBeforeLf = buffer[end - 1] == '\r' && end < buffer.size() && buffer[end] == '\n';
+    const bool crBeforeLf = JoinsAcrossPieces() && buffer[end - 1] == '\r' &&
+                            end < buffer.size() && buffer[end] == '\n';
     return EndsWithin(piece, piece.length) + (crBeforeLf ? 1 : 0);
 }
 
@@ -112,11 +147,13 @@ std::size_t PieceTable::NthBreakEnd(const Piece& piece, std::size_t index) const
 }
 
 bool PieceTable::JoinsPrevious(std::size_t k) const {
-    return k > 0 && k < pieces_.size() && LastByte(pieces_[k - 1]) == '\r' &&
+    return JoinsAcrossPieces() && k > 0 && k < pieces_.size() && LastByte(pieces_[k - 1]) == '\r' &&
            FirstByte(pieces_[k]) == '\n';
 }
 
 std::size_t PieceTable::BreakCount() const {
+    if (FixedRows())
+        return size_ == 0 ? 0 : (size_ - 1) / rule_.length;
     if (breaksVersion_ != version_) {
         std::size_t count = 0;
         for (std::size_t k = 0; k < pieces_.size(); ++k)
@@ -130,6 +167,8 @@ std::size_t PieceTable::BreakCount() const {
 std::size_t PieceTable::LineStart(std::size_t line) const {
     if (line == 0)
         return 0;
+    if (FixedRows())
+        return line > size_ / rule_.length ? size_ : line * rule_.length;
     std::size_t wanted = line - 1; // the break that ends the line before
     std::size_t pos = 0;
     for (std::size_t k = 0; k < pieces_.size(); ++k) {
@@ -153,16 +192,49 @@ std::size_t PieceTable::LineEnd(std::size_t line) const {
     const std::size_t start = LineStart(line);
     if (line + 1 >= LineCount())
         return size_;
-    std::size_t end = LineStart(line + 1);
-    if (end > start && At(end - 1) == '\n')
-        --end;
-    if (end > start && At(end - 1) == '\r')
-        --end;
+    return ContentEnd(start, LineStart(line + 1));
+}
+
+std::size_t PieceTable::ContentEnd(std::size_t start, std::size_t next) const {
+    std::size_t end = std::min(next, size_);
+    switch (rule_.breaks) {
+    case BreakRule::Ascii:
+        if (end > start && At(end - 1) == '\n')
+            --end;
+        if (end > start && At(end - 1) == '\r')
+            --end;
+        break;
+    case BreakRule::Ebcdic:
+        if (end > start && EbcdicBreak(At(end - 1))) {
+            --end;
+            if (end > start && At(end - 1) == EbcdicCr)
+                --end;
+        }
+        break;
+    case BreakRule::Fixed:
+        break;
+    }
     return end;
+}
+
+bool PieceTable::InsideBreak(std::size_t offset) const {
+    if (offset == 0 || offset >= size_)
+        return false;
+    switch (rule_.breaks) {
+    case BreakRule::Ascii:
+        return At(offset - 1) == '\r' && At(offset) == '\n';
+    case BreakRule::Ebcdic:
+        return At(offset - 1) == EbcdicCr && EbcdicBreak(At(offset));
+    case BreakRule::Fixed:
+        break;
+    }
+    return false;
 }
 
 std::size_t PieceTable::LineOf(std::size_t offset) const {
     offset = std::min(offset, size_);
+    if (FixedRows())
+        return std::min(offset / rule_.length, BreakCount());
     std::size_t count = 0;
     std::size_t pos = 0;
     for (std::size_t k = 0; k < pieces_.size(); ++k) {
