@@ -4,6 +4,7 @@
 #include "ButtonKeys.h"
 #include "ButtonPictures.h"
 #include "Catalogue.h"
+#include "CodePage.h"
 #include "DataFileLoading.h"
 #include "ErrorReport.h"
 #include "FileTypeComboBox.h"
@@ -197,22 +198,26 @@ void TfTagFileViewer::ConfigureGrid() {
 }
 
 bool TfTagFileViewer::LoadDataFile() {
-    // The grid takes as many lines as its scrolling can reach.
-    std::shared_ptr<const LoadedText> text =
-        LoadDataFileWithProgress(this, dataFilePath_, LoadLimits{RecordGrid::MaxDataRows});
-    if (!text)
-        return false; // cancelled: everything stays as it was
+    // The layout says how the file is cut into records and how each element is stored.
     const bool typeSelected = !FileTypeName.isEmpty();
-    ElementLayout elements{};
+    Layout layout;
     if (typeSelected) {
         IniFile layoutFile = OpenSelectedLayout();
-        elements = ReadLayout(layoutFile).elements;
-    } else if (text->LineCount() > 0)
+        layout = ReadLayout(layoutFile);
+    }
+    // The grid takes as many records as its scrolling can reach.
+    std::shared_ptr<const LoadedText> text = LoadDataFileWithProgress(
+        this, dataFilePath_, layout.records, IsEbcdic(layout.codePage),
+        LoadLimits{RecordGrid::MaxDataRows});
+    if (!text)
+        return false; // cancelled: everything stays as it was
+    if (!typeSelected && text->LineCount() > 0)
         ShowMessage(MessageKind::Error, QString::fromLatin1(msg::NoFileTypeSelected));
-    strgrd->Records()->SetRecords(std::move(text), elements, NumberOfColumns, typeSelected);
+    strgrd->Records()->SetRecords(text, layout, NumberOfColumns, typeSelected);
     SetLabelText(lblRecCount, QString::fromLatin1(msg::RowsFormat).arg(strgrd->RowCount() - 1));
     if (Tracing())
         TraceEvent(std::to_string(strgrd->RowCount() - 1) + " rows");
+    ShowLoadNotes(layout.problems, *text);
     return true;
 }
 

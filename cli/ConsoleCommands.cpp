@@ -1,6 +1,7 @@
 #include "ConsoleCommands.h"
 
 #include "Catalogue.h"
+#include "CodePage.h"
 #include "DeviceWrite.h"
 #include "Error.h"
 #include "FileTypeLookup.h"
@@ -239,18 +240,25 @@ int RunExport(const Arguments& arguments) {
                                    "and data files are never written.")
                         .arg(QFileInfo(*arguments.output).absoluteFilePath()));
 
-    // Straight from the file, chunk by chunk: memory stays small whatever the file's size.
-    const StreamSource source{input, layout};
+    // Straight from the file, chunk by chunk (or mapped, for records that are not lines):
+    // memory stays small whatever the file's size.
+    StreamSource source{input, layout};
+    source.format = layout.records;
+    source.ebcdicLineBreaks = IsEbcdic(layout.codePage);
+    ExportTally tally;
     if (arguments.output) {
-        StreamToFile(*arguments.output, source, options);
-        return 0;
+        StreamToFile(*arguments.output, source, options, {}, &tally);
+    } else {
+        StandardOutput out;
+        try {
+            StreamRecords(out.Device(), source, options, {}, &tally);
+        } catch (const ExportWriteError& error) {
+            throw StandardOutput::Failed(error.Reason());
+        }
     }
-    StandardOutput out;
-    try {
-        StreamRecords(out.Device(), source, options);
-    } catch (const ExportWriteError& error) {
-        throw StandardOutput::Failed(error.Reason());
-    }
+    // What was found wrong in the records, after them: the records were exported all the same.
+    for (const QString& fault : FaultReport(tally.faults))
+        QTextStream(stderr) << "lintavo: " << fault << "\n";
     return 0;
 }
 

@@ -1,7 +1,9 @@
 #include "DataFileLoading.h"
 
+#include "MessageDialog.h"
 #include "Messages.h"
 #include "ProgressWindow.h"
+#include "RecordFileLoading.h"
 
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -36,9 +38,16 @@ std::unique_ptr<QProgressDialog> MakeLoadProgress(QWidget* parent, const QString
 
 std::shared_ptr<const LoadedText> LoadDataFileWithProgress(QWidget* parent, const QString& path,
                                                            const LoadLimits& limits) {
+    return LoadDataFileWithProgress(parent, path, RecordFormat{}, false, limits);
+}
+
+std::shared_ptr<const LoadedText> LoadDataFileWithProgress(QWidget* parent, const QString& path,
+                                                           const RecordFormat& format,
+                                                           bool ebcdicBreaks,
+                                                           const LoadLimits& limits) {
     const std::unique_ptr<QProgressDialog> progress = MakeLoadProgress(parent, path);
-    auto text = LoadTextFile(
-        path,
+    auto text = LoadRecordFile(
+        path, format, ebcdicBreaks,
         [&](std::uint64_t done, std::uint64_t total) {
             ShowProgress(*progress, total == 0 ? 1.0 : double(done) / double(total));
             WatchLoadProgress(*progress);
@@ -47,6 +56,20 @@ std::shared_ptr<const LoadedText> LoadDataFileWithProgress(QWidget* parent, cons
         limits);
     progress->reset();
     return text;
+}
+
+void ShowLoadNotes(const QStringList& layoutProblems, const LoadedText& text) {
+    QStringList notes;
+    if (!layoutProblems.isEmpty())
+        notes << QStringLiteral("Some settings of the layout file were left out:") << layoutProblems;
+    const QStringList faults = FaultReport(text.Faults());
+    if (!faults.isEmpty()) {
+        if (!notes.isEmpty())
+            notes << QString();
+        notes << faults;
+    }
+    if (!notes.isEmpty())
+        ShowMessage(MessageKind::Information, notes.join(QLatin1Char('\n')));
 }
 
 } // namespace lintavo

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "LoadedText.h"
+#include "RecordFormat.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -26,5 +28,16 @@ void WatchLoadProgress(QProgressDialog& progress);
 // The loaded file, or nothing when the user cancelled. Raises the load's errors.
 std::shared_ptr<const LoadedText> LoadDataFileWithProgress(QWidget* parent, const QString& path,
                                                            const LoadLimits& limits = {});
+// The same, its records cut by `format` (lines in EBCDIC break at 0x15 and 0x25 when
+// `ebcdicBreaks`).
+std::shared_ptr<const LoadedText> LoadDataFileWithProgress(QWidget* parent, const QString& path,
+                                                           const RecordFormat& format,
+                                                           bool ebcdicBreaks,
+                                                           const LoadLimits& limits = {});
+
+// After a load: one information message that tells what of the layout's own settings was left
+// out and what is wrong with the records (a partial last record, a missing break, a bad record
+// descriptor word); nothing when all is well.
+void ShowLoadNotes(const QStringList& layoutProblems, const LoadedText& text);
 
 } // namespace lintavo

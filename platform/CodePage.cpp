@@ -99,12 +99,11 @@ int ParseCodePage(std::string_view name) {
         name.remove_suffix(1);
     if (name.empty() || (name.size() == 7 && StartsWithNoCase(name, "default")))
         return DefaultCodePage;
-    if (StartsWithNoCase(name, "ibm"))
-        name.remove_prefix(3);
-    else if (StartsWithNoCase(name, "cp"))
-        name.remove_prefix(2);
-    if (!name.empty() && name.front() == '-')
-        name.remove_prefix(1);
+    // "IBM037", "IBM-1047", "CP500", "CP-500" or the bare number.
+    std::size_t prefix = StartsWithNoCase(name, "ibm") ? 3 : StartsWithNoCase(name, "cp") ? 2 : 0;
+    if (prefix > 0 && name.size() > prefix && name[prefix] == '-')
+        ++prefix;
+    name.remove_prefix(prefix);
     if (name.empty() || name.size() > 5)
         return -1;
     int number = 0;

@@ -23,6 +23,8 @@ public:
     // The size the system reports; files under /proc report 0 and still have content, so
     // readers go on until Read returns 0.
     std::uint64_t Size() const { return size_; }
+    // The open descriptor, for mapping the file; it stays owned by this object.
+    int Descriptor() const { return fd_; }
     // Reads up to `length` bytes; 0 at the end of the file. Raises "Cannot read file ..." when
     // the system cannot read it.
     std::size_t Read(char* into, std::size_t length);

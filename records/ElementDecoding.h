@@ -26,7 +26,8 @@ struct DecodedValue {
     // The value as shown, UTF-8; empty when invalid.
     std::string text;
     // For a warning or an invalid value: why, in words ("bad sign nibble 7 in byte 3",
-    // "all blanks"); empty otherwise.
+    // "all blanks"). A valid value may carry a note here too ("sign nibble A (positive)",
+    // "unnormalised IBM float"); notes are joined by "; ". Empty otherwise.
     std::string reason;
 };
 

@@ -3,7 +3,9 @@
 #include "Error.h"
 #include "FileErrors.h"
 #include "LineRule.h"
+#include "MappedFile.h"
 #include "Messages.h"
+#include "RecordIndexing.h"
 #include "RegularFile.h"
 
 #include <QFileInfo>
@@ -23,20 +25,46 @@
 
 namespace lintavo {
 
+LoadedText::LoadedText() = default;
+LoadedText::~LoadedText() = default;
+
 std::string_view LoadedText::Line(std::size_t i) const {
     const auto* starts = reinterpret_cast<const std::uint64_t*>(starts_.Data());
+    switch (shape_) {
+    case Shape::Fixed:
+        return {data_ + i * stride_, i + 1 == lineCount_ ? lastLength_ : length_};
+    case Shape::Descriptors: {
+        const std::size_t begin = EntryOffset(starts[i]) + EntryHeader(starts[i]);
+        return {data_ + begin, EntryOffset(starts[i + 1]) - begin};
+    }
+    case Shape::Lines:
+        break;
+    }
     const std::size_t start = starts[i];
-    return {bytes_.Data() + start, LineEnd(bytes_.Data(), start, starts[i + 1]) - start};
+    return {data_ + start, LineEnd(data_, start, starts[i + 1], breaks_) - start};
 }
 
 std::size_t LoadedText::LineStart(std::size_t i) const {
-    return reinterpret_cast<const std::uint64_t*>(starts_.Data())[i];
+    if (shape_ == Shape::Fixed)
+        return std::min(i * stride_, size_);
+    return EntryOffset(reinterpret_cast<const std::uint64_t*>(starts_.Data())[i]);
 }
 
 std::size_t LoadedText::LineOf(std::size_t offset) const {
+    if (shape_ == Shape::Fixed)
+        return lineCount_ == 0 ? 0 : std::min(offset / stride_, lineCount_ - 1);
     const auto* starts = reinterpret_cast<const std::uint64_t*>(starts_.Data());
-    const auto* after = std::upper_bound(starts, starts + lineCount_, std::uint64_t{offset});
+    // Entries of lines have no header bits: the mask changes nothing for them.
+    const auto* after =
+        std::upper_bound(starts, starts + lineCount_, std::uint64_t{offset},
+                         [](std::uint64_t value, std::uint64_t entry) {
+                             return value < EntryOffset(entry);
+                         });
     return after == starts ? 0 : static_cast<std::size_t>(after - starts - 1);
+}
+
+bool LoadedText::FileShrank() const {
+    return mapped_ && mapped_->Shrank();
 }
 
 std::uint64_t SystemAvailableMemory() {
@@ -54,7 +82,8 @@ std::uint64_t SystemAvailableMemory() {
 class LoadedTextBuilder {
 public:
     static std::shared_ptr<const LoadedText> Load(const QString& path, const LoadProgress& progress,
-                                                  const LoadLimits& limits);
+                                                  const LoadLimits& limits,
+                                                  const LineBreaks& breaks);
 };
 
 namespace {
@@ -189,7 +218,7 @@ struct Reading {
 template <class AfterChunk>
 bool ReadRange(const RegularFile& file, char* data, Reading& reading,
                std::atomic<std::uint64_t>& bytesRead, const std::atomic<bool>& stop,
-               AfterChunk&& afterChunk) {
+               const LineBreaks& breaks, AfterChunk&& afterChunk) {
     auto sink = [&](std::size_t next) { reading.starts.Add(next); };
     std::size_t sinceChunk = 0;
     while (reading.filled < reading.end && !stop.load(std::memory_order_relaxed)) {
@@ -203,7 +232,8 @@ bool ReadRange(const RegularFile& file, char* data, Reading& reading,
         reading.textEnd = nul ? static_cast<const char*>(nul) - data : reading.filled + got;
         reading.filled += got;
         bytesRead.fetch_add(got, std::memory_order_relaxed);
-        reading.scanned = ScanLineBreaks(data, reading.scanned, reading.textEnd, false, sink);
+        reading.scanned =
+            ScanLineBreaks(data, reading.scanned, reading.textEnd, false, sink, breaks);
         reading.ended = nul != nullptr;
         sinceChunk += got;
         if (sinceChunk >= ChunkSize || reading.filled == reading.end || reading.ended) {
@@ -299,7 +329,8 @@ std::uint64_t ExpectedStarts(std::uint64_t bytes) {
 // state the reading goes on from, or nothing when the progress callback cancelled.
 std::optional<Reading> ReadHalves(const RegularFile& file, char* data, std::uint64_t size,
                                   std::uint64_t splitAt, const LoadProgress& progress,
-                                  const LoadLimits& limits, const MemoryBudget& budget) {
+                                  const LoadLimits& limits, const MemoryBudget& budget,
+                                  const LineBreaks& breaks) {
     // The first index is sized for the whole file, so the second one can join it in place.
     Reading first(0, splitAt,
                   LineStarts(ExpectedStarts(size), limits.maxLines, limits.maxLines + 1, budget));
@@ -313,7 +344,7 @@ std::optional<Reading> ReadHalves(const RegularFile& file, char* data, std::uint
     // both together pass the limit. Whether that is too many is known only once the first half
     // is read without a NUL, which would end the text before them.
     helper.Start([&] {
-        ReadRange(file, data, second, helper.bytesRead, helper.stop, [&] {
+        ReadRange(file, data, second, helper.bytesRead, helper.stop, breaks, [&] {
             helper.secondHalfStarts.store(second.starts.Count(), std::memory_order_relaxed);
             const std::uint64_t before = helper.firstHalfLines.load(std::memory_order_relaxed);
             second.starts.SetMaxStarts(limits.maxLines - std::min(before, limits.maxLines));
@@ -324,7 +355,7 @@ std::optional<Reading> ReadHalves(const RegularFile& file, char* data, std::uint
         const std::uint64_t done = helper.bytesRead.load(std::memory_order_relaxed);
         return !progress || progress(done, std::max(size, done));
     };
-    const bool kept = ReadRange(file, data, first, helper.bytesRead, helper.stop, [&] {
+    const bool kept = ReadRange(file, data, first, helper.bytesRead, helper.stop, breaks, [&] {
         helper.firstHalfLines.store(first.starts.Count() - 1, std::memory_order_relaxed);
         return reportProgress();
     });
@@ -353,7 +384,7 @@ std::optional<Reading> ReadHalves(const RegularFile& file, char* data, std::uint
     // end, which the second half has indexed already; a lone CR there is indexed here. When the
     // text ends at the seam, the CR is left to the final scan.
     if (second.textEnd > splitAt) {
-        if (first.scanned < splitAt && data[splitAt] != '\n')
+        if (first.scanned < splitAt && !breaks.IsLf(data[splitAt]))
             first.starts.Add(splitAt);
         first.scanned = second.scanned;
     }
@@ -370,7 +401,8 @@ std::optional<Reading> ReadHalves(const RegularFile& file, char* data, std::uint
 
 std::shared_ptr<const LoadedText> LoadedTextBuilder::Load(const QString& path,
                                                           const LoadProgress& progress,
-                                                          const LoadLimits& limits) {
+                                                          const LoadLimits& limits,
+                                                          const LineBreaks& breaks) {
     RegularFile file(path);
     const std::uint64_t size = file.Size();
     const MemoryBudget budget(limits);
@@ -381,13 +413,14 @@ std::shared_ptr<const LoadedText> LoadedTextBuilder::Load(const QString& path,
         expectedIndex += ExpectedStarts(size - splitAt) * sizeof(std::uint64_t);
 
     std::shared_ptr<LoadedText> text(new LoadedText);
+    text->breaks_ = breaks;
     try {
         budget.Check(size + expectedIndex);
         text->bytes_ = HugeBuffer(size);
         std::optional<Reading> reading;
         if (splitAt != 0) {
-            reading =
-                ReadHalves(file, text->bytes_.Data(), size, splitAt, progress, limits, budget);
+            reading = ReadHalves(file, text->bytes_.Data(), size, splitAt, progress, limits,
+                                 budget, breaks);
             if (!reading)
                 return nullptr;
         } else {
@@ -429,15 +462,17 @@ std::shared_ptr<const LoadedText> LoadedTextBuilder::Load(const QString& path,
             reading->ended = nul != nullptr;
             reading->filled += got;
             reading->scanned =
-                ScanLineBreaks(data, reading->scanned, reading->textEnd, false, sink);
+                ScanLineBreaks(data, reading->scanned, reading->textEnd, false, sink, breaks);
             if (progress &&
                 !progress(reading->filled, std::max<std::uint64_t>(size, reading->filled)))
                 return nullptr;
         }
-        ScanLineBreaks(text->bytes_.Data(), reading->scanned, reading->textEnd, true, sink);
+        ScanLineBreaks(text->bytes_.Data(), reading->scanned, reading->textEnd, true, sink,
+                       breaks);
         if (reading->starts.Last() != reading->textEnd)
             reading->starts.Add(reading->textEnd); // the end of a last line without a line end
-        text->textEnd_ = reading->textEnd;
+        text->data_ = text->bytes_.Data();
+        text->size_ = reading->textEnd;
         text->lineCount_ = reading->starts.Count() - 1;
         text->starts_ = reading->starts.Take();
     } catch (const LinesPastLimit&) {
@@ -452,7 +487,13 @@ std::shared_ptr<const LoadedText> LoadedTextBuilder::Load(const QString& path,
 
 std::shared_ptr<const LoadedText> LoadTextFile(const QString& path, const LoadProgress& progress,
                                                const LoadLimits& limits) {
-    return LoadedTextBuilder::Load(path, progress, limits);
+    return LoadedTextBuilder::Load(path, progress, limits, AsciiBreaks);
+}
+
+std::shared_ptr<const LoadedText> LoadTextFile(const QString& path, const LineBreaks& breaks,
+                                               const LoadProgress& progress,
+                                               const LoadLimits& limits) {
+    return LoadedTextBuilder::Load(path, progress, limits, breaks);
 }
 
 } // namespace lintavo

@@ -1,8 +1,12 @@
-// A data file read whole into memory, with the start of every line indexed. The grid cuts its
-// cells from these bytes, so it keeps showing what was loaded when the file changes on disk.
+// A data file cut into records. Files of lines are read whole into memory with the start of
+// every line indexed: the grid cuts its cells from these bytes, so it keeps showing what was
+// loaded when the file changes on disk. Files of fixed-length records and of records with
+// descriptor words are mapped (see LoadRecordFile). Whatever the format, a "line" is a record.
 #pragma once
 
 #include "HugeBuffer.h"
+#include "LineRule.h"
+#include "RecordFaults.h"
 
 #include <QString>
 #include <cstdint>
@@ -12,29 +16,59 @@
 
 namespace lintavo {
 
+class MappedFile;
+
 class LoadedText {
 public:
     // The most lines any reader takes: a grid's row count (lines + 1) must fit in an int.
     static constexpr std::uint64_t MaxLines = 2147483646; // 2^31 - 2
 
+    ~LoadedText();
+    LoadedText(const LoadedText&) = delete;
+    LoadedText& operator=(const LoadedText&) = delete;
+
+    // The records (lines).
     std::size_t LineCount() const { return lineCount_; }
-    // Line i (from 0) without its line break.
+    // Record i (from 0): its bytes without its line break or descriptor words.
     std::string_view Line(std::size_t i) const;
-    // Where line i (from 0) starts in the text; LineStart(LineCount()) is the end of the text.
+    // Where record i (from 0) starts in the text: its first byte, a descriptor word (of its
+    // block too, for the first record of a block) included. LineStart(LineCount()) is the end
+    // of the text.
     std::size_t LineStart(std::size_t i) const;
-    // The line that holds the byte at `offset` of the text (the last line for the end).
+    // The record that holds the byte at `offset` of the text (the last one for the end).
     std::size_t LineOf(std::size_t offset) const;
-    // The text up to its first NUL.
-    std::string_view Text() const { return {bytes_.Data(), textEnd_}; }
+    // The bytes the records are cut from: for lines the text up to its first NUL; for the other
+    // formats every byte (binary data holds NULs), up to where the reading stopped at a fault.
+    std::string_view Text() const { return {data_, size_}; }
+
+    // What was found wrong in the records while they were cut.
+    const RecordFaults& Faults() const { return faults_; }
+    // Whether the mapped file has shrunk since it was opened: bytes past its new end read as
+    // zeros.
+    bool FileShrank() const;
 
 private:
     friend class LoadedTextBuilder;
-    LoadedText() = default;
+    friend class RecordTextBuilder;
+    LoadedText();
 
+    enum class Shape {
+        Lines,       // starts_ holds plain offsets; a line's break is cut off by the line rule
+        Fixed,       // record k at k x stride_, no index
+        Descriptors, // starts_ holds index entries (see RecordIndexing.h)
+    };
+    Shape shape_ = Shape::Lines;
+    const char* data_ = nullptr; // in bytes_ or in mapped_
+    std::size_t size_ = 0;
     HugeBuffer bytes_;
-    std::size_t textEnd_ = 0;
-    HugeBuffer starts_; // lineCount_ + 1 offsets; the last one is the end of the text
+    std::unique_ptr<MappedFile> mapped_;
+    HugeBuffer starts_; // lineCount_ + 1 entries; the last one is the end of the text
     std::size_t lineCount_ = 0;
+    LineBreaks breaks_ = AsciiBreaks;
+    std::size_t length_ = 0;     // Fixed: a record's bytes
+    std::size_t stride_ = 1;     // Fixed: a record's bytes and its break
+    std::size_t lastLength_ = 0; // Fixed: the last record's bytes
+    RecordFaults faults_;
 };
 
 // Called between chunks, on the thread that called LoadTextFile, with the bytes read so far and
@@ -66,5 +100,9 @@ struct LoadLimits {
 // cancelled.
 std::shared_ptr<const LoadedText>
 LoadTextFile(const QString& path, const LoadProgress& progress = {}, const LoadLimits& limits = {});
+// The same with the line breaks of EBCDIC (or any other `breaks`).
+std::shared_ptr<const LoadedText> LoadTextFile(const QString& path, const LineBreaks& breaks,
+                                               const LoadProgress& progress,
+                                               const LoadLimits& limits);
 
 } // namespace lintavo

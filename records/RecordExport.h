@@ -18,6 +18,7 @@
 #include "Error.h"
 #include "LoadedText.h"
 #include "RecordCutting.h"
+#include "RecordFaults.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,7 @@ struct ExportOptions {
 struct ExportTally {
     long long records = 0;
     long long odd = 0; // of those, records whose length is not ExportOptions::recordLength
+    RecordFaults faults; // found while the file was cut into records (when the exporter cut it)
 };
 
 struct ExportSource {

@@ -5,6 +5,8 @@
 namespace lintavo {
 
 long long RecordLength(const Layout& layout) {
+    if (layout.records.IsFixed() && layout.records.length > 0)
+        return layout.records.length;
     long long end = 0;
     for (int k = 0; k < layout.CutColumns(); ++k) {
         const ElementSpan& span = layout.elements[static_cast<std::size_t>(k)];

@@ -9,8 +9,9 @@
 
 namespace lintavo {
 
-// The layout's record length: the end of its furthest element (of the elements cut, at most
-// 27), positions counted from 1; 0 when no element has a byte.
+// The layout's record length: the length of its fixed-length records; for the other record
+// formats the end of its furthest element (of the elements cut, at most 27), positions counted
+// from 1; 0 when no element has a byte.
 long long RecordLength(const Layout& layout);
 
 // The length of a line in bytes, its line break not counted.

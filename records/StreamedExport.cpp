@@ -4,6 +4,7 @@
 #include "LineRule.h"
 #include "LoadedText.h"
 #include "Messages.h"
+#include "RecordFileLoading.h"
 #include "RecordFormatter.h"
 #include "RegularFile.h"
 
@@ -33,7 +34,8 @@ struct Chunk {
 };
 
 // Reads the chunk after `previous` (none: the first) into `next` and finds its lines.
-void ReadChunk(RegularFile& file, const Chunk* previous, Chunk& next, std::size_t chunkSize) {
+void ReadChunk(RegularFile& file, const Chunk* previous, Chunk& next, std::size_t chunkSize,
+               const LineBreaks& breaks) {
     const std::size_t carried = previous ? previous->filled - previous->starts.back() : 0;
     if (next.bytes.size() < carried + chunkSize)
         next.bytes.resize(carried + chunkSize);
@@ -50,8 +52,9 @@ void ReadChunk(RegularFile& file, const Chunk* previous, Chunk& next, std::size_
     // The carried bytes hold no line break but perhaps a CR at their end, whose LF may be the
     // first new byte: the scan starts there, not again at the start of a long line.
     const std::size_t scanFrom = carried > 0 ? carried - 1 : 0;
-    ScanLineBreaks(next.bytes.data(), scanFrom, next.filled, next.final,
-                   [&](std::size_t start) { next.starts.push_back(start); });
+    ScanLineBreaks(
+        next.bytes.data(), scanFrom, next.filled, next.final,
+        [&](std::size_t start) { next.starts.push_back(start); }, breaks);
     // The last line's bytes when the text ends without a break after it.
     if (next.final && next.starts.back() < next.filled)
         next.starts.push_back(next.filled);
@@ -65,14 +68,14 @@ struct Part {
 };
 
 void FormatLines(const RecordFormatter& formatter, const Chunk& chunk, std::size_t first,
-                 std::size_t last, Part& part) {
+                 std::size_t last, const LineBreaks& breaks, Part& part) {
     part.out.clear();
     part.odd = 0;
     const char* data = chunk.bytes.data();
     for (std::size_t i = first; i < last; ++i) {
         const std::size_t begin = chunk.starts[i];
         const std::string_view line(data + begin,
-                                    LineEnd(data, begin, chunk.starts[i + 1]) - begin);
+                                    LineEnd(data, begin, chunk.starts[i + 1], breaks) - begin);
         if (formatter.IsOdd(line))
             ++part.odd;
         formatter.AppendRecord(part.out, line, part.scratch);
@@ -86,6 +89,19 @@ void FormatLines(const RecordFormatter& formatter, const Chunk& chunk, std::size
 // overlap; the output keeps the records' order.
 bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptions& options,
                    const ExportProgress& progress, ExportTally* tally) {
+    if (source.format.kind != RecordFormatKind::Lines) {
+        // Mapped, not read: memory stays small whatever the file's size.
+        const std::shared_ptr<const LoadedText> text =
+            LoadRecordFile(source.path, source.format, source.ebcdicLineBreaks);
+        ExportTally counted;
+        if (!WriteRecords(out, {*text, source.layout}, options, progress, &counted))
+            return false;
+        counted.faults = text->Faults();
+        if (tally)
+            *tally = counted;
+        return true;
+    }
+    const LineBreaks& breaks = source.ebcdicLineBreaks ? EbcdicBreaks : AsciiBreaks;
     RegularFile file(source.path);
     const RecordFormatter formatter(source.layout, options);
     const long long firstRow = std::max(options.firstRow, 0LL);
@@ -98,7 +114,7 @@ bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptio
     Part parts[2][2];
     ExportTally counted;
     long long row = 0; // the file's row of the current chunk's first line
-    ReadChunk(file, nullptr, chunks[0], chunkSize);
+    ReadChunk(file, nullptr, chunks[0], chunkSize, breaks);
     std::future<void> writing;
     for (int k = 0;; k ^= 1) {
         const Chunk& chunk = chunks[k];
@@ -110,7 +126,7 @@ bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptio
         std::future<void> reading;
         if (more)
             reading = std::async(std::launch::async,
-                                 [&, k] { ReadChunk(file, &chunks[k], chunks[k ^ 1], chunkSize); });
+                                 [&, k] { ReadChunk(file, &chunks[k], chunks[k ^ 1], chunkSize, breaks); });
         // The rows asked for.
         std::size_t from = 0;
         std::size_t to = lines;
@@ -123,14 +139,15 @@ bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptio
         Part& first = parts[k][0];
         Part& second = parts[k][1];
         if (to - from < TwoThreadLines) {
-            FormatLines(formatter, chunk, from, to, first);
+            FormatLines(formatter, chunk, from, to, breaks, first);
             second.out.clear();
             second.odd = 0;
         } else {
             const std::size_t middle = from + (to - from) / 2;
             std::future<void> other = std::async(
-                std::launch::async, [&] { FormatLines(formatter, chunk, middle, to, second); });
-            FormatLines(formatter, chunk, from, middle, first);
+                std::launch::async,
+                [&] { FormatLines(formatter, chunk, middle, to, breaks, second); });
+            FormatLines(formatter, chunk, from, middle, breaks, first);
             other.get();
         }
         counted.records += static_cast<long long>(to - from);

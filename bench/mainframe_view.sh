@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Measures opening a file of fixed-length EBCDIC records as a user meets it: the real program in
+# a fresh process on a virtual X server under a real window manager, from the command line
+# (`lintavo --type MF FILE`) to the grid's first screen painted, and the anonymous memory
+# (RssAnon) the process holds then. Beside it, in the same round, the same command on a file of
+# one record of the same type: the cost of starting the program at all. Three files:
+#   - 10,000,000 records of 100 bytes (1 GB) made by bench/make_mainframe_data.py;
+#   - the same file grown to 40 GB (the rest sparse: the file system holds no more data);
+#   - one record.
+# Usage: bench/mainframe_view.sh [ROUNDS]   (the build in build/)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+rounds="${1:-3}"
+program="$root/build/app/lintavo"
+data="${TMPDIR:-/tmp}/lintavo-mainframe-10M.dat"
+huge="${TMPDIR:-/tmp}/lintavo-mainframe-40G.dat"
+[ -x "$program" ] || { echo "build first: scripts/build.sh"; exit 1; }
+
+work="$(mktemp -d)"
+cleanup() {
+    kill "${app:-0}" "${wm:-0}" "${xvfb:-0}" 2> /dev/null || true
+    wait 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/config/lintavo"
+export XDG_CONFIG_HOME="$work/config"
+printf 'MF\r\n' > "$work/FileTypes.txt"
+if [ ! -f "$data" ]; then
+    python3 "$root/bench/make_mainframe_data.py" 10000000 "$data" "$work/config/lintavo/MF.ini"
+fi
+python3 "$root/bench/make_mainframe_data.py" 1 "$work/one.dat" "$work/config/lintavo/MF.ini"
+if [ ! -f "$huge" ]; then
+    cp --sparse=always "$data" "$huge"
+    truncate -s 40G "$huge"
+fi
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+HOME="$work" openbox > /dev/null 2>&1 &
+wm=$!
+for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+
+# Starts the program on a file; prints the milliseconds to the first painted grid and the
+# RssAnon in MB at that moment.
+open_file() {
+    : > "$work/trace"
+    local start
+    start="$(date +%s.%N)"
+    (cd "$work" && LINTAVO_TRACE="$work/trace" exec "$program" --type MF "$1") &
+    app=$!
+    local painted=""
+    for _ in $(seq 6000); do
+        painted="$(grep -m1 "grid painted" "$work/trace" | cut -d' ' -f1 || true)"
+        [ -n "$painted" ] && break
+        sleep 0.005
+    done
+    local rss
+    rss="$(awk '/RssAnon/ { printf "%.0f", $2 / 1024 }' "/proc/$app/status")"
+    kill "$app" 2> /dev/null || true
+    wait "$app" 2> /dev/null || true
+    awk -v a="$start" -v b="$painted" -v r="$rss" 'BEGIN { printf "%.0f %s", (b - a) * 1000, r }'
+}
+
+printf '%-6s %-28s %-28s %s\n' round "one record (baseline)" "10M records, 1 GB" "40 GB"
+for round in $(seq "$rounds"); do
+    read -r one_ms one_mb <<< "$(open_file "$work/one.dat")"
+    read -r big_ms big_mb <<< "$(open_file "$data")"
+    read -r huge_ms huge_mb <<< "$(open_file "$huge")"
+    printf '%-6s %-28s %-28s %s\n' "$round" "$one_ms ms, $one_mb MB" \
+        "$big_ms ms ($(awk -v a="$big_ms" -v b="$one_ms" 'BEGIN { printf "%.2fx", a / b }')), $big_mb MB" \
+        "$huge_ms ms ($(awk -v a="$huge_ms" -v b="$one_ms" 'BEGIN { printf "%.2fx", a / b }')), $huge_mb MB"
+done

@@ -1,0 +1,48 @@
+// A regular file mapped read-only, so that a file larger than memory opens at once and its bytes
+// cost no anonymous memory. Another program may truncate the file while it is mapped: reading a
+// page past the new end would raise SIGBUS and end the program. A process-wide SIGBUS handler
+// (installed with the first mapping) maps a page of zeros over any such page of one of our
+// mappings and notes that the file shrank; for a fault anywhere else the handler that was there
+// before (or the default action) is put back in place and takes the fault, so real crashes still
+// crash.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <string_view>
+
+namespace lintavo {
+
+class MappedFile {
+public:
+    // At most this many mappings are guarded at once; one more is refused when opened.
+    static constexpr int MaxMappings = 256;
+
+    // Opens the path as RegularFile does (raising its "Cannot open file ..." errors) and maps
+    // its whole content; an empty file maps nothing. Raises "Cannot read file ..." when the
+    // system refuses the mapping.
+    explicit MappedFile(const QString& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // The file's bytes as they were sized when it was opened; bytes lost to a truncation since
+    // read as zeros.
+    std::string_view Bytes() const { return {data_, size_}; }
+    // Whether a page of this mapping was found past the file's end (the file shrank) and now
+    // reads as zeros.
+    bool Shrank() const;
+
+    // Tells the system a whole pass reads the bytes in order (read ahead, drop behind), or
+    // that the access goes back to the grid's scattered reads.
+    void AdviseSequential() const;
+    void AdviseNormal() const;
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    int slot_ = -1; // this mapping's place in the registry the SIGBUS handler reads
+};
+
+} // namespace lintavo

@@ -1,0 +1,100 @@
+#include "PackedDecimal.h"
+
+#include "CanonicalDecimal.h"
+#include "ValueReason.h"
+
+namespace lintavo {
+
+int PackedDigits(std::size_t length, const ElementType& type) {
+    const std::size_t capacity = 2 * length - 1;
+    if (type.digits <= 0 || static_cast<std::size_t>(type.digits) > capacity)
+        return static_cast<int>(capacity);
+    return type.digits;
+}
+
+void DecodePacked(std::string_view bytes, const ElementType& type, DecodedValue& out) {
+    const std::size_t nibbles = 2 * bytes.size() - 1; // without the sign
+    const std::size_t pads = nibbles - static_cast<std::size_t>(PackedDigits(bytes.size(), type));
+    auto nibbleAt = [&](std::size_t k) -> unsigned {
+        const auto byte = static_cast<unsigned char>(bytes[k / 2]);
+        return k % 2 == 0 ? byte >> 4 : byte & 0xF;
+    };
+
+    std::string& digits = out.text;
+    std::size_t badPad = nibbles; // the first non-zero pad half-byte, if any
+    for (std::size_t k = 0; k < nibbles; ++k) {
+        const unsigned nibble = nibbleAt(k);
+        if (k < pads) {
+            if (nibble != 0 && badPad == nibbles)
+                badPad = k;
+            continue;
+        }
+        if (nibble > 9) {
+            std::string& reason = MarkInvalid(out);
+            reason += "bad digit nibble ";
+            AppendHexDigit(reason, nibble);
+            reason += " in byte ";
+            AppendNumber(reason, static_cast<long long>(k / 2 + 1));
+            return;
+        }
+        digits += static_cast<char>('0' + nibble);
+    }
+
+    const unsigned sign = nibbleAt(nibbles);
+    bool negative = false;
+    bool unusual = false; // A, B, E: accepted, named in a note
+    switch (sign) {
+    case 0xC:
+    case 0xF:
+        break;
+    case 0xA:
+    case 0xE:
+        unusual = true;
+        break;
+    case 0xD:
+        negative = true;
+        break;
+    case 0xB:
+        negative = true;
+        unusual = true;
+        break;
+    default: {
+        std::string& reason = MarkInvalid(out);
+        reason += "bad sign nibble ";
+        AppendHexDigit(reason, sign);
+        reason += " in byte ";
+        AppendNumber(reason, static_cast<long long>(bytes.size()));
+        return;
+    }
+    }
+    if (!type.isSigned && negative) {
+        std::string& reason = MarkInvalid(out);
+        reason += "negative sign nibble ";
+        AppendHexDigit(reason, sign);
+        reason += " in an unsigned number";
+        return;
+    }
+
+    MakeCanonicalDecimal(digits, negative, type.scale);
+    if (badPad != nibbles) {
+        std::string& reason = AddNote(out, true);
+        reason += "pad nibble ";
+        AppendHexDigit(reason, nibbleAt(badPad));
+        reason += " in byte ";
+        AppendNumber(reason, static_cast<long long>(badPad / 2 + 1));
+        reason += " is not 0";
+    }
+    if (!type.isSigned && sign != 0xF) {
+        std::string& reason = AddNote(out, true);
+        reason += "sign nibble ";
+        AppendHexDigit(reason, sign);
+        reason += " in an unsigned number (F expected)";
+    } else if (unusual) {
+        std::string& reason = AddNote(out, false);
+        reason += "sign nibble ";
+        AppendHexDigit(reason, sign);
+        reason += negative ? " (negative)" : " (positive)";
+    }
+}
+
+} // namespace lintavo

@@ -1,0 +1,232 @@
+#include "ZonedDecimal.h"
+
+#include "CanonicalDecimal.h"
+#include "CodePage.h"
+#include "ValueReason.h"
+
+namespace lintavo {
+
+namespace {
+
+// What one overpunched byte says.
+struct SignedDigit {
+    bool ok = false;
+    int digit = 0;
+    bool negative = false;
+    char noteZone = 0; // an unusual EBCDIC zone (A, B, E) to name in a note
+};
+
+SignedDigit EbcdicOverpunch(unsigned char byte) {
+    SignedDigit result;
+    const unsigned zone = byte >> 4;
+    const unsigned digit = byte & 0xF;
+    if (digit > 9)
+        return result;
+    result.digit = static_cast<int>(digit);
+    switch (zone) {
+    case 0xF:
+    case 0xC:
+        break;
+    case 0xD:
+        result.negative = true;
+        break;
+    case 0xA:
+    case 0xE:
+        result.noteZone = static_cast<char>("0123456789ABCDEF"[zone]);
+        break;
+    case 0xB:
+        result.negative = true;
+        result.noteZone = 'B';
+        break;
+    default:
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+SignedDigit CodePageOverpunch(unsigned char byte, int codePage) {
+    SignedDigit result;
+    if (byte >= '0' && byte <= '9') {
+        result.ok = true;
+        result.digit = byte - '0';
+        return result;
+    }
+    for (int digit = 0; digit <= 9; ++digit) {
+        for (const bool negative : {false, true}) {
+            if (OverpunchCharacter(codePage, digit, negative) == byte) {
+                result.ok = true;
+                result.digit = digit;
+                result.negative = negative;
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+SignedDigit AsciiOverpunch(unsigned char byte) {
+    SignedDigit result;
+    if (byte >= 0x30 && byte <= 0x39) {
+        result.ok = true;
+        result.digit = byte - 0x30;
+    } else if (byte >= 0x70 && byte <= 0x79) {
+        result.ok = true;
+        result.digit = byte - 0x70;
+        result.negative = true;
+    }
+    return result;
+}
+
+// The character of the UTF-8 sequence of `length` (2 or 3) bytes at `bytes[at]`, or 0.
+char32_t Utf8Character(std::string_view bytes, std::size_t at, std::size_t length) {
+    if (at + length > bytes.size())
+        return 0;
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    if (length == 2 && byte(0) >= 0xC2 && byte(0) <= 0xDF)
+        return (char32_t(byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    if (length == 3 && byte(0) >= 0xE0 && byte(0) <= 0xEF)
+        return (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) |
+               (byte(2) & 0x3F);
+    return 0;
+}
+
+// The overpunch character written as UTF-8 at the sign's end of the bytes, or 0 when the bytes
+// there are no such sequence.
+char32_t Utf8Overpunch(std::string_view bytes, bool trailing, int codePage) {
+    for (const std::size_t length : {std::size_t(2), std::size_t(3)}) {
+        if (bytes.size() < length)
+            break;
+        const char32_t character =
+            Utf8Character(bytes, trailing ? bytes.size() - length : 0, length);
+        for (int digit = 0; character != 0 && digit <= 9; ++digit)
+            for (const bool negative : {false, true})
+                if (OverpunchCharacter(codePage, digit, negative) == character)
+                    return character;
+    }
+    return 0;
+}
+
+void NotOverpunch(std::string_view bytes, std::size_t at, const ElementType& type, bool ebcdic,
+                  DecodedValue& out) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    std::string& reason = MarkInvalid(out);
+    if (!ebcdic && type.overpunch == Overpunch::CodePage) {
+        const bool trailing = type.sign == ZonedSign::TrailingOverpunch;
+        if (const char32_t character = Utf8Overpunch(bytes, trailing, type.overpunchCodePage)) {
+            reason += "the sign '";
+            AppendUtf8(reason, character);
+            reason += "' is written as UTF-8 in several bytes: the file was converted to UTF-8 "
+                      "and is no longer fixed-length";
+            return;
+        }
+    }
+    AppendByteAt(reason, at, byte);
+    reason += "not a digit with a sign";
+}
+
+} // namespace
+
+char16_t OverpunchCharacter(int codePage, int digit, bool negative) {
+    const char16_t* table = CodePageTable(codePage);
+    if (table == nullptr || digit < 0 || digit > 9)
+        return 0;
+    return table[(negative ? 0xD0 : 0xC0) + digit];
+}
+
+void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic,
+                 DecodedValue& out) {
+    std::size_t first = 0;
+    std::size_t end = bytes.size();
+    std::size_t signAt = std::string_view::npos;
+    std::size_t overpunchAt = std::string_view::npos;
+    switch (type.sign) {
+    case ZonedSign::Unsigned:
+        break;
+    case ZonedSign::TrailingOverpunch:
+        overpunchAt = end - 1;
+        break;
+    case ZonedSign::LeadingOverpunch:
+        overpunchAt = 0;
+        break;
+    case ZonedSign::TrailingSeparate:
+        signAt = --end;
+        break;
+    case ZonedSign::LeadingSeparate:
+        signAt = first++;
+        break;
+    }
+    if (first >= end) {
+        SetInvalid(out, "no digits beside the sign");
+        return;
+    }
+    if (!ebcdic && type.overpunch == Overpunch::CodePage && overpunchAt != std::string_view::npos &&
+        !IsEbcdic(type.overpunchCodePage)) {
+        std::string& reason = MarkInvalid(out);
+        reason += "no overpunch characters for code page ";
+        AppendNumber(reason, type.overpunchCodePage);
+        return;
+    }
+
+    // A sign character written as UTF-8 takes more than its byte: the faults it causes are
+    // named as that, wherever they fall.
+    if (!ebcdic && type.overpunch == Overpunch::CodePage && overpunchAt != std::string_view::npos &&
+        !CodePageOverpunch(static_cast<unsigned char>(bytes[overpunchAt]), type.overpunchCodePage)
+             .ok &&
+        Utf8Overpunch(bytes, type.sign == ZonedSign::TrailingOverpunch, type.overpunchCodePage) != 0) {
+        NotOverpunch(bytes, overpunchAt, type, ebcdic, out);
+        return;
+    }
+
+    const unsigned char zero = ebcdic ? 0xF0 : 0x30;
+    bool negative = false;
+    char noteZone = 0;
+    std::string& digits = out.text;
+    for (std::size_t i = first; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (i == overpunchAt) {
+            const SignedDigit sign = ebcdic ? EbcdicOverpunch(byte)
+                                     : type.overpunch == Overpunch::Ascii
+                                         ? AsciiOverpunch(byte)
+                                         : CodePageOverpunch(byte, type.overpunchCodePage);
+            if (!sign.ok) {
+                NotOverpunch(bytes, i, type, ebcdic, out);
+                return;
+            }
+            negative = sign.negative;
+            noteZone = sign.noteZone;
+            digits += static_cast<char>('0' + sign.digit);
+        } else if (byte >= zero && byte <= zero + 9) {
+            digits += static_cast<char>('0' + (byte - zero));
+        } else {
+            std::string& reason = MarkInvalid(out);
+            AppendByteAt(reason, i, byte);
+            reason += "not a digit";
+            return;
+        }
+    }
+    if (signAt != std::string_view::npos) {
+        const auto byte = static_cast<unsigned char>(bytes[signAt]);
+        const unsigned char plus = ebcdic ? 0x4E : '+';
+        const unsigned char minus = ebcdic ? 0x60 : '-';
+        if (byte != plus && byte != minus) {
+            std::string& reason = MarkInvalid(out);
+            AppendByteAt(reason, signAt, byte);
+            reason += "not a sign '+' or '-'";
+            return;
+        }
+        negative = byte == minus;
+    }
+    MakeCanonicalDecimal(digits, negative, type.scale);
+    if (noteZone != 0) {
+        std::string& reason = AddNote(out, false);
+        reason += "sign zone ";
+        reason += noteZone;
+        reason += negative ? " (negative)" : " (positive)";
+    }
+}
+
+} // namespace lintavo

@@ -1,0 +1,22 @@
+// Zoned decimal numbers: a digit a byte, the sign overpunched on the first or last digit or
+// kept in a separate byte. EBCDIC elements hold the digits 0xF0-0xF9 and the sign in a zone;
+// other elements hold '0'-'9' and the sign as a character (the EBCDIC overpunch translated
+// through a code page, or the ASCII compilers' 0x70-0x79 for negative digits).
+#pragma once
+
+#include "ElementDecoding.h"
+
+#include <string_view>
+
+namespace lintavo {
+
+// The character the EBCDIC overpunch of `digit` (0xC0 + digit positive, 0xD0 + digit
+// negative) stands for in `codePage`; 0 when the page has no table.
+char16_t OverpunchCharacter(int codePage, int digit, bool negative);
+
+// Decodes a zoned number of at least one byte; `ebcdic` says the element is EBCDIC. The caller
+// has already named all-blank, all-0x00 and all-0xFF bytes.
+void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic,
+                 DecodedValue& out);
+
+} // namespace lintavo
