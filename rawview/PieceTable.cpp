@@ -7,38 +7,23 @@
 
 namespace lintavo {
 
-namespace {
-
-constexpr char EbcdicCr = 0x0D;
-constexpr char EbcdicNl = 0x15;
-constexpr char EbcdicLf = 0x25;
-
-bool EbcdicBreak(char byte) {
-    return byte == EbcdicNl || byte == EbcdicLf;
-}
-
-} // namespace
-
 template <class Sink>
 void PieceTable::ScanBreaks(const char* data, std::size_t begin, std::size_t end,
                             Sink&& sink) const {
-    switch (rule_.breaks) {
-    case BreakRule::Ascii:
-        ScanLineBreaks(data, begin, end, true, sink);
-        break;
-    case BreakRule::Ebcdic:
-        for (std::size_t at = begin; at < end; ++at)
-            if (EbcdicBreak(data[at]))
-                sink(at + 1);
-        break;
-    case BreakRule::Fixed:
-        break; // rows are worked out from their length
-    }
+    if (!FixedRows()) // fixed-length rows are worked out from their length
+        ScanLineBreaks(data, begin, end, true, sink, lineBreaks_);
 }
 
 PieceTable::PieceTable() = default;
 
-PieceTable::PieceTable(std::shared_ptr<const LoadedText> original) : loaded_(std::move(original)) {
+PieceTable::PieceTable(std::shared_ptr<const LoadedText> original)
+    : PieceTable(std::move(original), RowRule{}) {}
+
+PieceTable::PieceTable(std::shared_ptr<const LoadedText> original, RowRule rule)
+    : rule_(rule), lineBreaks_(rule.breaks == BreakRule::Ebcdic ? EbcdicBreaks : AsciiBreaks),
+      loaded_(std::move(original)) {
+    if (rule_.breaks == BreakRule::Fixed)
+        rule_.length = std::max<std::size_t>(1, rule_.length);
     if (loaded_)
         original_ = loaded_->Text();
     if (!original_.empty())
@@ -49,11 +34,12 @@ PieceTable::PieceTable(std::shared_ptr<const LoadedText> original) : loaded_(std
 PieceTable::PieceTable(std::string text) : PieceTable(std::move(text), RowRule{}) {}
 
 PieceTable::PieceTable(std::string text, RowRule rule)
-    : rule_(rule), own_(std::make_shared<const std::string>(std::move(text))) {
+    : rule_(rule), lineBreaks_(rule.breaks == BreakRule::Ebcdic ? EbcdicBreaks : AsciiBreaks),
+      own_(std::make_shared<const std::string>(std::move(text))) {
     if (rule_.breaks == BreakRule::Fixed)
         rule_.length = std::max<std::size_t>(1, rule_.length);
     // The string stays where it is when the table moves.
-    original_ = rule_.breaks == BreakRule::Ascii ? TextBeforeNul(*own_) : std::string_view(*own_);
+    original_ = FixedRows() ? std::string_view(*own_) : TextBeforeNul(*own_);
     ScanBreaks(original_.data(), 0, original_.size(),
                [&](std::size_t next) { ownBreakEnds_.push_back(next); });
     if (!original_.empty())
@@ -68,13 +54,13 @@ std::string_view PieceTable::Source(const Piece& piece) const {
 std::size_t PieceTable::BufferBreakCount(bool added) const {
     if (added)
         return addedBreakEnds_.size();
-    if (!loaded_)
-        return ownBreakEnds_.size();
+    if (!loaded_ || FixedRows())
+        return ownBreakEnds_.size(); // none with fixed-length rows
     const std::size_t lines = loaded_->LineCount();
     if (lines == 0)
         return 0;
     const char last = original_.back();
-    return lines - 1 + (last == '\n' || last == '\r' ? 1 : 0);
+    return lines - 1 + (lineBreaks_.IsLf(last) || last == lineBreaks_.cr ? 1 : 0);
 }
 
 std::size_t PieceTable::BufferBreakEnd(bool added, std::size_t index) const {
@@ -108,11 +94,11 @@ std::size_t PieceTable::BufferEndsUpTo(bool added, std::size_t offset) const {
 
 void PieceTable::AppendAdded(std::string_view bytes) {
     const std::size_t old = added_.size();
-    const bool crAtEnd = JoinsAcrossPieces() && old > 0 && added_.back() == '\r';
+    const bool crAtEnd = JoinsAcrossPieces() && old > 0 && added_.back() == lineBreaks_.cr;
     added_.append(bytes);
     std::size_t scanFrom = old;
     // A CR that ended the buffer was a break of its own; an LF after it makes them one.
-    if (crAtEnd && !bytes.empty() && bytes.front() == '\n') {
+    if (crAtEnd && !bytes.empty() && lineBreaks_.IsLf(bytes.front())) {
         addedBreakEnds_.back() = old + 1;
         scanFrom = old + 1;
     }
@@ -133,8 +119,8 @@ std::size_t PieceTable::AloneBreaks(const Piece& piece) const {
     // A CR at the end whose LF follows in the buffer: the piece alone ends a line there.
     const std::string_view buffer = Buffer(piece.added);
     const std::size_t end = piece.start + piece.length;
-    const bool crBeforeLf = JoinsAcrossPieces() && buffer[end - 1] == '\r' &&
-                            end < buffer.size() && buffer[end] == '\n';
+    const bool crBeforeLf = JoinsAcrossPieces() && buffer[end - 1] == lineBreaks_.cr &&
+                            end < buffer.size() && lineBreaks_.IsLf(buffer[end]);
     return EndsWithin(piece, piece.length) + (crBeforeLf ? 1 : 0);
 }
 
@@ -147,8 +133,8 @@ std::size_t PieceTable::NthBreakEnd(const Piece& piece, std::size_t index) const
 }
 
 bool PieceTable::JoinsPrevious(std::size_t k) const {
-    return JoinsAcrossPieces() && k > 0 && k < pieces_.size() && LastByte(pieces_[k - 1]) == '\r' &&
-           FirstByte(pieces_[k]) == '\n';
+    return JoinsAcrossPieces() && k > 0 && k < pieces_.size() &&
+           LastByte(pieces_[k - 1]) == lineBreaks_.cr && lineBreaks_.IsLf(FirstByte(pieces_[k]));
 }
 
 std::size_t PieceTable::BreakCount() const {
@@ -197,38 +183,18 @@ std::size_t PieceTable::LineEnd(std::size_t line) const {
 
 std::size_t PieceTable::ContentEnd(std::size_t start, std::size_t next) const {
     std::size_t end = std::min(next, size_);
-    switch (rule_.breaks) {
-    case BreakRule::Ascii:
-        if (end > start && At(end - 1) == '\n')
-            --end;
-        if (end > start && At(end - 1) == '\r')
-            --end;
-        break;
-    case BreakRule::Ebcdic:
-        if (end > start && EbcdicBreak(At(end - 1))) {
-            --end;
-            if (end > start && At(end - 1) == EbcdicCr)
-                --end;
-        }
-        break;
-    case BreakRule::Fixed:
-        break;
-    }
+    if (FixedRows())
+        return end;
+    if (end > start && lineBreaks_.IsLf(At(end - 1)))
+        --end;
+    if (end > start && At(end - 1) == lineBreaks_.cr)
+        --end;
     return end;
 }
 
 bool PieceTable::InsideBreak(std::size_t offset) const {
-    if (offset == 0 || offset >= size_)
-        return false;
-    switch (rule_.breaks) {
-    case BreakRule::Ascii:
-        return At(offset - 1) == '\r' && At(offset) == '\n';
-    case BreakRule::Ebcdic:
-        return At(offset - 1) == EbcdicCr && EbcdicBreak(At(offset));
-    case BreakRule::Fixed:
-        break;
-    }
-    return false;
+    return !FixedRows() && offset > 0 && offset < size_ && At(offset - 1) == lineBreaks_.cr &&
+           lineBreaks_.IsLf(At(offset));
 }
 
 std::size_t PieceTable::LineOf(std::size_t offset) const {

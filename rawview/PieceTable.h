@@ -5,11 +5,12 @@
 // bytes are appended). Lines follow the line rule: CR LF, a lone CR or a lone LF ends a line.
 // Undo and redo keep the pieces an edit added or removed, never copies of the text. Whether a
 // range is UTF-8 is worked out piece by piece, each stretch of a buffer checked once.
-// Other rules (RowRule): in an EBCDIC page a line ends after 0x15 or 0x25, a 0x0D before either
-// belonging to the break; with records of a fixed length, line k is the bytes from k x length,
-// worked out without any index.
+// Other rules (RowRule): in an EBCDIC page NL (0x15) and LF (0x25) take the part of LF, as the
+// line rule says (LineRule.h); with records of a fixed length, line k is the bytes from
+// k x length, worked out without any index.
 #pragma once
 
+#include "LineRule.h"
 #include "RawViewFormat.h"
 #include "Utf8Seams.h"
 
@@ -28,12 +29,14 @@ class LoadedText;
 class PieceTable {
 public:
     PieceTable();
-    // Over the bytes as read, kept alive by the table.
+    // Over the bytes as read, kept alive by the table; their line index is used with the ASCII
+    // and EBCDIC rules (it must have been made by the same rule), none with fixed-length rows.
     explicit PieceTable(std::shared_ptr<const LoadedText> original);
+    PieceTable(std::shared_ptr<const LoadedText> original, RowRule rule);
     // Over text of its own (a replaced text, a test's text), cut at its first NUL.
     explicit PieceTable(std::string text);
-    // Over bytes of its own, rows by `rule`. The ASCII rule cuts at the first NUL as above;
-    // the others keep every byte (mainframe records hold binary fields).
+    // Over bytes of its own, rows by `rule`. Lines end at the first NUL as above; fixed-length
+    // rows keep every byte (their records hold binary fields).
     PieceTable(std::string text, RowRule rule);
 
     const RowRule& Rule() const { return rule_; }
@@ -141,9 +144,10 @@ private:
     // Calls sink(next) with the end of every break in data[begin, end) by the rule.
     template <class Sink> void ScanBreaks(const char* data, std::size_t begin, std::size_t end,
                                           Sink&& sink) const;
-    bool JoinsAcrossPieces() const { return rule_.breaks == BreakRule::Ascii; }
+    bool JoinsAcrossPieces() const { return !FixedRows(); }
 
     RowRule rule_;
+    LineBreaks lineBreaks_ = AsciiBreaks;
     std::shared_ptr<const LoadedText> loaded_;
     std::shared_ptr<const std::string> own_;  // the original bytes when not loaded
     std::vector<std::uint64_t> ownBreakEnds_; // their break ends

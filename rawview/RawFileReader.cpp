@@ -2,7 +2,7 @@
 
 #include "DataFileLoading.h"
 #include "ProgressWindow.h"
-#include "RawBytesReading.h"
+#include "RecordFileLoading.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -91,8 +91,9 @@ void RawFileReader::Run() {
             if (format_.Plain()) {
                 if (std::shared_ptr<const LoadedText> text = LoadTextFile(path_, progress))
                     text_.emplace(std::move(text));
-            } else if (std::optional<std::string> bytes = ReadWholeRawFile(path_, progress)) {
-                text_.emplace(std::move(*bytes), format_.Rows()); // EBCDIC breaks found here
+            } else if (std::shared_ptr<const LoadedText> text = LoadRecordFile(
+                           path_, format_.ReadAs(), format_.Ebcdic(), progress)) {
+                text_.emplace(std::move(text), format_.Rows());
             }
         }
     } catch (...) {

@@ -1,7 +1,7 @@
 // The raw view's reading of a big file behind its first screen: the whole file is read and
 // indexed (LoadTextFile, two halves on two threads) on a thread of its own while the window
-// shows the first bytes; a mainframe file (RawViewFormat not plain) is read whole as it is
-// (ReadWholeRawFile), its rows made by its own rule. The end of the read (the text, or the error that stopped it) is handed
+// shows the first bytes; a mainframe file (RawViewFormat not plain) is read by LoadRecordFile:
+// fixed-length records mapped (no index, no memory of its own), EBCDIC lines read and indexed. The end of the read (the text, or the error that stopped it) is handed
 // to the GUI thread once, by the event loop or by Wait, whichever comes first. Stop, and the
 // destructor, end the read at its next step and wait for its thread.
 #pragma once

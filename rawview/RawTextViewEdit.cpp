@@ -53,17 +53,24 @@ std::optional<std::string> RawTextView::Encode(const QString& text) const {
 std::string RawTextView::TypedLineBreak() const {
     const std::size_t from = std::min(anchor_, caret_);
     const std::size_t to = std::max(anchor_, caret_);
-    if (text_.Rule().breaks != BreakRule::Ebcdic) {
-        const char before = from > 0 ? text_.At(from - 1) : '\0';
-        return std::string(LineBreakBetween(before, text_.At(to)));
-    }
-    // The break the file uses already: the caret's line's own, else the one before it.
+    const char before = from > 0 ? text_.At(from - 1) : '\0';
+    const char after = text_.At(to);
+    if (text_.Rule().breaks != BreakRule::Ebcdic)
+        return std::string(LineBreakBetween(before, after));
+    // A lone CR before (an NL or LF would join it) or after (a CR would join it): as
+    // LineBreakBetween does in ASCII.
+    if (before == EbcdicBreaks.cr && !EbcdicBreaks.IsLf(after))
+        return std::string(1, EbcdicBreaks.cr);
+    // Else the break the file uses already: the caret's line's own, else the one before it.
     const std::size_t line = text_.LineOf(from);
+    std::string own(1, EbcdicBreaks.lf);
     if (line + 1 < text_.LineCount())
-        return text_.Read(text_.LineEnd(line), text_.LineStart(line + 1));
-    if (line > 0)
-        return text_.Read(text_.LineEnd(line - 1), text_.LineStart(line));
-    return std::string(1, '\x25'); // LF
+        own = text_.Read(text_.LineEnd(line), text_.LineStart(line + 1));
+    else if (line > 0)
+        own = text_.Read(text_.LineEnd(line - 1), text_.LineStart(line));
+    if (before == EbcdicBreaks.cr || (own == std::string(1, EbcdicBreaks.cr) && EbcdicBreaks.IsLf(after)))
+        return std::string(1, EbcdicBreaks.lf);
+    return own;
 }
 
 void RawTextView::ReplaceSelection(const QString& text) {

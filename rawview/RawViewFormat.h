@@ -8,12 +8,14 @@
 
 #include <cstddef>
 
+#include "RecordFormat.h"
+
 namespace lintavo {
 
 // Where the rows of a text end.
 enum class BreakRule {
     Ascii,  // CR LF, a lone CR or a lone LF
-    Ebcdic, // 0x15 (NL) or 0x25 (LF), a 0x0D (CR) just before either part of the break
+    Ebcdic, // the same with NL (0x15) and LF (0x25) in the part of LF, CR 0x0D (LineRule.h)
     Fixed,  // every `length` bytes, no break bytes at all
 };
 
@@ -37,6 +39,9 @@ struct RawViewFormat {
             return {BreakRule::Fixed, static_cast<std::size_t>(records.length)};
         return {Ebcdic() ? BreakRule::Ebcdic : BreakRule::Ascii, 0};
     }
+    // The format the file is read in for the view: fixed-length records as they are, any other
+    // format by the line rule (RDW and BDW files are shown as lines).
+    RecordFormat ReadAs() const { return FixedRows() ? records : RecordFormat{}; }
 };
 
 } // namespace lintavo

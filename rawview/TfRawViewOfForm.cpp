@@ -4,7 +4,7 @@
 #include "ErrorReport.h"
 #include "Fonts.h"
 #include "Messages.h"
-#include "RawBytesReading.h"
+#include "RecordFileLoading.h"
 #include "RawFileReader.h"
 #include "RegularFile.h"
 #include "WindowPlacement.h"
@@ -100,7 +100,8 @@ void TfRawViewOfForm::FormShow() {
         mmo->SetLoadedText(std::move(text));
     } else {
         // Small enough to read at once: no more than the first screen's bytes.
-        mmo->SetBytes(std::move(*ReadWholeRawFile(RawFileName)));
+        mmo->SetDocument(PieceTable(
+            LoadRecordFile(RawFileName, Format.ReadAs(), Format.Ebcdic()), Format.Rows()));
     }
     if (StartLine > 1)
         mmo->GoToLine(StartLine);

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Messages.h"
 #include "RawFileReader.h"
+#include "RecordFileLoading.h"
 #include "RawTextView.h"
 #include "TestSupport.h"
 #include "TfRawViewOfForm.h"
@@ -118,6 +119,8 @@ class RawMainframeTest : public QObject {
 private slots:
     void ebcdicLinesShownDecoded_data();
     void ebcdicLinesShownDecoded();
+    void ebcdicBreaksAsTheGridCutsThem_data();
+    void ebcdicBreaksAsTheGridCutsThem();
     void ebcdicFind_data();
     void ebcdicFind();
     void ebcdicCopy();
@@ -174,6 +177,49 @@ void RawMainframeTest::ebcdicLinesShownDecoded() {
     QTest::keyClick(&view, Qt::Key_Left);
     QCOMPARE(view.Caret(), std::size_t{19});
     QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void RawMainframeTest::ebcdicBreaksAsTheGridCutsThem_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("LF") << QByteArray("\xC1\x25\xC2");
+    QTest::newRow("CR NL") << QByteArray("\xC1\x0D\x15\xC2");
+    QTest::newRow("lone CR") << QByteArray("\xC1\x0D\xC2");
+    QTest::newRow("CR CR LF") << QByteArray("\xC1\x0D\x0D\x25\xC2");
+    QTest::newRow("NL LF, a break at the end") << QByteArray("\x15\x25\xC1\x25");
+    QTest::newRow("ASCII LF is no break") << QByteArray("\xC1\x0A\xC2");
+}
+
+void RawMainframeTest::ebcdicBreaksAsTheGridCutsThem() {
+    QFETCH(QByteArray, bytes);
+    // One rule: the raw view's lines are the grid's records.
+    const std::shared_ptr<const LoadedText> grid =
+        IndexRecordBytes(bytes.toStdString(), RecordFormat{}, true);
+    const PieceTable table(bytes.toStdString(), Ebcdic037().Rows());
+    const char last = bytes.back();
+    const std::size_t extra = last == 0x0D || last == 0x15 || last == 0x25 ? 1 : 0;
+    QCOMPARE(table.LineCount(), grid->LineCount() + extra);
+    for (std::size_t i = 0; i < grid->LineCount(); ++i) {
+        QCOMPARE(table.LineStart(i), grid->LineStart(i));
+        QCOMPARE(QByteArray::fromStdString(table.Read(table.LineStart(i), table.LineEnd(i))),
+                 QByteArray(grid->Line(i).data(), qsizetype(grid->Line(i).size())));
+    }
+    // Typed after a lone CR, an NL joins it into one break; Enter always adds a line.
+    PieceTable edited(bytes.toStdString(), Ebcdic037().Rows());
+    const qsizetype cr = bytes.indexOf('\x0D');
+    if (cr >= 0 && bytes.at(cr + 1) == '\xC2') {
+        edited.Insert(std::size_t(cr + 1), "\x15");
+        QCOMPARE(edited.LineCount(), table.LineCount());
+        QCOMPARE(edited.LineEnd(0), std::size_t(cr));
+    }
+    ViewFixture f(Ebcdic037(), bytes.toStdString());
+    for (std::size_t at = 0; at <= std::size_t(bytes.size()); ++at) {
+        f.view.SetBytes(bytes.toStdString());
+        f.view.SetCaret(at);
+        const std::size_t caret = f.view.Caret(); // never inside CR NL
+        QTest::keyClick(&f.view, Qt::Key_Return);
+        QCOMPARE(f.view.LineCount(), int(table.LineCount()) + 1);
+        QVERIFY(f.view.Caret() > caret);
+    }
 }
 
 void RawMainframeTest::ebcdicFind_data() {
