@@ -296,6 +296,7 @@ void TfTagFileViewer::btnViewRawFileClick() {
     // end; it opens at the line of the grid's current record (data row r holds line r + 1).
     std::vector<int> fieldStarts;
     long long recordLength = 0;
+    RawViewFormat format; // the type's record format and code page
     if (!FileTypeName.isEmpty()) {
         IniFile layoutFile = OpenSelectedLayout();
         // The elements as read now, cut as the grid cuts them (the count chosen with the type).
@@ -303,10 +304,11 @@ void TfTagFileViewer::btnViewRawFileClick() {
         layout.numCols = NumberOfColumns;
         fieldStarts = FieldStarts(layout);
         recordLength = RecordLength(layout);
+        format = RawViewFormat{layout.records, layout.codePage};
     }
     const GridCell current = strgrd->Selection().Current();
     TfRawViewOfForm::ShowRawView(dataFilePath_, std::move(fieldStarts), recordLength,
-                                 current.IsValid() ? current.row + 1 : 1);
+                                 current.IsValid() ? current.row + 1 : 1, format);
 }
 
 void TfTagFileViewer::btnCreateNewFileTypeClick() {

@@ -7,9 +7,23 @@
 
 namespace lintavo {
 
+template <class Sink>
+void PieceTable::ScanBreaks(const char* data, std::size_t begin, std::size_t end,
+                            Sink&& sink) const {
+    if (!FixedRows()) // fixed-length rows are worked out from their length
+        ScanLineBreaks(data, begin, end, true, sink, lineBreaks_);
+}
+
 PieceTable::PieceTable() = default;
 
-PieceTable::PieceTable(std::shared_ptr<const LoadedText> original) : loaded_(std::move(original)) {
+PieceTable::PieceTable(std::shared_ptr<const LoadedText> original)
+    : PieceTable(std::move(original), RowRule{}) {}
+
+PieceTable::PieceTable(std::shared_ptr<const LoadedText> original, RowRule rule)
+    : rule_(rule), lineBreaks_(rule.breaks == BreakRule::Ebcdic ? EbcdicBreaks : AsciiBreaks),
+      loaded_(std::move(original)) {
+    if (rule_.breaks == BreakRule::Fixed)
+        rule_.length = std::max<std::size_t>(1, rule_.length);
     if (loaded_)
         original_ = loaded_->Text();
     if (!original_.empty())
@@ -17,11 +31,17 @@ PieceTable::PieceTable(std::shared_ptr<const LoadedText> original) : loaded_(std
     size_ = original_.size();
 }
 
-PieceTable::PieceTable(std::string text)
-    : own_(std::make_shared<const std::string>(std::move(text))) {
-    original_ = TextBeforeNul(*own_); // the string stays where it is when the table moves
-    ScanLineBreaks(original_.data(), 0, original_.size(), true,
-                   [&](std::size_t next) { ownBreakEnds_.push_back(next); });
+PieceTable::PieceTable(std::string text) : PieceTable(std::move(text), RowRule{}) {}
+
+PieceTable::PieceTable(std::string text, RowRule rule)
+    : rule_(rule), lineBreaks_(rule.breaks == BreakRule::Ebcdic ? EbcdicBreaks : AsciiBreaks),
+      own_(std::make_shared<const std::string>(std::move(text))) {
+    if (rule_.breaks == BreakRule::Fixed)
+        rule_.length = std::max<std::size_t>(1, rule_.length);
+    // The string stays where it is when the table moves.
+    original_ = FixedRows() ? std::string_view(*own_) : TextBeforeNul(*own_);
+    ScanBreaks(original_.data(), 0, original_.size(),
+               [&](std::size_t next) { ownBreakEnds_.push_back(next); });
     if (!original_.empty())
         pieces_.push_back({false, 0, original_.size(), BufferBreakCount(false)});
     size_ = original_.size();
@@ -34,13 +54,13 @@ std::string_view PieceTable::Source(const Piece& piece) const {
 std::size_t PieceTable::BufferBreakCount(bool added) const {
     if (added)
         return addedBreakEnds_.size();
-    if (!loaded_)
-        return ownBreakEnds_.size();
+    if (!loaded_ || FixedRows())
+        return ownBreakEnds_.size(); // none with fixed-length rows
     const std::size_t lines = loaded_->LineCount();
     if (lines == 0)
         return 0;
     const char last = original_.back();
-    return lines - 1 + (last == '\n' || last == '\r' ? 1 : 0);
+    return lines - 1 + (lineBreaks_.IsLf(last) || last == lineBreaks_.cr ? 1 : 0);
 }
 
 std::size_t PieceTable::BufferBreakEnd(bool added, std::size_t index) const {
@@ -74,16 +94,16 @@ std::size_t PieceTable::BufferEndsUpTo(bool added, std::size_t offset) const {
 
 void PieceTable::AppendAdded(std::string_view bytes) {
     const std::size_t old = added_.size();
-    const bool crAtEnd = old > 0 && added_.back() == '\r';
+    const bool crAtEnd = JoinsAcrossPieces() && old > 0 && added_.back() == lineBreaks_.cr;
     added_.append(bytes);
     std::size_t scanFrom = old;
     // A CR that ended the buffer was a break of its own; an LF after it makes them one.
-    if (crAtEnd && !bytes.empty() && bytes.front() == '\n') {
+    if (crAtEnd && !bytes.empty() && lineBreaks_.IsLf(bytes.front())) {
         addedBreakEnds_.back() = old + 1;
         scanFrom = old + 1;
     }
-    ScanLineBreaks(added_.data(), scanFrom, added_.size(), true,
-                   [&](std::size_t next) { addedBreakEnds_.push_back(next); });
+    ScanBreaks(added_.data(), scanFrom, added_.size(),
+               [&](std::size_t next) { addedBreakEnds_.push_back(next); });
 }
 
 std::size_t PieceTable::EndsWithin(const Piece& piece, std::size_t length) const {
@@ -99,7 +119,8 @@ std::size_t PieceTable::AloneBreaks(const Piece& piece) const {
     // A CR at the end whose LF follows in the buffer: the piece alone ends a line there.
     const std::string_view buffer = Buffer(piece.added);
     const std::size_t end = piece.start + piece.length;
-    const bool crBeforeLf = buffer[end - 1] == '\r' && end < buffer.size() && buffer[end] == '\n';
+    const bool crBeforeLf = JoinsAcrossPieces() && buffer[end - 1] == lineBreaks_.cr &&
+                            end < buffer.size() && lineBreaks_.IsLf(buffer[end]);
     return EndsWithin(piece, piece.length) + (crBeforeLf ? 1 : 0);
 }
 
@@ -112,11 +133,13 @@ std::size_t PieceTable::NthBreakEnd(const Piece& piece, std::size_t index) const
 }
 
 bool PieceTable::JoinsPrevious(std::size_t k) const {
-    return k > 0 && k < pieces_.size() && LastByte(pieces_[k - 1]) == '\r' &&
-           FirstByte(pieces_[k]) == '\n';
+    return JoinsAcrossPieces() && k > 0 && k < pieces_.size() &&
+           LastByte(pieces_[k - 1]) == lineBreaks_.cr && lineBreaks_.IsLf(FirstByte(pieces_[k]));
 }
 
 std::size_t PieceTable::BreakCount() const {
+    if (FixedRows())
+        return size_ == 0 ? 0 : (size_ - 1) / rule_.length;
     if (breaksVersion_ != version_) {
         std::size_t count = 0;
         for (std::size_t k = 0; k < pieces_.size(); ++k)
@@ -130,6 +153,8 @@ std::size_t PieceTable::BreakCount() const {
 std::size_t PieceTable::LineStart(std::size_t line) const {
     if (line == 0)
         return 0;
+    if (FixedRows())
+        return line > size_ / rule_.length ? size_ : line * rule_.length;
     std::size_t wanted = line - 1; // the break that ends the line before
     std::size_t pos = 0;
     for (std::size_t k = 0; k < pieces_.size(); ++k) {
@@ -153,16 +178,29 @@ std::size_t PieceTable::LineEnd(std::size_t line) const {
     const std::size_t start = LineStart(line);
     if (line + 1 >= LineCount())
         return size_;
-    std::size_t end = LineStart(line + 1);
-    if (end > start && At(end - 1) == '\n')
+    return ContentEnd(start, LineStart(line + 1));
+}
+
+std::size_t PieceTable::ContentEnd(std::size_t start, std::size_t next) const {
+    std::size_t end = std::min(next, size_);
+    if (FixedRows())
+        return end;
+    if (end > start && lineBreaks_.IsLf(At(end - 1)))
         --end;
-    if (end > start && At(end - 1) == '\r')
+    if (end > start && At(end - 1) == lineBreaks_.cr)
         --end;
     return end;
 }
 
+bool PieceTable::InsideBreak(std::size_t offset) const {
+    return !FixedRows() && offset > 0 && offset < size_ && At(offset - 1) == lineBreaks_.cr &&
+           lineBreaks_.IsLf(At(offset));
+}
+
 std::size_t PieceTable::LineOf(std::size_t offset) const {
     offset = std::min(offset, size_);
+    if (FixedRows())
+        return std::min(offset / rule_.length, BreakCount());
     std::size_t count = 0;
     std::size_t pos = 0;
     for (std::size_t k = 0; k < pieces_.size(); ++k) {

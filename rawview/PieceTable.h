@@ -5,8 +5,13 @@
 // bytes are appended). Lines follow the line rule: CR LF, a lone CR or a lone LF ends a line.
 // Undo and redo keep the pieces an edit added or removed, never copies of the text. Whether a
 // range is UTF-8 is worked out piece by piece, each stretch of a buffer checked once.
+// Other rules (RowRule): in an EBCDIC page NL (0x15) and LF (0x25) take the part of LF, as the
+// line rule says (LineRule.h); with records of a fixed length, line k is the bytes from
+// k x length, worked out without any index.
 #pragma once
 
+#include "LineRule.h"
+#include "RawViewFormat.h"
 #include "Utf8Seams.h"
 
 #include <algorithm>
@@ -24,10 +29,17 @@ class LoadedText;
 class PieceTable {
 public:
     PieceTable();
-    // Over the bytes as read, kept alive by the table.
+    // Over the bytes as read, kept alive by the table; their line index is used with the ASCII
+    // and EBCDIC rules (it must have been made by the same rule), none with fixed-length rows.
     explicit PieceTable(std::shared_ptr<const LoadedText> original);
-    // Over text of its own (a replaced text, a test's text).
+    PieceTable(std::shared_ptr<const LoadedText> original, RowRule rule);
+    // Over text of its own (a replaced text, a test's text), cut at its first NUL.
     explicit PieceTable(std::string text);
+    // Over bytes of its own, rows by `rule`. Lines end at the first NUL as above; fixed-length
+    // rows keep every byte (their records hold binary fields).
+    PieceTable(std::string text, RowRule rule);
+
+    const RowRule& Rule() const { return rule_; }
 
     std::size_t Size() const { return size_; }
     // The line breaks in the text; a CR that ends one piece and an LF that starts the next are
@@ -39,8 +51,16 @@ public:
     // Where line `line` (from 0, below LineCount) starts and where it ends before its break.
     std::size_t LineStart(std::size_t line) const;
     std::size_t LineEnd(std::size_t line) const;
-    // The line an offset lies in: the breaks that end at or before it.
+    // The line an offset lies in: the breaks that end at or before it. With fixed-length
+    // rows, the end of a row is the start of the next: the offset is in the next row.
     std::size_t LineOf(std::size_t offset) const;
+    // Where a line's content ends, given where it starts and where the next line starts (the
+    // line's break taken off).
+    std::size_t ContentEnd(std::size_t start, std::size_t next) const;
+    // Whether `offset` lies inside a line break (between its CR and the rest).
+    bool InsideBreak(std::size_t offset) const;
+    // Whether rows follow each other with no break bytes (fixed-length records).
+    bool FixedRows() const { return rule_.breaks == BreakRule::Fixed; }
 
     // Whether the bytes [from, to) are valid UTF-8, without copying them: stretches of the
     // buffers are checked once and their answers kept (the buffers never change), so an edit
@@ -121,7 +141,13 @@ private:
     std::vector<Piece> RemovePieces(std::size_t from, std::size_t to);
     void MergeAround(std::size_t k);
     void Changed();
+    // Calls sink(next) with the end of every break in data[begin, end) by the rule.
+    template <class Sink> void ScanBreaks(const char* data, std::size_t begin, std::size_t end,
+                                          Sink&& sink) const;
+    bool JoinsAcrossPieces() const { return !FixedRows(); }
 
+    RowRule rule_;
+    LineBreaks lineBreaks_ = AsciiBreaks;
     std::shared_ptr<const LoadedText> loaded_;
     std::shared_ptr<const std::string> own_;  // the original bytes when not loaded
     std::vector<std::uint64_t> ownBreakEnds_; // their break ends

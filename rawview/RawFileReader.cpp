@@ -2,6 +2,7 @@
 
 #include "DataFileLoading.h"
 #include "ProgressWindow.h"
+#include "RecordFileLoading.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -52,8 +53,9 @@ RawFileReader::ReadHold RawFileReader::SetReadHold(ReadHold hold) {
     return previous;
 }
 
-RawFileReader::RawFileReader(const QString& path, EndHandler onEnd, QObject* parent)
-    : QObject(parent), path_(path), onEnd_(std::move(onEnd)) {}
+RawFileReader::RawFileReader(const QString& path, EndHandler onEnd, QObject* parent,
+                             RawViewFormat format)
+    : QObject(parent), path_(path), onEnd_(std::move(onEnd)), format_(format) {}
 
 RawFileReader::~RawFileReader() {
     Stop();
@@ -80,12 +82,19 @@ bool RawFileReader::Held() {
 
 void RawFileReader::Run() {
     try {
+        const LoadProgress progress = [this](std::uint64_t done, std::uint64_t total) {
+            done_.store(done);
+            total_.store(total);
+            return !Held();
+        };
         if (!Held()) {
-            text_ = LoadTextFile(path_, [this](std::uint64_t done, std::uint64_t total) {
-                done_.store(done);
-                total_.store(total);
-                return !Held();
-            });
+            if (format_.Plain()) {
+                if (std::shared_ptr<const LoadedText> text = LoadTextFile(path_, progress))
+                    text_.emplace(std::move(text));
+            } else if (std::shared_ptr<const LoadedText> text = LoadRecordFile(
+                           path_, format_.ReadAs(), format_.Ebcdic(), progress)) {
+                text_.emplace(std::move(text), format_.Rows());
+            }
         }
     } catch (...) {
         error_ = std::current_exception();
@@ -105,7 +114,8 @@ void RawFileReader::Deliver() {
     delivered_ = true;
     if (!text_ && !error_)
         return; // stopped
-    std::shared_ptr<const LoadedText> text = std::move(text_);
+    std::optional<PieceTable> text = std::move(text_);
+    text_.reset();
     std::exception_ptr error = std::move(error_);
     if (onEnd_)
         onEnd_(std::move(text), std::move(error));

@@ -1,11 +1,14 @@
 // The raw view's reading of a big file behind its first screen: the whole file is read and
 // indexed (LoadTextFile, two halves on two threads) on a thread of its own while the window
-// shows the first bytes. The end of the read (the text, or the error that stopped it) is handed
+// shows the first bytes; a mainframe file (RawViewFormat not plain) is read by LoadRecordFile:
+// fixed-length records mapped (no index, no memory of its own), EBCDIC lines read and indexed. The end of the read (the text, or the error that stopped it) is handed
 // to the GUI thread once, by the event loop or by Wait, whichever comes first. Stop, and the
 // destructor, end the read at its next step and wait for its thread.
 #pragma once
 
 #include "LoadedText.h"
+#include "PieceTable.h"
+#include "RawViewFormat.h"
 
 #include <QObject>
 #include <QString>
@@ -16,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class QWidget;
@@ -26,7 +30,7 @@ class RawFileReader : public QObject {
     Q_OBJECT
 public:
     // The text read, or the error that ended the read (one of the two is set).
-    using EndHandler = std::function<void(std::shared_ptr<const LoadedText>, std::exception_ptr)>;
+    using EndHandler = std::function<void(std::optional<PieceTable>, std::exception_ptr)>;
 
     // A file up to this size is read whole before the window shows it; of a bigger one the
     // window shows this many bytes first.
@@ -37,7 +41,8 @@ public:
     using ReadHold = std::function<bool()>;
     static ReadHold SetReadHold(ReadHold hold);
 
-    RawFileReader(const QString& path, EndHandler onEnd, QObject* parent = nullptr);
+    RawFileReader(const QString& path, EndHandler onEnd, QObject* parent = nullptr,
+                  RawViewFormat format = {});
     ~RawFileReader() override;
 
     // Starts reading on the reader's thread.
@@ -58,6 +63,7 @@ private:
 
     QString path_;
     EndHandler onEnd_;
+    RawViewFormat format_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> finished_{false};
@@ -65,7 +71,7 @@ private:
     std::atomic<std::uint64_t> total_{0};
     std::mutex mutex_;
     std::condition_variable stopped_;
-    std::shared_ptr<const LoadedText> text_;
+    std::optional<PieceTable> text_;
     std::exception_ptr error_;
     bool started_ = false;
     bool delivered_ = false;

@@ -5,8 +5,10 @@
 
 namespace lintavo {
 
-RawChar DecodeRawChar(std::string_view bytes, std::size_t at, bool utf8) {
+RawChar DecodeRawChar(std::string_view bytes, std::size_t at, bool utf8, const char16_t* table) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (table)
+        return {table[lead], 1};
     if (!utf8 || lead < 0x80)
         return {lead, 1};
     std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
@@ -23,14 +25,15 @@ RawChar DecodeRawChar(std::string_view bytes, std::size_t at, bool utf8) {
 }
 
 std::vector<std::size_t> WrapRows(std::string_view bytes, bool utf8, double width,
-                                  const std::function<double(char32_t)>& advance, double tabWidth) {
+                                  const std::function<double(char32_t)>& advance, double tabWidth,
+                                  const char16_t* table) {
     std::vector<std::size_t> starts{0};
     std::size_t rowStart = 0;
     double x = 0;
     std::size_t afterBlank = 0; // where the row may break: after its last blank
     double xAfterBlank = 0;
     for (std::size_t at = 0; at < bytes.size();) {
-        const RawChar c = DecodeRawChar(bytes, at, utf8);
+        const RawChar c = DecodeRawChar(bytes, at, utf8, table);
         const bool blank = c.code == ' ' || c.code == '\t';
         double w =
             c.code == '\t' && tabWidth > 0 ? tabWidth - std::fmod(x, tabWidth) : advance(c.code);

@@ -14,12 +14,14 @@ namespace lintavo {
 // One character of a line: UTF-8 sequences in a line of valid UTF-8, single bytes (Latin-1)
 // otherwise. This is DecodeBytes's rule (platform/Text.h) one character at a time, with each
 // character's byte count, which laying out and painting a row need; whether the line is UTF-8
-// is decided by IsUtf8, as DecodeBytes decides it.
+// is decided by IsUtf8, as DecodeBytes decides it. With a code page's table, every byte is the
+// table's character (one byte one character), whatever `utf8` says.
 struct RawChar {
     char32_t code = 0;
     std::size_t bytes = 1;
 };
-RawChar DecodeRawChar(std::string_view bytes, std::size_t at, bool utf8);
+RawChar DecodeRawChar(std::string_view bytes, std::size_t at, bool utf8,
+                      const char16_t* table = nullptr);
 inline bool IsUtf8Continuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
@@ -29,7 +31,8 @@ inline bool IsUtf8Continuation(char byte) {
 // character that does not fit. Every row holds at least one character. `advance` gives a
 // character's width; a tab reaches the next multiple of `tabWidth`.
 std::vector<std::size_t> WrapRows(std::string_view bytes, bool utf8, double width,
-                                  const std::function<double(char32_t)>& advance, double tabWidth);
+                                  const std::function<double(char32_t)>& advance, double tabWidth,
+                                  const char16_t* table = nullptr);
 
 // Long lines are wrapped in stretches of this many bytes (moved on to a character's start),
 // each from its own start, so that any row of any line is found by walking one stretch.

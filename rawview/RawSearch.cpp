@@ -15,9 +15,9 @@ constexpr std::size_t Block = std::size_t{4} << 20;
 class Searcher {
 public:
     Searcher(const PieceTable& text, const std::vector<SearchPattern>& patterns, bool matchCase,
-             const SearchProgress& progress, std::size_t total)
-        : text_(text), patterns_(patterns), matchCase_(matchCase), progress_(progress),
-          total_(std::max<std::size_t>(total, 1)) {
+             const SearchProgress& progress, std::size_t total, const ByteFold* fold)
+        : text_(text), patterns_(patterns), matchCase_(matchCase || fold), progress_(progress),
+          total_(std::max<std::size_t>(total, 1)), fold_(fold) {
         for (const SearchPattern& pattern : patterns)
             longest_ = std::max(longest_, pattern.bytes.size());
     }
@@ -28,7 +28,7 @@ public:
     std::optional<std::pair<std::size_t, std::size_t>> First(std::size_t begin, std::size_t end) {
         for (std::size_t pos = begin; pos < end; pos += Block) {
             const std::size_t stop = std::min(end, pos + Block);
-            const std::string block = text_.Read(pos, std::min(text_.Size(), stop + longest_ - 1));
+            const std::string block = ReadBlock(pos, stop);
             std::optional<std::pair<std::size_t, std::size_t>> best;
             for (const SearchPattern& pattern : patterns_) {
                 if (pattern.bytes.empty())
@@ -56,7 +56,7 @@ public:
     std::optional<std::pair<std::size_t, std::size_t>> Last(std::size_t begin, std::size_t end) {
         for (std::size_t stop = end; stop > begin;) {
             const std::size_t pos = stop - std::min(Block, stop - begin);
-            const std::string block = text_.Read(pos, std::min(text_.Size(), stop + longest_ - 1));
+            const std::string block = ReadBlock(pos, stop);
             std::optional<std::pair<std::size_t, std::size_t>> best;
             for (const SearchPattern& pattern : patterns_) {
                 if (pattern.bytes.empty())
@@ -80,6 +80,15 @@ public:
     }
 
 private:
+    // The bytes from `pos` to past `stop` by a pattern's length, folded when asked.
+    std::string ReadBlock(std::size_t pos, std::size_t stop) const {
+        std::string block = text_.Read(pos, std::min(text_.Size(), stop + longest_ - 1));
+        if (fold_)
+            for (char& byte : block)
+                byte = static_cast<char>((*fold_)[static_cast<unsigned char>(byte)]);
+        return block;
+    }
+
     // Whether the line holding a match is shown the way the pattern was encoded.
     bool Shown(const SearchPattern& pattern, std::size_t at) const {
         if (pattern.cells == SearchPattern::Cells::Any)
@@ -105,16 +114,17 @@ private:
     std::size_t total_;
     std::size_t done_ = 0;
     std::size_t longest_ = 1;
+    const ByteFold* fold_;
 };
 
 } // namespace
 
 RawSearchResult FindInRawText(const PieceTable& text, const std::vector<SearchPattern>& patterns,
                               bool matchCase, std::size_t from, SearchDirection direction,
-                              const SearchProgress& progress) {
+                              const SearchProgress& progress, const ByteFold* fold) {
     const std::size_t size = text.Size();
     from = std::min(from, size);
-    Searcher searcher(text, patterns, matchCase, progress, size);
+    Searcher searcher(text, patterns, matchCase, progress, size, fold);
     RawSearchResult result;
     const bool forward = direction == SearchDirection::Forward;
     auto hit = forward ? searcher.First(from, size) : searcher.Last(0, from);

@@ -5,6 +5,7 @@
 #include "PieceTable.h"
 #include "RecordSearch.h"
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -21,9 +22,12 @@ struct RawSearchResult {
 // Forward: the first match that starts at `from` or after, else (going on from the start) the
 // first one before. Backward: the last match that starts before `from`, else (going on from the
 // end) the last one at `from` or after. `progress` is told how far the search has come (0 to 1)
-// between steps of a few megabytes; false cancels.
+// between steps of a few megabytes; false cancels. With `fold`, every byte of the text is
+// searched as fold[byte] (a code page's letters folded to one case; the patterns folded alike)
+// and the patterns' bytes are matched exactly.
+using ByteFold = std::array<unsigned char, 256>;
 RawSearchResult FindInRawText(const PieceTable& text, const std::vector<SearchPattern>& patterns,
                               bool matchCase, std::size_t from, SearchDirection direction,
-                              const SearchProgress& progress = {});
+                              const SearchProgress& progress = {}, const ByteFold* fold = nullptr);
 
 } // namespace lintavo

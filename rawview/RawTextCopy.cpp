@@ -16,7 +16,8 @@ bool Continuation(char byte) {
 } // namespace
 
 std::optional<QString> CopyRawText(const PieceTable& text, std::size_t from, std::size_t to,
-                                   const LineUtf8& lineIsUtf8, const RawCopyProgress& progress) {
+                                   const LineUtf8& lineIsUtf8, const RawCopyProgress& progress,
+                                   const char16_t* table) {
     QString result;
     to = std::min(to, text.Size());
     if (from >= to)
@@ -36,21 +37,24 @@ std::optional<QString> CopyRawText(const PieceTable& text, std::size_t from, std
     std::size_t start = text.LineStart(text.LineOf(from));
     for (std::size_t line = text.LineOf(from); line <= last; ++line) {
         const std::size_t next = line + 1 < lines ? text.LineStart(line + 1) : text.Size();
-        std::size_t end = next;
-        if (end > start && text.At(end - 1) == '\n')
-            --end;
-        if (end > start && text.At(end - 1) == '\r')
-            --end;
+        const std::size_t end = text.ContentEnd(start, next);
         const std::size_t a = std::max(from, start);
         const std::size_t b = std::min(to, end);
         if (b > a) {
-            const bool utf8 = lineIsUtf8(start, end);
+            const bool utf8 = !table && lineIsUtf8(start, end);
             // A long line in parts, each cut at a character's start.
             for (std::size_t part = a; part < b;) {
                 std::size_t partEnd = std::min(b, part + RawCopyStep);
                 while (utf8 && partEnd < b && partEnd > part + 1 && Continuation(text.At(partEnd)))
                     --partEnd;
-                result += DecodeBytesAs(text.Read(part, partEnd), utf8);
+                if (table) {
+                    text.ForEachChunk(part, partEnd, [&](std::string_view bytes) {
+                        for (const char byte : bytes)
+                            result += QChar(table[static_cast<unsigned char>(byte)]);
+                    });
+                } else {
+                    result += DecodeBytesAs(text.Read(part, partEnd), utf8);
+                }
                 part = partEnd;
                 if (!report(part - from))
                     return std::nullopt;

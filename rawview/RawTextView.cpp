@@ -3,11 +3,13 @@
 
 #include "LoadedText.h"
 #include "Messages.h"
+#include "RawCodePage.h"
 #include "RawLayout.h"
 #include "RawTextAccessible.h"
 #include "RawTextViewParts.h"
 #include "Text.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
@@ -41,13 +43,32 @@ RawTextView::RawTextView(QWidget* parent) : QAbstractScrollArea(parent) {
     InstallRawTextAccessibility();
 }
 
+RawTextView::~RawTextView() = default;
+
+void RawTextView::SetFormat(const RawViewFormat& format) {
+    format_ = format;
+    codePage_ = format.Ebcdic() ? std::make_unique<const RawCodePage>(format.codePage) : nullptr;
+    table_ = codePage_ ? codePage_->Table() : nullptr;
+    latinAdvances_.clear();
+    ForgetLayout();
+    viewport()->update();
+}
+
 void RawTextView::SetLoadedText(std::shared_ptr<const LoadedText> text) {
-    text_ = PieceTable(std::move(text));
+    SetDocument(PieceTable(std::move(text)));
+}
+
+void RawTextView::SetDocument(PieceTable document) {
+    text_ = std::move(document);
     Reset();
 }
 
 void RawTextView::ReplaceLoadedText(std::shared_ptr<const LoadedText> text) {
-    text_ = PieceTable(std::move(text));
+    ReplaceDocument(PieceTable(std::move(text)));
+}
+
+void RawTextView::ReplaceDocument(PieceTable document) {
+    text_ = std::move(document);
     ForgetLayout();
     caret_ = std::min(caret_, text_.Size());
     anchor_ = std::min(anchor_, text_.Size());
@@ -118,12 +139,15 @@ bool RawTextView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RawTextView::SetText(const QString& text) {
-    text_ = PieceTable(EncodeText(text).toStdString());
+    std::optional<std::string> bytes;
+    if (codePage_)
+        bytes = codePage_->Encode(text);
+    text_ = PieceTable(bytes ? std::move(*bytes) : EncodeText(text).toStdString(), format_.Rows());
     Reset();
 }
 
 void RawTextView::SetBytes(std::string bytes) {
-    text_ = PieceTable(std::move(bytes));
+    text_ = PieceTable(std::move(bytes), format_.Rows());
     Reset();
 }
 
@@ -233,7 +257,7 @@ void RawTextView::keyPressEvent(QKeyEvent* event) {
         if (control)
             return MoveCaret(text_.Size(), shift);
         const Row row = RowAt(caret_);
-        return MoveCaret(row.Last() ? row.end : PreviousCharacter(row.end), shift);
+        return MoveCaret(EndsOnRow(row) ? row.end : PreviousCharacter(row.end), shift);
     }
     case Qt::Key_Backspace:
         if (from != to)
@@ -246,9 +270,10 @@ void RawTextView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     {
+        if (text_.FixedRows()) // records of a fixed length hold no breaks
+            return QApplication::beep();
         text_.EndUndoGroup(); // each line typed is undone on its own
-        const char before = from > 0 ? text_.At(from - 1) : '\0';
-        return ReplaceSelection(QString::fromLatin1(LineBreakBetween(before, text_.At(to))));
+        return ReplaceSelectionBytes(TypedLineBreak());
     }
     case Qt::Key_Escape:
         event->ignore(); // the window decides what Esc does
@@ -281,7 +306,8 @@ QVariant RawTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorRectangle: {
         const std::vector<Row> rows = VisibleRows();
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (caret_ >= rows[i].start && caret_ <= rows[i].end)
+            if (caret_ >= rows[i].start &&
+                (caret_ < rows[i].end || (caret_ == rows[i].end && EndsOnRow(rows[i]))))
                 return QRect(static_cast<int>(XOf(rows[i], caret_)),
                              RulerHeight() + static_cast<int>(i) * RowHeight(), 1, RowHeight())
                     .translated(viewport()->pos());

@@ -6,9 +6,12 @@
 // a long line from the start of its stretch (RawLayout's WrapStretch), a few recent stretches'
 // rows kept. The columns mode shows every byte in a cell of a fixed-pitch font, without wrap,
 // under a ruler of byte positions, with the file type's field starts as faint lines.
+// A format (RawViewFormat) makes its rows a fixed-length record each (row k at k x length,
+// nothing kept per row) and shows the bytes of an EBCDIC code page as that page's characters.
 #pragma once
 
 #include "PieceTable.h"
+#include "RawViewFormat.h"
 #include "RecordSearch.h"
 
 #include <QAbstractScrollArea>
@@ -26,11 +29,21 @@ class QProgressDialog;
 namespace lintavo {
 
 class LoadedText;
+class RawCodePage;
 
 class RawTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit RawTextView(QWidget* parent = nullptr);
+    ~RawTextView() override;
+
+    // How the next text set is cut into rows and decoded (today's view by default).
+    void SetFormat(const RawViewFormat& format);
+    const RawViewFormat& Format() const { return format_; }
+    // A document made elsewhere (on a reading thread), replacing everything, undo included;
+    // ReplaceDocument keeps the view's place as ReplaceLoadedText does.
+    void SetDocument(PieceTable document);
+    void ReplaceDocument(PieceTable document);
 
     // The text to show and edit; replaces everything, undo included.
     void SetLoadedText(std::shared_ptr<const LoadedText> text);
@@ -61,7 +74,8 @@ public:
     std::size_t Anchor() const { return anchor_; }
     void SetCaret(std::size_t offset, bool extend = false);
     QString SelectedText() const;
-    // Moves the caret to the start of line `line` (from 1) and scrolls there.
+    // Moves the caret to the start of line `line` (from 1; a record with fixed-length rows)
+    // and scrolls there.
     void GoToLine(int line);
     // Asks for a line number and goes there.
     void AskGoToLine();
@@ -174,6 +188,9 @@ private:
     bool ReadyForInput(QEvent* event);
     bool WaitForRead();
     bool LineIsUtf8(std::size_t lineStart, std::size_t lineEnd) const;
+    // Whether the row's end offset is a caret place of that row: the end of its line, unless
+    // the next fixed-length row starts there.
+    bool EndsOnRow(const Row& row) const;
     double Advance(char32_t code) const;
     double WrapWidth() const;
     std::size_t StretchStart(std::size_t lineStart, std::size_t lineEnd, std::size_t offset,
@@ -199,9 +216,14 @@ private:
     std::size_t NextCharacter(std::size_t offset) const;
     std::size_t PreviousCharacter(std::size_t offset) const;
     QString TextBetween(std::size_t from, std::size_t to) const;
-    std::string Encode(const QString& text) const;
+    // The bytes of typed or pasted text; nothing (after saying why) when the code page
+    // cannot hold one of its characters.
+    std::optional<std::string> Encode(const QString& text) const;
+    // The line break Enter puts in at the caret, in the text's own bytes.
+    std::string TypedLineBreak() const;
 
     void ReplaceSelection(const QString& text);
+    void ReplaceSelectionBytes(const std::string& bytes);
     void EraseRange(std::size_t from, std::size_t to);
     void AfterEdit();
     void MoveCaret(std::size_t offset, bool extend, bool keepX = false);
@@ -222,6 +244,9 @@ private:
     void SelectAll();
 
     PieceTable text_;
+    RawViewFormat format_;
+    std::unique_ptr<const RawCodePage> codePage_; // the typed and searched text's page
+    const char16_t* table_ = nullptr;             // the shown characters' table, if any
     std::size_t top_ = 0;   // the start of the top row
     QPoint wheelRemainder_; // the part of a wheel step not scrolled yet
     std::size_t caret_ = 0;

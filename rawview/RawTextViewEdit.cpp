@@ -1,9 +1,11 @@
 // The raw view's editing, undo, selection and clipboard.
 #include "RawTextView.h"
 
+#include "CodePage.h"
 #include "MessageDialog.h"
 #include "Messages.h"
 #include "ProgressWindow.h"
+#include "RawCodePage.h"
 #include "RawLayout.h"
 #include "RawTextCopy.h"
 #include "RawTextAccessible.h"
@@ -19,15 +21,28 @@ namespace lintavo {
 using namespace rawview;
 
 QString RawTextView::TextBetween(std::size_t from, std::size_t to) const {
-    return *CopyRawText(text_, from, to,
-                        [this](std::size_t start, std::size_t end) { return LineIsUtf8(start, end); });
+    return *CopyRawText(
+        text_, from, to,
+        [this](std::size_t start, std::size_t end) { return LineIsUtf8(start, end); }, {}, table_);
 }
 
 QString RawTextView::SelectedText() const {
     return TextBetween(std::min(anchor_, caret_), std::max(anchor_, caret_));
 }
 
-std::string RawTextView::Encode(const QString& text) const {
+std::optional<std::string> RawTextView::Encode(const QString& text) const {
+    if (codePage_) {
+        // Through the code page, or not at all: a character it lacks is never written as
+        // another one.
+        qsizetype missing = 0;
+        if (std::optional<std::string> bytes = codePage_->Encode(text, &missing))
+            return bytes;
+        const bool pair = text.at(missing).isHighSurrogate() && missing + 1 < text.size();
+        ShowMessage(MessageKind::Warning,
+                    QString::fromLatin1(msg::NotInCodePage)
+                        .arg(text.mid(missing, pair ? 2 : 1), CodePageName(format_.codePage)));
+        return std::nullopt;
+    }
     // Typed text takes the line's own encoding: Latin-1 in a line that is not UTF-8.
     const std::size_t line = text_.LineOf(std::min(caret_, anchor_));
     if (LineIsUtf8(text_.LineStart(line), text_.LineEnd(line)))
@@ -35,10 +50,38 @@ std::string RawTextView::Encode(const QString& text) const {
     return text.toLatin1().toStdString();
 }
 
-void RawTextView::ReplaceSelection(const QString& text) {
+std::string RawTextView::TypedLineBreak() const {
     const std::size_t from = std::min(anchor_, caret_);
     const std::size_t to = std::max(anchor_, caret_);
-    const std::string bytes = Encode(text);
+    const char before = from > 0 ? text_.At(from - 1) : '\0';
+    const char after = text_.At(to);
+    if (text_.Rule().breaks != BreakRule::Ebcdic)
+        return std::string(LineBreakBetween(before, after));
+    // A lone CR before (an NL or LF would join it) or after (a CR would join it): as
+    // LineBreakBetween does in ASCII.
+    if (before == EbcdicBreaks.cr && !EbcdicBreaks.IsLf(after))
+        return std::string(1, EbcdicBreaks.cr);
+    // Else the break the file uses already: the caret's line's own, else the one before it.
+    const std::size_t line = text_.LineOf(from);
+    std::string own(1, EbcdicBreaks.lf);
+    if (line + 1 < text_.LineCount())
+        own = text_.Read(text_.LineEnd(line), text_.LineStart(line + 1));
+    else if (line > 0)
+        own = text_.Read(text_.LineEnd(line - 1), text_.LineStart(line));
+    if (before == EbcdicBreaks.cr || (own == std::string(1, EbcdicBreaks.cr) && EbcdicBreaks.IsLf(after)))
+        return std::string(1, EbcdicBreaks.lf);
+    return own;
+}
+
+void RawTextView::ReplaceSelection(const QString& text) {
+    const std::optional<std::string> bytes = Encode(text);
+    if (bytes)
+        ReplaceSelectionBytes(*bytes);
+}
+
+void RawTextView::ReplaceSelectionBytes(const std::string& bytes) {
+    const std::size_t from = std::min(anchor_, caret_);
+    const std::size_t to = std::max(anchor_, caret_);
     if (to > from) {
         text_.Erase(from, to);
         if (top_ > from)
@@ -66,8 +109,7 @@ void RawTextView::AfterEdit() {
     anchor_ = std::min(anchor_, text_.Size());
     top_ = std::min(top_, text_.Size());
     // Never between a CR and its LF.
-    if (caret_ > 0 && caret_ < text_.Size() && text_.At(caret_ - 1) == '\r' &&
-        text_.At(caret_) == '\n')
+    if (text_.InsideBreak(caret_))
         caret_ = anchor_ = caret_ - 1;
     preferredX_ = -1;
     SetTop(top_);
@@ -125,7 +167,8 @@ bool RawTextView::Copy() {
             if (InstalledCopyWatcher())
                 InstalledCopyWatcher()(*progress);
             return ShowProgress(*progress, done);
-        });
+        },
+        table_);
     progress->reset();
     if (!copied)
         return false;
@@ -142,7 +185,10 @@ void RawTextView::Cut() {
 }
 
 void RawTextView::Paste() {
-    const QString pasted = QApplication::clipboard()->text();
+    QString pasted = QApplication::clipboard()->text();
+    // Fixed-length records hold no line breaks: records copied one a line come back joined.
+    if (text_.FixedRows())
+        pasted.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     if (pasted.isEmpty())
         return;
     text_.EndUndoGroup(); // a paste is a step of its own

@@ -3,6 +3,7 @@
 
 #include "Messages.h"
 #include "ProgressWindow.h"
+#include "RawCodePage.h"
 #include "RawFindWindow.h"
 #include "RawSearch.h"
 
@@ -32,12 +33,29 @@ QString RawTextView::FindText(const QString& text, bool matchCase, SearchDirecti
         return {};
     const std::size_t from = direction == SearchDirection::Forward ? std::max(caret_, anchor_)
                                                                    : std::min(caret_, anchor_);
+    // In a code page the text is searched as its bytes there; a character the page lacks is
+    // in no byte of the file. Without case, the page's letters are folded.
+    std::vector<SearchPattern> patterns;
+    const ByteFold* fold = nullptr;
+    if (codePage_) {
+        std::optional<std::string> bytes = codePage_->Encode(text);
+        if (!bytes)
+            return QString::fromLatin1(msg::NotFound);
+        if (!matchCase) {
+            fold = &codePage_->Fold();
+            for (char& byte : *bytes)
+                byte = static_cast<char>((*fold)[static_cast<unsigned char>(byte)]);
+        }
+        patterns.push_back({std::move(*bytes), SearchPattern::Cells::Any});
+    } else {
+        patterns = SearchPatterns(text);
+    }
     const std::uint64_t version = text_.Version();
     const std::unique_ptr<QProgressDialog> progress = MakeProgressWindow(
         window(), QString::fromLatin1(msg::Searching).arg(text), QStringLiteral("SearchProgress"));
     bool changed = false;
     const RawSearchResult result =
-        FindInRawText(text_, SearchPatterns(text), matchCase, from, direction, [&](double done) {
+        FindInRawText(text_, patterns, matchCase, from, direction, [&](double done) {
             const bool going = ShowProgress(*progress, done);
             if (InstalledFindWatcher())
                 InstalledFindWatcher()(*progress);
@@ -45,7 +63,7 @@ QString RawTextView::FindText(const QString& text, bool matchCase, SearchDirecti
             // meanwhile ends the search.
             changed = text_.Version() != version;
             return going && !progress->wasCanceled() && !changed;
-        });
+        }, fold);
     progress->reset();
     if (result.cancelled || changed)
         return {};

@@ -13,6 +13,8 @@ namespace lintavo {
 using namespace rawview;
 
 bool RawTextView::LineIsUtf8(std::size_t lineStart, std::size_t lineEnd) const {
+    if (table_)
+        return false; // a code page's bytes are one character each
     if (lineEnd <= lineStart)
         return true;
     const auto key = std::make_pair(text_.Version(), lineStart);
@@ -24,6 +26,10 @@ bool RawTextView::LineIsUtf8(std::size_t lineStart, std::size_t lineEnd) const {
     if (utf8Lines_.size() > KeptLines)
         utf8Lines_.pop_back();
     return utf8;
+}
+
+bool RawTextView::EndsOnRow(const Row& row) const {
+    return row.Last() && (!text_.FixedRows() || row.end == text_.Size());
 }
 
 QFont RawTextView::TextFont() const {
@@ -94,7 +100,8 @@ const RawTextView::Stretch& RawTextView::StretchAt(std::size_t start, std::size_
     const double tab = Advance(' ') * TabCells;
     Stretch stretch{text_.Version(), width, start,
                     WrapRows(
-                        bytes, utf8, width, [this](char32_t c) { return Advance(c); }, tab),
+                        bytes, utf8, width, [this](char32_t c) { return Advance(c); }, tab,
+                        table_),
                     end};
     stretches_.push_front(std::move(stretch));
     if (stretches_.size() > KeptStretches)
@@ -139,8 +146,11 @@ std::optional<RawTextView::Row> RawTextView::NextRow(const Row& row) const {
 std::optional<RawTextView::Row> RawTextView::PreviousRow(const Row& row) const {
     if (row.start > row.lineStart)
         return RowAt(row.start - 1);
-    if (row.line > 0)
-        return RowAt(text_.LineEnd(row.line - 1));
+    if (row.line > 0) {
+        // The end of a fixed-length row is the next row's start: its last byte is in it.
+        const std::size_t end = text_.LineEnd(row.line - 1);
+        return RowAt(end == row.lineStart && end > 0 ? end - 1 : end);
+    }
     return std::nullopt;
 }
 
@@ -180,7 +190,7 @@ RawTextView::LaidRow RawTextView::Lay(const Row& row) const {
             --first;
         const std::string bytes = text_.Read(row.lineStart + first, row.lineStart + last);
         for (std::size_t at = 0; at < bytes.size();) {
-            const RawChar c = DecodeRawChar(bytes, at, utf8);
+            const RawChar c = DecodeRawChar(bytes, at, utf8, table_);
             laid.codes.push_back(c.code);
             laid.offsets.push_back(row.lineStart + first + at);
             laid.xs.push_back(ColumnX(static_cast<long long>(first + at) + 1));
@@ -194,7 +204,7 @@ RawTextView::LaidRow RawTextView::Lay(const Row& row) const {
     const double tab = Advance(' ') * TabCells;
     double x = 0;
     for (std::size_t at = 0; at < bytes.size();) {
-        const RawChar c = DecodeRawChar(bytes, at, utf8);
+        const RawChar c = DecodeRawChar(bytes, at, utf8, table_);
         laid.codes.push_back(c.code);
         laid.offsets.push_back(row.start + at);
         laid.xs.push_back(Margin + x);
@@ -218,9 +228,11 @@ std::size_t RawTextView::OffsetAtX(const Row& row, double x) const {
     if (columns_) {
         const double cells =
             std::round((x - Margin + static_cast<double>(scrollX_)) / CellWidth());
-        std::size_t offset =
-            row.lineStart + std::min<std::size_t>(row.lineEnd - row.lineStart,
-                                                  static_cast<std::size_t>(std::max(0.0, cells)));
+        // The end of a fixed-length row is the next row's start: the caret stays before it.
+        const std::size_t last =
+            row.lineEnd - row.lineStart - (EndsOnRow(row) || row.lineEnd == row.lineStart ? 0 : 1);
+        std::size_t offset = row.lineStart + std::min<std::size_t>(
+                                                 last, static_cast<std::size_t>(std::max(0.0, cells)));
         const bool utf8 = LineIsUtf8(row.lineStart, row.lineEnd);
         while (utf8 && offset > row.lineStart && offset < row.lineEnd &&
                IsUtf8Continuation(text_.At(offset)))
@@ -229,7 +241,7 @@ std::size_t RawTextView::OffsetAtX(const Row& row, double x) const {
     }
     const LaidRow laid = Lay(row);
     // A wrapped row's end is the next row's start: the caret stays before its last character.
-    const std::size_t stops = laid.offsets.size() - (row.Last() || laid.codes.empty() ? 0 : 1);
+    const std::size_t stops = laid.offsets.size() - (EndsOnRow(row) || laid.codes.empty() ? 0 : 1);
     std::size_t best = 0;
     for (std::size_t i = 1; i < stops; ++i)
         if (std::abs(laid.xs[i] - x) < std::abs(laid.xs[best] - x))
@@ -267,8 +279,13 @@ std::size_t RawTextView::PreviousCharacter(std::size_t offset) const {
         return 0;
     const std::size_t line = text_.LineOf(offset);
     const std::size_t start = text_.LineStart(line);
-    if (offset <= start)
-        return line > 0 ? text_.LineEnd(line - 1) : 0;
+    if (offset <= start) {
+        if (line == 0)
+            return 0;
+        // Fixed-length rows have no break between them: the previous row's last byte.
+        const std::size_t end = text_.LineEnd(line - 1);
+        return end < offset ? end : offset - 1;
+    }
     std::size_t previous = offset - 1;
     if (LineIsUtf8(start, text_.LineEnd(line)))
         while (previous > start && IsUtf8Continuation(text_.At(previous)))

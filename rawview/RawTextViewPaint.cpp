@@ -70,7 +70,7 @@ void RawTextView::Paint(QPainter& painter) {
                 selRight = laid.xs[c + 1];
             }
         }
-        if (row.Last() && selFrom <= row.lineEnd && selTo > row.lineEnd) {
+        if (row.Last() && !text_.FixedRows() && selFrom <= row.lineEnd && selTo > row.lineEnd) {
             if (selLeft < 0)
                 selLeft = laid.xs.back();
             selRight = laid.xs.back() + Advance(' ');
@@ -109,7 +109,7 @@ void RawTextView::Paint(QPainter& painter) {
             painter.restore();
         }
         const bool caretHere =
-            caret_ >= row.start && (caret_ < row.end || (caret_ == row.end && row.Last()));
+            caret_ >= row.start && (caret_ < row.end || (caret_ == row.end && EndsOnRow(row)));
         if (caretHere && hasFocus()) {
             const int x = static_cast<int>(XOf(row, caret_));
             painter.fillRect(QRect(x, y, 1, rowHeight), text);
@@ -142,7 +142,7 @@ QRect RawTextView::CharacterRect(std::size_t offset) const {
     const std::vector<Row> rows = VisibleRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        if (offset < row.start || offset > row.end || (offset == row.end && !row.Last()))
+        if (offset < row.start || offset > row.end || (offset == row.end && !EndsOnRow(row)))
             continue;
         const LaidRow laid = Lay(row);
         const auto at = std::lower_bound(laid.offsets.begin(), laid.offsets.end(), offset);

@@ -23,8 +23,7 @@ void RawTextView::SetCaret(std::size_t offset, bool extend) {
 
 void RawTextView::MoveCaret(std::size_t offset, bool extend, bool keepX) {
     caret_ = std::min(offset, text_.Size());
-    if (caret_ > 0 && caret_ < text_.Size() && text_.At(caret_ - 1) == '\r' &&
-        text_.At(caret_) == '\n')
+    if (text_.InsideBreak(caret_))
         --caret_;
     if (!extend)
         anchor_ = caret_;
@@ -219,9 +218,14 @@ void RawTextView::GoToLine(int line) {
 void RawTextView::AskGoToLine() {
     const std::size_t line = text_.LineOf(caret_) + 1;
     bool ok = false;
+    // Fixed-length rows are records: they are asked for by record number.
+    const bool records = text_.FixedRows();
     const int chosen =
-        QInputDialog::getInt(this, QString::fromLatin1(msg::GoToLineCaption),
-                             QString::fromLatin1(msg::GoToLinePrompt)
+        QInputDialog::getInt(this,
+                             QString::fromLatin1(records ? msg::GoToRecordCaption
+                                                         : msg::GoToLineCaption),
+                             QString::fromLatin1(records ? msg::GoToRecordPrompt
+                                                         : msg::GoToLinePrompt)
                                  .arg(QLocale(QLocale::English).toString(LineCount())),
                              static_cast<int>(line), 1, LineCount(), 1, &ok);
     if (ok)

@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "Fonts.h"
 #include "Messages.h"
+#include "RecordFileLoading.h"
 #include "RawFileReader.h"
 #include "RegularFile.h"
 #include "WindowPlacement.h"
@@ -16,13 +17,15 @@
 namespace lintavo {
 
 void TfRawViewOfForm::ShowRawView(const QString& path, std::vector<int> fieldStarts,
-                                  long long recordLength, int line) {
+                                  long long recordLength, int line,
+                                  const RawViewFormat& format) {
     auto form = std::make_unique<TfRawViewOfForm>();
     form->setWindowTitle(QString::fromLatin1(msg::RawViewFormat).arg(path));
     form->RawFileName = path;
     form->mmo->SetFieldBoundaries(std::move(fieldStarts));
     form->mmo->SetRecordLength(recordLength);
     form->StartLine = line;
+    form->Format = format;
     form->exec();
 }
 
@@ -66,6 +69,7 @@ void TfRawViewOfForm::closeEvent(QCloseEvent* event) {
 }
 
 void TfRawViewOfForm::FormShow() {
+    mmo->SetFormat(Format);
     mmo->SetText(QString());
     mmo->MarkFirstScreen();
     std::string first;
@@ -86,13 +90,19 @@ void TfRawViewOfForm::FormShow() {
     }
     if (!first.empty())
         return ReadInBackground(std::move(first));
-    std::shared_ptr<const LoadedText> text = LoadDataFileWithProgress(this, RawFileName);
-    if (!text) {
-        // Cancelled: the window ends as if the user had closed it.
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        return;
+    if (Format.Plain()) {
+        std::shared_ptr<const LoadedText> text = LoadDataFileWithProgress(this, RawFileName);
+        if (!text) {
+            // Cancelled: the window ends as if the user had closed it.
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+        mmo->SetLoadedText(std::move(text));
+    } else {
+        // Small enough to read at once: no more than the first screen's bytes.
+        mmo->SetDocument(PieceTable(
+            LoadRecordFile(RawFileName, Format.ReadAs(), Format.Ebcdic()), Format.Rows()));
     }
-    mmo->SetLoadedText(std::move(text));
     if (StartLine > 1)
         mmo->GoToLine(StartLine);
     mmo->setFocus();
@@ -105,14 +115,16 @@ void TfRawViewOfForm::ReadInBackground(std::string firstBytes) {
         mmo->GoToLine(StartLine);
     mmo->setFocus();
     reader_ = std::make_unique<RawFileReader>(
-        RawFileName, [this](std::shared_ptr<const LoadedText> text, std::exception_ptr error) {
+        RawFileName,
+        [this](std::optional<PieceTable> text, std::exception_ptr error) {
             ReadEnd(std::move(text), std::move(error));
-        });
+        },
+        nullptr, Format);
     mmo->SetReadWaiter([this] { return WaitForRead(); });
     reader_->Start();
 }
 
-void TfRawViewOfForm::ReadEnd(std::shared_ptr<const LoadedText> text, std::exception_ptr error) {
+void TfRawViewOfForm::ReadEnd(std::optional<PieceTable> text, std::exception_ptr error) {
     mmo->SetReadWaiter({});
     if (error) {
         // As when the file cannot be read at the opening: the area empty, the error shown.
@@ -121,7 +133,7 @@ void TfRawViewOfForm::ReadEnd(std::shared_ptr<const LoadedText> text, std::excep
     } else {
         // Nothing was edited meanwhile (input waits for the read), so the view stays where it
         // is; only a NUL later in the file can have made the text shorter.
-        mmo->ReplaceLoadedText(std::move(text));
+        mmo->ReplaceDocument(std::move(*text));
         if (StartLine > 1)
             mmo->GoToLine(StartLine);
     }

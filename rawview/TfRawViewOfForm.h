@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,12 @@ class TfRawViewOfForm : public ModalWindow {
 public:
     // Shows the file's text in a new window and returns when the user has closed it. The
     // field starts (byte positions from 1) and the record length are shown in the columns mode;
-    // the caret starts at line `line` (from 1).
+    // the caret starts at line `line` (from 1). The format is the file type's: records of a
+    // fixed length are shown one a row (line numbers are then record numbers), the bytes of an
+    // EBCDIC code page as that page's characters.
     static void ShowRawView(const QString& path, std::vector<int> fieldStarts = {},
-                            long long recordLength = 0, int line = 1);
+                            long long recordLength = 0, int line = 1,
+                            const RawViewFormat& format = {});
 
     explicit TfRawViewOfForm(QWidget* parent = nullptr);
     ~TfRawViewOfForm() override;
@@ -29,6 +33,8 @@ public:
     QString RawFileName;
     // The line the caret starts at once the text is read (from 1).
     int StartLine = 1;
+    // How the file's rows are cut and its bytes shown; set before the window shows.
+    RawViewFormat Format;
 
     // Whether the columns mode was last chosen in this session: a later window starts in it.
     static bool ColumnsChosen() { return columnsChosen_; }
@@ -49,7 +55,7 @@ private:
     void FormShow();
     // Shows the first bytes of a big file and reads the rest on a thread of its own.
     void ReadInBackground(std::string firstBytes);
-    void ReadEnd(std::shared_ptr<const LoadedText> text, std::exception_ptr error);
+    void ReadEnd(std::optional<PieceTable> text, std::exception_ptr error);
     bool WaitForRead();
 
     bool filled_ = false; // the text is read once per opening

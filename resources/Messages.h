@@ -107,6 +107,9 @@ inline constexpr char GoToRecordCaption[] = "Go to Record";
 inline constexpr char GoToRecordPrompt[] = "Record number (1 to %1):";
 inline constexpr char GoToLineCaption[] = "Go to Line";
 inline constexpr char GoToLinePrompt[] = "Line number (1 to %1):";
+inline constexpr char NotInCodePage[] =
+    "The character \"%1\" is not in code page %2, the code page of this file: it cannot be "
+    "written into the file. Nothing was changed.";
 inline constexpr char BadRecordNumber[] = "\"%1\" is no record number. Enter a number from 1 to %2.";
 inline constexpr char NoRecordsLoaded[] = "No records are loaded.";
 inline constexpr char ChooseFileTypeFirst[] = "Choose a file type first.";
