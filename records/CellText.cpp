@@ -3,6 +3,7 @@
 #include "Text.h"
 
 #include <QByteArray>
+#include <algorithm>
 
 namespace lintavo {
 
@@ -18,6 +19,25 @@ QString HexPairs(std::string_view bytes, std::size_t maxBytes) {
     if (bytes.size() > maxBytes)
         hex += QStringLiteral(" \u2026");
     return hex;
+}
+
+void AppendInvalidMark(std::string& out, std::string_view bytes, std::string_view reason) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    constexpr std::size_t MaxBytes = 64;
+    out += "#INVALID[";
+    const std::size_t shown = std::min(bytes.size(), MaxBytes);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            out += ' ';
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        out += Digits[byte >> 4];
+        out += Digits[byte & 15];
+    }
+    if (bytes.size() > MaxBytes)
+        out += " \u2026";
+    out += ": ";
+    out += reason;
+    out += ']';
 }
 
 QString InvalidMarkText(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include "ElementDecoding.h"
 
 #include <QString>
+#include <string>
 #include <string_view>
 
 namespace lintavo {
@@ -29,6 +30,11 @@ QString ShownCellText(std::string_view bytes, const ElementType& type, int layou
 
 // "✗ 40 40 40": what a value that does not decode shows, its first bytes in hex.
 QString InvalidMarkText(std::string_view bytes);
+
+// What an export or a copy writes for a value that does not decode when asked to mark it:
+// "#INVALID[40 40 40 40: all blanks]", its bytes (at most 64, then " …") and the reason, in a
+// form no number and no decoded value can take. Appended to `out` as UTF-8.
+void AppendInvalidMark(std::string& out, std::string_view bytes, std::string_view reason);
 
 // The bytes as upper-case hex pairs with a space between, at most `maxBytes` of them and " …"
 // after when there are more.
