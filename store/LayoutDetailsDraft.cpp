@@ -28,23 +28,27 @@ bool HoldsLineBreak(const QString& caption) {
 }
 
 // What is wrong with element k, or nothing.
-std::optional<QString> ElementProblem(const ElementDetails& element, int k) {
+std::optional<DetailsProblem> ElementProblem(const ElementDetails& element, int k) {
     const QString number = QString::number(k);
     const QString caption = Trim(element.caption);
+    const auto problem = [k](DetailsField field, QString text) {
+        return DetailsProblem{k, field, std::move(text)};
+    };
     if (caption.isEmpty())
-        return Format(msg::DetailsNoCaption).arg(number);
+        return problem(DetailsField::Caption, Format(msg::DetailsNoCaption).arg(number));
     if (HoldsLineBreak(caption))
-        return Format(msg::CaptionHasLineBreak).arg(number);
+        return problem(DetailsField::Caption, Format(msg::CaptionHasLineBreak).arg(number));
     // One arg() call: a caption holding "%1" stays as it is.
     if (element.start < 1)
-        return Format(msg::DetailsBadStart).arg(number, caption);
+        return problem(DetailsField::Start, Format(msg::DetailsBadStart).arg(number, caption));
     if (element.length < 1)
-        return Format(msg::DetailsBadLength).arg(number, caption);
+        return problem(DetailsField::Length, Format(msg::DetailsBadLength).arg(number, caption));
     if (static_cast<long long>(element.start) + element.length - 1 > INT_MAX)
-        return Format(msg::DetailsTooFar).arg(number, caption);
-    if (const std::optional<QString> problem =
+        return problem(DetailsField::Length, Format(msg::DetailsTooFar).arg(number, caption));
+    if (const std::optional<QString> reason =
             ElementTypeProblem(WithoutUnusedFields(element.type), element.length))
-        return Format(msg::DetailsTypeProblem).arg(number, caption, *problem);
+        return problem(DetailsField::Type,
+                       Format(msg::DetailsTypeProblem).arg(number, caption, *reason));
     return std::nullopt;
 }
 
@@ -127,12 +131,11 @@ RecordFormat WithoutUnusedValues(const RecordFormat& format) {
 
 std::optional<DetailsProblem> FirstBlockingProblem(const LayoutDetailsDraft& draft) {
     if (draft.records.IsFixed() && draft.records.length < 1)
-        return DetailsProblem{0, Format(msg::DetailsNoRecordLength)};
-    for (std::size_t i = 0; i < draft.elements.size(); ++i) {
-        const int k = static_cast<int>(i) + 1;
-        if (const std::optional<QString> problem = ElementProblem(draft.elements[i], k))
-            return DetailsProblem{k, *problem};
-    }
+        return DetailsProblem{0, DetailsField::RecordLength, Format(msg::DetailsNoRecordLength)};
+    for (std::size_t i = 0; i < draft.elements.size(); ++i)
+        if (std::optional<DetailsProblem> problem =
+                ElementProblem(draft.elements[i], static_cast<int>(i) + 1))
+            return problem;
     return std::nullopt;
 }
 
@@ -144,9 +147,10 @@ std::optional<DetailsProblem> FirstElementPastRecordEnd(const LayoutDetailsDraft
         const long long end = static_cast<long long>(element.start) + element.length - 1;
         if (end > draft.records.length) {
             const int k = static_cast<int>(i) + 1;
-            return DetailsProblem{k, Format(msg::DetailsPastRecordEnd)
-                                         .arg(QString::number(k), Trim(element.caption), Count(end),
-                                              Count(draft.records.length))};
+            return DetailsProblem{k, DetailsField::Length,
+                                  Format(msg::DetailsPastRecordEnd)
+                                      .arg(QString::number(k), Trim(element.caption), Count(end),
+                                           Count(draft.records.length))};
         }
     }
     return std::nullopt;

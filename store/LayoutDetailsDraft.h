@@ -51,10 +51,14 @@ ElementType WithoutUnusedFields(const ElementType& type);
 // The record format with the values its kind does not use set back to their defaults.
 RecordFormat WithoutUnusedValues(const RecordFormat& format);
 
+// Which value a problem is about.
+enum class DetailsField { RecordLength, Caption, Start, Length, Type };
+
 // A reason to refuse or to ask before a save: the element it is about (from 1; 0 for the record
-// format) and the text to show.
+// format), the value, and the text to show.
 struct DetailsProblem {
     int element = 0;
+    DetailsField field = DetailsField::RecordLength;
     QString text;
     bool operator==(const DetailsProblem&) const = default;
 };
