@@ -101,6 +101,9 @@ bool WithDetails(const std::function<void()>& open,
             return;
         }
         ran = true;
+        // Offscreen, the closed list of the file-type box can stay the active window.
+        details->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), details);
         steps(*details);
         if (details->isVisible())
             details->done(QDialog::Rejected);
