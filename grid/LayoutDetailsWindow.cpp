@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -30,8 +31,8 @@ QString Text(const char* text) {
 }
 
 // The widths of the table's columns, in pixels.
-constexpr int ColumnWidths[ElementDetailsRow::ColumnCount] = {170, 90, 90,  170, 64, 64,
-                                                              150, 56, 110, 130, 150};
+constexpr int ColumnWidths[ElementDetailsRow::ColumnCount] = {150, 84, 84,  150, 60, 60,
+                                                              140, 56, 104, 124, 130};
 
 bool IsRdw(RecordFormatKind kind) {
     return kind == RecordFormatKind::Rdw || kind == RecordFormatKind::Bdw;
@@ -164,7 +165,10 @@ void LayoutDetailsWindow::LayOut() {
     int width = tblElements->verticalHeader()->sizeHint().width() + 40;
     for (const int column : ColumnWidths)
         width += column;
-    resize(width, 640);
+    // As wide as the table, as far as the screen has room.
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        width = std::min(width, screen->availableGeometry().width() - 40);
+    resize(width, 600);
 }
 
 void LayoutDetailsWindow::SetTabOrder() {
