@@ -59,12 +59,18 @@ QByteArray WideLayout() {
     return text;
 }
 
+// The same records in code page 037 with Amount packed (+123.45 and -0.42), CR LF after each.
+const QByteArray EbcdicData = QByteArray::fromHex("F0F0F0F1E29489A3884040404040404040404040"
+                                                  "000012345C0D0A"
+                                                  "F0F0F0F2D1969585A24040404040404040404040"
+                                                  "000000042D0D0A");
+
 struct Files {
     Workspace workspace;
-    Files(const QByteArray& layout) {
+    Files(const QByteArray& layout, const QByteArray& data = Data) {
         workspace.Write("FileTypes.txt", "T\r\n");
         workspace.WriteLayout("T.ini", layout);
-        workspace.Write("data.txt", Data);
+        workspace.Write("data.txt", data);
     }
 };
 
@@ -73,7 +79,8 @@ struct Loaded : Files {
     ScriptedDialogs dialogs;
     ScriptedOpenDialog open;
     TfTagFileViewer window;
-    explicit Loaded(const QByteArray& layout = LayoutText) : Files(layout) {
+    explicit Loaded(const QByteArray& layout = LayoutText, const QByteArray& data = Data)
+        : Files(layout, data) {
         window.show();
         if (!QTest::qWaitForWindowActive(&window))
             qWarning("the main window is not active");
@@ -161,7 +168,7 @@ void LayoutDetailsTest::commandNeedsAFileType() {
 }
 
 void LayoutDetailsTest::typeChangedAndSaved() {
-    Loaded f;
+    Loaded f(LayoutText, EbcdicData);
     QVERIFY(f.Action()->isEnabled());
     RecordGrid* grid = f.window.strgrd;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 1).center());
@@ -202,6 +209,10 @@ void LayoutDetailsTest::typeChangedAndSaved() {
             QVERIFY(!w.spnRecordLength->isEnabled());
             w.cmbxRdwOrder->setCurrentIndex(1); // little-endian
             w.chkRdwIncludes->setChecked(false);
+            // The file holds 25-byte records, each followed by CR LF, in code page 037.
+            w.cmbxRecordFormat->setCurrentIndex(
+                w.cmbxRecordFormat->findData(int(RecordFormatKind::FixedCrLf)));
+            QVERIFY(w.spnRecordLength->isEnabled() && !w.cmbxRdwOrder->isEnabled());
             w.cmbxCodePage->setCurrentIndex(w.cmbxCodePage->findText("037"));
             QVERIFY(w.HasChanges());
             QTest::mouseClick(w.btnSave, Qt::LeftButton);
@@ -213,8 +224,7 @@ void LayoutDetailsTest::typeChangedAndSaved() {
     QVERIFY(shown);
     QVERIFY2(f.dialogs.Requests().isEmpty(), qPrintable(f.dialogs.Requests().value(0).text));
     const QByteArray file = f.LayoutFile();
-    QVERIFY2(file.contains("[Records]\r\nFormat=rdw\r\nRdwByteOrder=little\r\nRdwLength=excludes"
-                           "\r\nCodePage=037\r\n"),
+    QVERIFY2(file.contains("[Records]\r\nFormat=fixed-crlf\r\nLength=25\r\nCodePage=037\r\n"),
              file.constData());
     QVERIFY(file.contains("[ElementTypes]\r\nElement3=packed start=21 length=5 digits=9 "
                           "scale=2 signed=yes\r\n"));
@@ -223,11 +233,16 @@ void LayoutDetailsTest::typeChangedAndSaved() {
     QCOMPARE(read.types[2].kind, ElementKind::Packed);
     QCOMPARE(read.types[2].digits, 9);
     QCOMPARE(read.types[2].scale, 2);
-    QCOMPARE(read.records.kind, RecordFormatKind::Rdw);
-    QCOMPARE(read.records.rdwOrder, ByteOrder::Little);
-    QVERIFY(!read.records.rdwIncludesItself);
+    QCOMPARE(read.records.kind, RecordFormatKind::FixedCrLf);
+    QCOMPARE(read.records.length, 25);
     QCOMPARE(read.codePage, 37);
     QCOMPARE(read.captions, (QStringList{"Code", "Name", "Amount"}));
+    // The grid loaded the file again as the layout now says.
+    RecordModel* records = f.window.strgrd->Records();
+    QCOMPARE(f.window.lblRecCount->text(), QString("2 Rows"));
+    QCOMPARE(records->data(records->index(0, 1)).toString().trimmed(), QString("Smith"));
+    QCOMPARE(records->data(records->index(0, 2)).toString(), QString("123.45"));
+    QCOMPARE(records->data(records->index(1, 2)).toString(), QString("-0.42"));
 }
 
 void LayoutDetailsTest::badRowRefusedAndNothingWritten() {
