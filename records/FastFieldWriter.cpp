@@ -35,35 +35,44 @@ bool IsSpecial(char32_t character, ExportFormat format) {
 
 } // namespace
 
-void AppendCanonicalDecimal(std::string& out, std::string_view digits, bool negative,
-                            int scale) {
+char* WriteCanonicalDecimal(char* to, std::string_view digits, bool negative, int scale) {
+    const auto put = [&to](std::string_view part) {
+        std::memcpy(to, part.data(), part.size());
+        to += part.size();
+    };
+    const auto zeros = [&to](std::size_t count) {
+        std::memset(to, '0', count);
+        to += count;
+    };
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string_view::npos) {
-        out += '0'; // zero, never negative
+        *to++ = '0'; // zero, never negative
         if (scale > 0) {
-            out += '.';
-            out.append(static_cast<std::size_t>(scale), '0');
+            *to++ = '.';
+            zeros(static_cast<std::size_t>(scale));
         }
-        return;
+        return to;
     }
     digits.remove_prefix(first);
     if (negative)
-        out += '-';
+        *to++ = '-';
     if (scale <= 0) {
-        out.append(digits);
-        out.append(static_cast<std::size_t>(-scale), '0');
-        return;
+        put(digits);
+        zeros(static_cast<std::size_t>(-scale));
+        return to;
     }
     const auto decimals = static_cast<std::size_t>(scale);
     if (digits.size() > decimals) {
-        out.append(digits.substr(0, digits.size() - decimals));
-        out += '.';
-        out.append(digits.substr(digits.size() - decimals));
+        put(digits.substr(0, digits.size() - decimals));
+        *to++ = '.';
+        put(digits.substr(digits.size() - decimals));
     } else {
-        out += "0.";
-        out.append(decimals - digits.size(), '0');
-        out.append(digits);
+        *to++ = '0';
+        *to++ = '.';
+        zeros(decimals - digits.size());
+        put(digits);
     }
+    return to;
 }
 
 FastFieldWriter::FastFieldWriter(const ElementType& type, int layoutCodePage,
@@ -112,23 +121,50 @@ FastFieldWriter::FastFieldWriter(const ElementType& type, int layoutCodePage,
     }
 }
 
-bool FastFieldWriter::TryAppend(std::string& out, std::string_view bytes) const {
+std::size_t FastFieldWriter::MaxSize(std::size_t length) const {
+    const auto scale = static_cast<std::size_t>(type_.scale < 0 ? -type_.scale : type_.scale);
     switch (form_) {
     case Form::None:
-        return false;
+        return 0;
     case Form::Text:
-        return AppendText(out, bytes);
+        return 3 * length + 2;
     case Form::Packed:
-        return AppendPacked(out, bytes);
+        return 2 * length + scale + 4;
     case Form::Zoned:
-        return AppendZoned(out, bytes);
+        return length + scale + 4;
     case Form::Binary:
-        return AppendBinary(out, bytes);
+        return 20 + scale + 4;
     }
-    return false;
+    return 0;
 }
 
-bool FastFieldWriter::AppendText(std::string& out, std::string_view bytes) const {
+char* FastFieldWriter::Write(char* to, std::string_view bytes) const {
+    switch (form_) {
+    case Form::None:
+        return nullptr;
+    case Form::Text:
+        return WriteText(to, bytes);
+    case Form::Packed:
+        return WritePacked(to, bytes);
+    case Form::Zoned:
+        return WriteZoned(to, bytes);
+    case Form::Binary:
+        return WriteBinary(to, bytes);
+    }
+    return nullptr;
+}
+
+bool FastFieldWriter::TryAppend(std::string& out, std::string_view bytes) const {
+    if (form_ == Form::None)
+        return false;
+    const std::size_t old = out.size();
+    out.resize(old + MaxSize(bytes.size()));
+    char* const end = Write(out.data() + old, bytes);
+    out.resize(end ? static_cast<std::size_t>(end - out.data()) : old);
+    return end != nullptr;
+}
+
+char* FastFieldWriter::WriteText(char* to, std::string_view bytes) const {
     const auto at = [&](std::size_t i) -> const Character& {
         return characters_[static_cast<unsigned char>(bytes[i])];
     };
@@ -140,31 +176,23 @@ bool FastFieldWriter::AppendText(std::string& out, std::string_view bytes) const
     if (trimLeading_)
         while (begin < end && at(begin).blank)
             ++begin;
-    // Made in a buffer on the stack and appended once: growing the string by the most the text
-    // can take would clear those bytes first.
-    constexpr std::size_t MaxCharacters = 256;
-    if (end - begin > MaxCharacters)
-        return false;
-    char text[3 * MaxCharacters + 2];
-    char* to = text;
     if (json_)
         *to++ = '"';
     for (std::size_t i = begin; i < end; ++i) {
         const Character& character = at(i);
         if (character.special)
-            return false;
+            return nullptr;
         std::memcpy(to, character.utf8, 3);
         to += character.length;
     }
     if (json_)
         *to++ = '"';
-    out.append(text, static_cast<std::size_t>(to - text));
-    return true;
+    return to;
 }
 
-bool FastFieldWriter::AppendPacked(std::string& out, std::string_view bytes) const {
+char* FastFieldWriter::WritePacked(char* to, std::string_view bytes) const {
     if (bytes.empty() || bytes.size() > MaxDigits / 2)
-        return false;
+        return nullptr;
     const std::size_t nibbles = 2 * bytes.size() - 1; // without the sign
     const std::size_t pads =
         nibbles - static_cast<std::size_t>(PackedDigits(bytes.size(), type_));
@@ -175,48 +203,46 @@ bool FastFieldWriter::AppendPacked(std::string& out, std::string_view bytes) con
         const unsigned nibble = k % 2 == 0 ? byte >> 4 : byte & 0xF;
         if (k < pads) {
             if (nibble != 0)
-                return false; // a pad that is not 0: a warning to say
+                return nullptr; // a pad that is not 0: a warning to say
             continue;
         }
         if (nibble > 9)
-            return false;
+            return nullptr;
         digits[count++] = static_cast<char>('0' + nibble);
     }
     const unsigned sign = static_cast<unsigned char>(bytes.back()) & 0xF;
     const bool negative = sign == 0xD;
     if (sign != 0xC && sign != 0xF && !negative)
-        return false;
+        return nullptr;
     if (!type_.isSigned && sign != 0xF)
-        return false; // invalid, or a warning to say
-    AppendCanonicalDecimal(out, {digits, count}, negative, type_.scale);
-    return true;
+        return nullptr; // invalid, or a warning to say
+    return WriteCanonicalDecimal(to, {digits, count}, negative, type_.scale);
 }
 
-bool FastFieldWriter::AppendZoned(std::string& out, std::string_view bytes) const {
+char* FastFieldWriter::WriteZoned(char* to, std::string_view bytes) const {
     if (bytes.empty() || bytes.size() > MaxDigits)
-        return false;
+        return nullptr;
     char digits[MaxDigits];
     const std::size_t last = bytes.size() - 1;
     for (std::size_t i = 0; i < last; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 0xF0 || byte > 0xF9)
-            return false;
+            return nullptr;
         digits[i] = static_cast<char>('0' + (byte & 0xF));
     }
     const auto byte = static_cast<unsigned char>(bytes[last]);
     const unsigned zone = byte >> 4;
     if ((byte & 0xF) > 9 ||
         (type_.sign == ZonedSign::Unsigned ? zone != 0xF : zone != 0xF && zone != 0xC && zone != 0xD))
-        return false;
+        return nullptr;
     digits[last] = static_cast<char>('0' + (byte & 0xF));
-    AppendCanonicalDecimal(out, {digits, bytes.size()}, zone == 0xD, type_.scale);
-    return true;
+    return WriteCanonicalDecimal(to, {digits, bytes.size()}, zone == 0xD, type_.scale);
 }
 
-bool FastFieldWriter::AppendBinary(std::string& out, std::string_view bytes) const {
+char* FastFieldWriter::WriteBinary(char* to, std::string_view bytes) const {
     const std::size_t length = bytes.size();
     if (length != 2 && length != 4 && length != 8)
-        return false;
+        return nullptr;
     const std::uint64_t value = ReadUnsigned(bytes, type_.order);
     const auto bits = static_cast<unsigned>(length * 8);
     const bool negative = type_.isSigned && (value >> (bits - 1)) != 0;
@@ -225,9 +251,8 @@ bool FastFieldWriter::AppendBinary(std::string& out, std::string_view bytes) con
         magnitude = bits == 64 ? ~value + 1 : (std::uint64_t{1} << bits) - value;
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
-    AppendCanonicalDecimal(out, {digits, static_cast<std::size_t>(result.ptr - digits)},
-                           negative, type_.scale);
-    return true;
+    return WriteCanonicalDecimal(to, {digits, static_cast<std::size_t>(result.ptr - digits)},
+                                 negative, type_.scale);
 }
 
 } // namespace lintavo

@@ -21,17 +21,24 @@ public:
     FastFieldWriter() = default;
     FastFieldWriter(const ElementType& type, int layoutCodePage, const ExportOptions& options);
 
-    // Appends the field's value as the export format writes it and returns true; returns false,
-    // appending nothing, when the bytes need the full decoder.
+    // Whether it writes any value at all.
+    bool Writes() const { return form_ != Form::None; }
+    // The most bytes Write writes for a field of `length` bytes.
+    std::size_t MaxSize(std::size_t length) const;
+    // Writes the field's value as the export format writes it at `to` (room for MaxSize bytes)
+    // and returns its end; returns nothing when the bytes need the full decoder (what was
+    // written then is garbage).
+    char* Write(char* to, std::string_view bytes) const;
+    // The same appended to `out`: false, appending nothing, when the bytes need the decoder.
     bool TryAppend(std::string& out, std::string_view bytes) const;
 
 private:
     enum class Form { None, Text, Packed, Zoned, Binary };
 
-    bool AppendText(std::string& out, std::string_view bytes) const;
-    bool AppendPacked(std::string& out, std::string_view bytes) const;
-    bool AppendZoned(std::string& out, std::string_view bytes) const;
-    bool AppendBinary(std::string& out, std::string_view bytes) const;
+    char* WriteText(char* to, std::string_view bytes) const;
+    char* WritePacked(char* to, std::string_view bytes) const;
+    char* WriteZoned(char* to, std::string_view bytes) const;
+    char* WriteBinary(char* to, std::string_view bytes) const;
 
     // Text: what each byte is written as (at most 3 bytes of UTF-8), whether the format must
     // quote, replace or escape it (then the slow path writes the field), and whether it is a
@@ -51,8 +58,9 @@ private:
     std::array<Character, 256> characters_{};
 };
 
-// Appends the canonical text of the decimal number of `digits` ('0'-'9', leading zeros allowed)
-// at `scale`, as MakeCanonicalDecimal makes it.
-void AppendCanonicalDecimal(std::string& out, std::string_view digits, bool negative, int scale);
+// Writes the canonical text of the decimal number of `digits` ('0'-'9', leading zeros allowed)
+// at `scale`, as MakeCanonicalDecimal makes it, at `to` (room for digits, sign, point and
+// |scale| zeros); returns its end.
+char* WriteCanonicalDecimal(char* to, std::string_view digits, bool negative, int scale);
 
 } // namespace lintavo

@@ -167,13 +167,20 @@ RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& opti
     lastColumn_ = options.lastColumn < 0 ? allColumns
                                          : std::clamp(options.lastColumn + 1, 0, allColumns);
     firstColumn_ = std::clamp(options.firstColumn, 0, lastColumn_);
+    allFast_ = lastColumn_ > firstColumn_;
     for (int c = 0; c < allColumns; ++c) {
         const auto k = static_cast<std::size_t>(c);
         plain_[k] = IsPlainText(types_[k], codePage_);
-        if (c >= firstColumn_ && c < lastColumn_ && !plain_[k]) {
+        if (c < firstColumn_ || c >= lastColumn_)
+            continue;
+        if (!plain_[k]) {
             allPlain_ = false;
             fast_[k] = FastFieldWriter(types_[k], codePage_, options);
         }
+        if (!fast_[k].Writes())
+            allFast_ = false;
+        else
+            fastRoom_ += fast_[k].MaxSize(static_cast<std::size_t>(std::max(layout_[k].width, 0)));
     }
     json_ = options.format == ExportFormat::JsonLines;
     separator_ = options.format == ExportFormat::Csv ? ',' : '\t';
@@ -212,6 +219,9 @@ RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& opti
         }
         header_ += recordEnd_;
     }
+    fastRoom_ += recordEnd_.size();
+    for (int c = firstColumn_; c < lastColumn_; ++c)
+        fastRoom_ += json_ ? prefixes_[static_cast<std::size_t>(c)].size() : 1;
 }
 
 std::string_view RecordFormatter::Field(std::string_view line, int column) const {
@@ -253,6 +263,31 @@ void RecordFormatter::AppendPlainRecord(std::string& out, std::string_view line)
     }
     put(recordEnd_);
     out.resize(old + static_cast<std::size_t>(at - begin));
+}
+
+bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line) const {
+    const std::size_t old = out.size();
+    out.resize(old + fastRoom_);
+    char* at = out.data() + old;
+    for (int c = firstColumn_; c < lastColumn_; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        if (json_) {
+            const std::string& prefix = prefixes_[k];
+            std::memcpy(at, prefix.data(), prefix.size());
+            at += prefix.size();
+        } else if (c > firstColumn_) {
+            *at++ = separator_;
+        }
+        at = fast_[k].Write(at, ExtractElement(line, layout_[k].start, layout_[k].width));
+        if (!at) {
+            out.resize(old);
+            return false;
+        }
+    }
+    std::memcpy(at, recordEnd_.data(), recordEnd_.size());
+    at += recordEnd_.size();
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return true;
 }
 
 bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int column,
@@ -307,6 +342,9 @@ int RecordFormatter::AppendRecord(std::string& out, std::string_view line,
         AppendPlainRecord(out, line);
         return -1;
     }
+    // Most records of typed columns hold common values only.
+    if (allFast_ && AppendFastRecord(out, line))
+        return -1;
     for (int c = firstColumn_; c < lastColumn_; ++c) {
         if (json_)
             out.append(prefixes_[static_cast<std::size_t>(c)]);

@@ -48,6 +48,9 @@ private:
     std::string_view Field(std::string_view line, int column) const;
     // The plain record written straight into room made for it (no field needs a change).
     void AppendPlainRecord(std::string& out, std::string_view line) const;
+    // Writes the record with the fast writers alone, or returns false (nothing appended) when a
+    // field needs the decoder.
+    bool AppendFastRecord(std::string& out, std::string_view line) const;
     // Appends a typed column's decoded value; false when it does not decode and the export
     // must stop.
     bool AppendDecoded(std::string& out, std::string_view line, int column,
@@ -57,6 +60,8 @@ private:
     std::array<ElementType, MaxElements> types_{};
     std::array<bool, MaxElements> plain_{}; // shown by the plain rule (IsPlainText)
     std::array<FastFieldWriter, MaxElements> fast_{}; // the typed columns' common values
+    bool allFast_ = false;     // every column written is typed and has a fast writer
+    std::size_t fastRoom_ = 0; // the most a record written by them all takes
     bool allPlain_ = true;                  // every column written is
     int codePage_ = DefaultCodePage;
     QStringList captions_;
