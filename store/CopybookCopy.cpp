@@ -92,11 +92,12 @@ public:
     Expander(const QStringList& dirs, std::vector<CopybookProblem>& problems)
         : dirs_(dirs), problems_(problems) {}
 
-    Tokens Expand(const Tokens& tokens, const QString& folder, QStringList chain) {
+    Tokens Expand(Tokens tokens, const QString& folder, QStringList chain) {
         Tokens out;
+        out.reserve(tokens.size());
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             if (!tokens[i].Is("COPY")) {
-                out.push_back(tokens[i]);
+                out.push_back(std::move(tokens[i]));
                 continue;
             }
             const CopybookToken& copy = tokens[i];
@@ -122,8 +123,8 @@ public:
         }
         const QString text = QString::fromUtf8(file.readAll());
         chain << QFileInfo(path).canonicalFilePath();
-        const Tokens tokens = TokeniseCopybook(text, shownName, problems_);
-        return Expand(tokens, QFileInfo(path).absolutePath(), chain);
+        return Expand(TokeniseCopybook(text, shownName, problems_), QFileInfo(path).absolutePath(),
+                      chain);
     }
 
 private:
@@ -226,9 +227,8 @@ std::vector<CopybookToken> ReadCopybookTokens(const QString& path, const QString
 std::vector<CopybookToken> ExpandCopybookText(const QString& text, const QString& fileName,
                                               const QStringList& includeDirs,
                                               std::vector<CopybookProblem>& problems) {
-    const Tokens tokens = TokeniseCopybook(text, fileName, problems);
     return Expander(includeDirs, problems)
-        .Expand(tokens, QFileInfo(fileName).absolutePath(), {});
+        .Expand(TokeniseCopybook(text, fileName, problems), QFileInfo(fileName).absolutePath(), {});
 }
 
 } // namespace lintavo

@@ -59,6 +59,11 @@ bool IsSeparatorAt(const QString& text, qsizetype pos) {
     return pos >= text.size() || text[pos] == QLatin1Char(' ') || text[pos] == QLatin1Char('\t');
 }
 
+// Whether "==" (the pseudo-text delimiter) stands at `pos`.
+bool IsPseudoEndAt(const QString& text, qsizetype pos) {
+    return pos + 1 < text.size() && text[pos] == QLatin1Char('=') && text[pos + 1] == QLatin1Char('=');
+}
+
 bool IsBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
@@ -173,7 +178,7 @@ private:
                 ++pos;
                 continue;
             }
-            if (text.mid(pos, 2) == QLatin1String("==")) {
+            if (IsPseudoEndAt(text, pos)) {
                 Push(CopybookToken::Kind::PseudoEnd, QStringLiteral("=="), line.number);
                 pos += 2;
                 continue;
@@ -203,7 +208,7 @@ private:
                     break;
                 if (!picture && (d == QLatin1Char('"') || d == QLatin1Char('\'')))
                     break;
-                if (!picture && text.mid(pos, 2) == QLatin1String("=="))
+                if (!picture && IsPseudoEndAt(text, pos))
                     break;
                 ++pos;
             }
