@@ -162,9 +162,11 @@ Clauses ClausesOf(const CopybookElement& e, const QString& word) {
 
 QString ImportOptions(const FullLayout& layout) {
     QString format = RecordFormatWord(layout.records.kind);
-    QStringList options{QStringLiteral("--format %1").arg(format)};
-    if (layout.codePage != DefaultCodePage)
-        options << QStringLiteral("--encoding %1").arg(CodePageName(layout.codePage));
+    // The code page always: the import's own default is 037.
+    const QString codePage = layout.codePage == DefaultCodePage ? QStringLiteral("default")
+                                                                : CodePageName(layout.codePage);
+    QStringList options{QStringLiteral("--format %1").arg(format),
+                        QStringLiteral("--encoding %1").arg(codePage)};
     return options.join(QLatin1Char(' '));
 }
 
@@ -201,8 +203,8 @@ ExportedCopybook ExportCopybook(const QString& typeName, const FullLayout& layou
     w.Comment(QStringLiteral("code page: %1").arg(layout.codePage == DefaultCodePage
                                                       ? QStringLiteral("default (UTF-8 or Latin-1)")
                                                       : CodePageName(layout.codePage)));
-    w.Comment(QStringLiteral("read back with: lintavo import-copybook %1 FILE.cpy")
-                  .arg(ImportOptions(layout)));
+    w.Comment(QStringLiteral("read back with: lintavo import-copybook FILE.cpy"));
+    w.Comment(QStringLiteral("  ") + ImportOptions(layout));
     w.Entry(0, {QStringLiteral("01"), recordWord});
 
     struct Base {

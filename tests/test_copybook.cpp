@@ -1,4 +1,5 @@
 #include "Catalogue.h"
+#include "ConsoleCommands.h"
 #include "CopybookCommands.h"
 #include "CopybookExport.h"
 #include "CopybookLayout.h"
@@ -88,6 +89,7 @@ private slots:
     void words_data();
     void words();
     void exportOverlaps();
+    void exportNamesTheCodePage();
     void roundTrip();
     void manyElementsWritten();
     void commands();
@@ -240,6 +242,8 @@ void CopybookTest::errors_data() {
     QTest::newRow("depending on without --odo=max")
         << Fixed({"01 R.", "05 N PIC 9.", "05 V PIC X OCCURS 1 TO 5 DEPENDING ON N."}) << 3
         << "--odo=max takes 5 occurrences";
+    QTest::newRow("copy member copying itself")
+        << Fixed({"01 R.", "05 A PIC X.", "COPY SELF."}) << 2 << "member \"SELF\" copies itself";
     QTest::newRow("copy member missing")
         << Fixed({"01 R.", "05 A PIC X.", "COPY NOSUCH."}) << 3 << "member \"NOSUCH\"";
     QTest::newRow("redefines of nothing")
@@ -445,6 +449,17 @@ void CopybookTest::exportOverlaps() {
     QVERIFY(refused.text.isEmpty());
 }
 
+// The import command the comments give reads the layout's code page back, the default page too.
+void CopybookTest::exportNamesTheCodePage() {
+    FullLayout layout;
+    layout.elements = {MakeElement("A", 1, 2)};
+    QVERIFY(ExportCopybook("T", layout).text.contains(
+        "      * read back with: lintavo import-copybook FILE.cpy\n"
+        "      *   --format lines --encoding default\n"));
+    layout.codePage = 500;
+    QVERIFY(ExportCopybook("T", layout).text.contains("*   --format lines --encoding 500\n"));
+}
+
 // import, save, read, export, import again: every element where it was, of the same type.
 void CopybookTest::roundTrip() {
     test::Workspace workspace;
@@ -477,8 +492,7 @@ void CopybookTest::roundTrip() {
         QCOMPARE(read.codePage, 37);
         const ExportedCopybook exported = ExportCopybook(original->recordName, read);
         QCOMPARE(exported.problems, QStringList());
-        QVERIFY(exported.text.contains("      * read back with: lintavo import-copybook --format "
-                                       "fixed\n      * --encoding 037 FILE.cpy\n"));
+        QVERIFY(exported.text.contains("      *   --format fixed --encoding 037\n"));
         std::vector<CopybookProblem> backProblems;
         const CopybookLayout back = Reimport(exported.text, backProblems);
         QCOMPARE(Problems(backProblems, false), QStringList());
@@ -579,6 +593,10 @@ void CopybookTest::commands() {
     QVERIFY(bad.out.isEmpty());
     QCOMPARE(ReadCatalogue(), QStringList{"ORDER-RECORD"});
     QVERIFY(!QFileInfo::exists(workspace.LayoutPath("Bad_one.ini")));
+    CommandResult badList = Run({"import-copybook", "--list", "bad.cpy"});
+    QCOMPARE(badList.status, 1);
+    QVERIFY(badList.out.startsWith("Record BAD-R: 4 bytes, 3 elements\n"));
+    QVERIFY(badList.err.contains("bad.cpy:3: unknown clause \"FOO\""));
     CommandResult forced =
         Run({"import-copybook", "--type", "Bad one", "--force", "--format", "rdw", "bad.cpy"});
     QCOMPARE(forced.status, 0);
@@ -606,8 +624,8 @@ void CopybookTest::exportCommand() {
     QCOMPARE(out.status, 0);
     const QString text = QString::fromUtf8(out.out);
     QVERIFY(text.startsWith("      * Lintavo file type ORDER-RECORD\n"));
-    QVERIFY(text.contains("      * read back with: lintavo import-copybook --format fixed-crlf\n"
-                          "      * --encoding 037 FILE.cpy\n"));
+    QVERIFY(text.contains("      * read back with: lintavo import-copybook FILE.cpy\n"
+                          "      *   --format fixed-crlf --encoding 037\n"));
     QVERIFY(text.contains("       01 ORDER-RECORD.\n"));
     QVERIFY(text.contains("      * caption: ITEM-PRICE(2)\n           05 ITEM-PRICE-2 PIC "
                           "S9(5)V9(2) COMP-3.\n"));
@@ -642,6 +660,9 @@ void CopybookTest::exportCommand() {
     QCOMPARE(missing.status, 1);
     QVERIFY(missing.err.startsWith("lintavo: "));
     QVERIFY(missing.err.contains("no-such.cpy"));
+    QVERIFY(IsConsoleCommand({"import-copybook", "x.cpy"}));
+    QVERIFY(IsConsoleCommand({"export-copybook"}));
+    QVERIFY(UnknownCommandText({"import-copybok"}).contains("\"lintavo import-copybook\""));
     const CommandResult help = Run({"import-copybook", "--help"});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith("Usage: lintavo import-copybook"));
