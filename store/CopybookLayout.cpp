@@ -189,18 +189,14 @@ private:
                 Problem(item,
                         QStringLiteral("%1 OCCURS %2 TO %3 DEPENDING ON %4: taken %3 times; the "
                                        "count of each record is not applied yet")
-                            .arg(item.name)
-                            .arg(item.occursMin)
-                            .arg(item.occurs)
-                            .arg(item.dependingOn),
+                            .arg(item.name, QString::number(item.occursMin),
+                                 QString::number(item.occurs), item.dependingOn),
                         true);
             else
                 Problem(item, QStringLiteral("%1 OCCURS %2 TO %3 DEPENDING ON %4: the records "
                                              "vary in length; --odo=max takes %3 occurrences")
-                                  .arg(item.name)
-                                  .arg(item.occursMin)
-                                  .arg(item.occurs)
-                                  .arg(item.dependingOn));
+                                  .arg(item.name, QString::number(item.occursMin),
+                                       QString::number(item.occurs), item.dependingOn));
         }
         subscripts.push_back(1);
         const Placed one = PlaceOne(index, offset, inherited, chain, subscripts, hidden, first);
@@ -230,9 +226,8 @@ private:
             row.notes = item.dependingOn.isEmpty()
                             ? QStringLiteral("OCCURS %1").arg(item.occurs)
                             : QStringLiteral("OCCURS %1 TO %2 DEPENDING ON %3")
-                                  .arg(item.occursMin)
-                                  .arg(item.occurs)
-                                  .arg(item.dependingOn);
+                                  .arg(QString::number(item.occursMin),
+                                       QString::number(item.occurs), item.dependingOn);
         if (!item.redefines.isEmpty())
             row.notes += (row.notes.isEmpty() ? QString() : QStringLiteral("; ")) +
                          QStringLiteral("REDEFINES %1: hidden, not an element").arg(item.redefines);
@@ -267,10 +262,10 @@ private:
                 if (first && end > target->second.end)
                     Problem(c, QStringLiteral("%1 (%2 bytes) is longer than %3 (%4 bytes), which "
                                               "it redefines")
-                                   .arg(c.name)
-                                   .arg(end - target->second.start)
-                                   .arg(c.redefines)
-                                   .arg(target->second.end - target->second.start));
+                                   .arg(c.name, QString::number(end - target->second.start),
+                                        c.redefines,
+                                        QString::number(target->second.end -
+                                                        target->second.start)));
                 cur = std::max(cur, end);
                 continue;
             }
@@ -302,8 +297,7 @@ private:
             if (first)
                 rows.push_back({0, QStringLiteral("(slack bytes)"), offset + 1, slack, {}, {}, {},
                                 QStringLiteral("SYNC %1 on a %2-byte boundary")
-                                    .arg(item.name)
-                                    .arg(e.align)});
+                                    .arg(item.name, QString::number(e.align))});
             offset += slack;
         }
         row.start = offset + 1;
