@@ -11,7 +11,8 @@ QString UsageText() {
                           "  FILE         load FILE (needs --type)\n"
                           "  --help       show this text\n"
                           "  --version    show the program's version\n"
-                          "Without a display: lintavo export --help, lintavo sql --help.\n");
+                          "Without a display: lintavo export --help, lintavo sql --help,\n"
+                          "lintavo import-copybook --help, lintavo export-copybook --help.\n");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ConsoleCommands.h"
 
 #include "Catalogue.h"
+#include "CopybookCommands.h"
 #include "CodePage.h"
 #include "DeviceWrite.h"
 #include "Error.h"
@@ -305,7 +306,8 @@ QString UnknownCommandText(const QStringList& arguments) {
     if (first.isEmpty() || first.startsWith(QLatin1Char('-')) || QFileInfo::exists(first))
         return {};
     const QString nearest =
-        NearestName(first, {QStringLiteral("export"), QStringLiteral("sql")});
+        NearestName(first, QStringList{QStringLiteral("export"), QStringLiteral("sql")} +
+                               CopybookCommandNames());
     if (nearest.isEmpty())
         return {};
     return QStringLiteral("unknown command \"%1\". Did you mean \"lintavo %2\"?")
@@ -324,10 +326,18 @@ int PrintToStandardOutput(const QString& text) {
 
 bool IsConsoleCommand(const QStringList& arguments) {
     return !arguments.isEmpty() && (arguments.front() == QLatin1String("export") ||
-                                    arguments.front() == QLatin1String("sql"));
+                                    arguments.front() == QLatin1String("sql") ||
+                                    IsCopybookCommand(arguments.front()));
 }
 
 int RunConsoleCommand(const QStringList& arguments, const QString& version) {
+    if (IsCopybookCommand(arguments.value(0))) {
+        const CommandResult result = RunCopybookCommand(arguments, version);
+        QTextStream(stderr) << result.err;
+        if (!result.out.isEmpty() && PrintToStandardOutput(QString::fromUtf8(result.out)) != 0)
+            return 1;
+        return result.status;
+    }
     const bool isExport = arguments.value(0) == QLatin1String("export");
     const QString usage = isExport ? ExportUsageText() : SqlUsageText();
     try {

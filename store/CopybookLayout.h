@@ -1,0 +1,66 @@
+// The byte layout of one record of a copybook: where every data item lies (SYNCHRONIZED slack
+// bytes counted from the 01 level, OCCURS flattened, REDEFINES overlaid), the elements a layout
+// gets from it (the elementary items of the first definitions, one per occurrence), and the
+// rows of a list like a compiler's.
+#pragma once
+
+#include "CopybookItems.h"
+#include "ElementType.h"
+
+#include <optional>
+
+namespace lintavo {
+
+struct CopybookElement {
+    QString caption; // the item's name, its occurrence ("AMOUNT(2,3)"), qualified where repeated
+    int start = 1;   // from 1
+    int length = 0;
+    ElementType type;
+};
+
+// One row of the list: a data item at its first occurrence, slack bytes, or a 66/88 entry.
+struct CopybookRow {
+    int level = 0;        // 0 for slack bytes
+    QString name;
+    int start = 0;        // from 1; 0 for a 66 or 88 entry
+    int length = 0;       // one occurrence
+    QString type;         // "group", "packed", "text" ...
+    std::optional<int> digits;
+    std::optional<int> scale;
+    QString notes;        // OCCURS, REDEFINES (hidden), SYNC slack, edited pictures ...
+    bool hidden = false;  // below a REDEFINES: listed, not an element
+};
+
+struct CopybookOptions {
+    QString record;        // the 01 level to read; empty: the first
+    bool odoAtMax = false; // OCCURS ... DEPENDING ON taken at the maximum, with a note
+};
+
+struct CopybookLayout {
+    QString recordName; // the 01 level read
+    QStringList recordNames; // every 01 (and 77) level
+    int recordLength = 0;
+    std::vector<CopybookElement> elements;
+    std::vector<CopybookRow> rows;
+};
+
+CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOptions& options,
+                                   std::vector<CopybookProblem>& problems);
+
+// The list: a heading, then one line a row (level, name, start, end, length, type, digits,
+// scale, notes), columns aligned.
+QString FormatCopybookList(const CopybookLayout& layout);
+
+} // namespace lintavo
+
+namespace lintavo {
+
+// The whole reading: the file (or the text, named `fileName`) with its COPY members, its items,
+// the layout of the record chosen.
+CopybookLayout ReadCopybook(const QString& path, const QStringList& includeDirs,
+                            const CopybookOptions& options, std::vector<CopybookProblem>& problems);
+CopybookLayout ReadCopybookText(const QString& text, const QString& fileName,
+                                const QStringList& includeDirs, const CopybookOptions& options,
+                                std::vector<CopybookProblem>& problems);
+
+} // namespace lintavo
