@@ -11,6 +11,7 @@
 #include "Fonts.h"
 #include "IniFile.h"
 #include "Layout.h"
+#include "LayoutDetailsOpener.h"
 #include "LayoutLocation.h"
 #include "MainWindowKeys.h"
 #include "MessageDialog.h"
@@ -92,6 +93,10 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     finder_ = new RecordFinder(this, strgrd);
     copier_ = new RecordCopier(this, strgrd);
     exporter_ = new RecordExporter(this, strgrd, [this] { return dataFilePath_; });
+    details_ = new LayoutDetailsOpener(
+        this, strgrd, [this] { return FileTypeName.isEmpty() ? QByteArray() : LayoutNameBytes(); });
+    connect(details_, &LayoutDetailsOpener::Saved, this,
+            [this] { RunGuarded([this] { LayoutDetailsSaved(); }); });
     new MainWindowKeys(this, strgrd, cmbxFileType); // F6, and Ctrl+C from the type box
     InstallShortcutsHelp();                         // F1 in every window
     setAcceptDrops(true);
@@ -336,6 +341,12 @@ void TfTagFileViewer::cmbxFileTypeCloseUp() {
     const std::string_view trimmed = TrimBytes(ToView(stored));
     fileTypeNameBytes_ = QByteArray(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
     ConfigureGrid();
+}
+
+void TfTagFileViewer::LayoutDetailsSaved() {
+    ConfigureGrid();
+    if (!dataFilePath_.isEmpty())
+        LoadDataFile();
 }
 
 } // namespace lintavo

@@ -13,6 +13,7 @@ class QPushButton;
 namespace lintavo {
 
 class FileTypeComboBox;
+class LayoutDetailsOpener;
 class RecordCopier;
 class RecordExporter;
 class RecordFinder;
@@ -69,6 +70,8 @@ public:
     RecordCopier* Copier() const { return copier_; }
     // Export of the records, there too.
     RecordExporter* Exporter() const { return exporter_; }
+    // Layout Details, there and on the captions' own menu.
+    LayoutDetailsOpener* Details() const { return details_; }
 
     // Event handlers.
     void btnOpenFileClick();
@@ -77,6 +80,9 @@ public:
     void btnHelpClick();
     void btnAboutClick();
     void cmbxFileTypeCloseUp();
+    // The layout file was changed in Layout Details: the grid takes it, and the file shown is
+    // loaded again.
+    void LayoutDetailsSaved();
 
 protected:
     // A file dropped on the window opens as "Open a Specific File" would open it.
@@ -97,6 +103,7 @@ private:
     RecordFinder* finder_ = nullptr;
     RecordCopier* copier_ = nullptr;
     RecordExporter* exporter_ = nullptr;
+    LayoutDetailsOpener* details_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };
 

@@ -42,6 +42,9 @@ QString ExportUsageText() {
         "  --no-header       no line of captions (csv, tsv)\n"
         "  --trim[=WHICH]    remove the blanks of each field: trailing (the default for\n"
         "                    --trim) or both, leading and trailing (right-aligned numbers)\n"
+        "  --invalid=WHAT    a typed value that does not decode: mark (the default; its\n"
+        "                    bytes and the reason, #INVALID[40 40: all blanks]), empty (an\n"
+        "                    empty field, null in jsonl) or fail (stop with status 1)\n"
         "  -o, --output OUT  write to OUT instead (replaced whole, or left as it was on error;\n"
         "                    a named pipe or a device is written as it is, never replaced)\n"
         "  --help            show this text\n"
@@ -84,6 +87,7 @@ struct Arguments {
     std::optional<QString> table;
     std::optional<QString> path;
     std::optional<QString> trim; // "" for --trim alone
+    std::optional<QString> invalid;
     bool noHeader = false;
     bool help = false;
     bool version = false;
@@ -111,6 +115,7 @@ const OptionRule Options[] = {
     {"--path", false, true, &Arguments::path, nullptr},
     {"--no-header", true, false, nullptr, &Arguments::noHeader},
     {"--trim", true, false, &Arguments::trim, nullptr, true},
+    {"--invalid", true, false, &Arguments::invalid, nullptr},
     {"--help", true, true, nullptr, &Arguments::help},
     {"--version", true, true, nullptr, &Arguments::version},
 };
@@ -229,6 +234,13 @@ int RunExport(const Arguments& arguments) {
                                  .arg(*arguments.trim)};
         options.trim = true;
         options.trimLeading = which == QLatin1String("both");
+    }
+    if (arguments.invalid) {
+        const std::optional<InvalidValues> invalid = ParseInvalidValues(*arguments.invalid);
+        if (!invalid)
+            throw UsageError{QStringLiteral("unknown --invalid \"%1\": mark, empty or fail")
+                                 .arg(*arguments.invalid)};
+        options.invalid = *invalid;
     }
     if (arguments.output && arguments.output->isEmpty())
         throw UsageError{QStringLiteral("--output needs a file name")};

@@ -31,6 +31,17 @@ constexpr FormatChoice Formats[] = {
 };
 constexpr int FormatCount = static_cast<int>(std::size(Formats));
 
+struct InvalidChoice {
+    const char* text;
+    InvalidValues invalid;
+};
+constexpr InvalidChoice InvalidChoices[] = {
+    {msg::ExportInvalidMark, InvalidValues::Mark},
+    {msg::ExportInvalidEmpty, InvalidValues::Empty},
+    {msg::ExportInvalidFail, InvalidValues::Fail},
+};
+constexpr int InvalidChoiceCount = static_cast<int>(std::size(InvalidChoices));
+
 QString ExtensionOf(int format) {
     return QString::fromLatin1(Formats[format].extension);
 }
@@ -44,6 +55,7 @@ ExportWindow::ExportWindow(const ExportWindowSetup& setup, QWidget* parent)
       chkSelectedColumns(new QCheckBox(QString::fromLatin1(msg::ExportSelectedColumns), this)),
       chkTrim(new QCheckBox(QString::fromLatin1(msg::ExportTrim), this)),
       chkTrimLeading(new QCheckBox(QString::fromLatin1(msg::ExportTrimLeading), this)),
+      cmbxInvalid(new QComboBox(this)),
       edtFile(new QLineEdit(this)),
       btnBrowse(new QPushButton(QString::fromLatin1(msg::ExportBrowse), this)),
       btnExport(new QPushButton(QString::fromLatin1(msg::ExportButton), this)),
@@ -56,12 +68,15 @@ ExportWindow::ExportWindow(const ExportWindowSetup& setup, QWidget* parent)
     chkSelectedColumns->setObjectName(QStringLiteral("chkSelectedColumns"));
     chkTrim->setObjectName(QStringLiteral("chkTrim"));
     chkTrimLeading->setObjectName(QStringLiteral("chkTrimLeading"));
+    cmbxInvalid->setObjectName(QStringLiteral("cmbxInvalid"));
     edtFile->setObjectName(QStringLiteral("edtFile"));
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnExport->setObjectName(QStringLiteral("btnExport"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     for (const FormatChoice& choice : Formats)
         cmbxFormat->addItem(QString::fromLatin1(choice.text));
+    for (const InvalidChoice& choice : InvalidChoices)
+        cmbxInvalid->addItem(QString::fromLatin1(choice.text));
     edtFile->setMinimumWidth(320);
 
     auto* form = new QFormLayout;
@@ -79,6 +94,9 @@ ExportWindow::ExportWindow(const ExportWindowSetup& setup, QWidget* parent)
     form->addRow(chkSelectedColumns);
     form->addRow(chkTrim);
     form->addRow(chkTrimLeading);
+    auto* invalidLabel = new QLabel(QString::fromLatin1(msg::ExportInvalidLabel), this);
+    invalidLabel->setBuddy(cmbxInvalid);
+    form->addRow(invalidLabel, cmbxInvalid);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnExport);
@@ -97,6 +115,7 @@ ExportWindow::ExportWindow(const ExportWindowSetup& setup, QWidget* parent)
     chkHeader->setEnabled(Formats[format_].format != ExportFormat::JsonLines);
     chkTrim->setChecked(choices.trim);
     chkTrimLeading->setChecked(choices.trimLeading);
+    cmbxInvalid->setCurrentIndex(std::clamp(choices.invalid, 0, InvalidChoiceCount - 1));
     chkSelectedRows->setEnabled(setup.rowsSelected);
     chkSelectedColumns->setEnabled(setup.rowsSelected);
     const QFileInfo data(setup.dataFilePath);
@@ -133,6 +152,7 @@ ExportOptions ExportWindow::Options() const {
     options.header = chkHeader->isChecked();
     options.trim = chkTrim->isChecked();
     options.trimLeading = chkTrimLeading->isChecked();
+    options.invalid = InvalidChoices[std::max(cmbxInvalid->currentIndex(), 0)].invalid;
     return options;
 }
 
@@ -161,6 +181,7 @@ ExportChoices ExportWindow::Choices() const {
     choices.header = chkHeader->isChecked();
     choices.trim = chkTrim->isChecked();
     choices.trimLeading = chkTrimLeading->isChecked();
+    choices.invalid = std::max(cmbxInvalid->currentIndex(), 0);
     const QString path = FilePath();
     if (!path.isEmpty())
         choices.folder = QFileInfo(path).absolutePath();

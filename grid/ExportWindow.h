@@ -1,7 +1,9 @@
 // The Export window: the format (CSV, TSV, JSON Lines), the captions as the first line (on at
 // first), all records or only the selected ones, all fields or only the selected ones, blanks
 // removed or kept (kept at first: fixed-width data pads with blanks and zeros), and the file,
-// started as the data file's name with the format's extension in the data file's folder.
+// started as the data file's name with the format's extension in the data file's folder; and
+// what is written for a typed value that does not decode (marked at first, left empty, or the
+// export stopped).
 #pragma once
 
 #include "RecordExport.h"
@@ -22,6 +24,7 @@ struct ExportChoices {
     bool header = true;
     bool trim = false;
     bool trimLeading = false;
+    int invalid = 0; // index in the list of invalid-value choices (InvalidValues order)
     QString folder; // where the last export went; empty: the data file's folder
 };
 
@@ -57,6 +60,7 @@ public:
     QCheckBox* chkSelectedColumns;
     QCheckBox* chkTrim;
     QCheckBox* chkTrimLeading;
+    QComboBox* cmbxInvalid;
     QLineEdit* edtFile;
     QPushButton* btnBrowse;
     QPushButton* btnExport;

@@ -9,6 +9,7 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -372,6 +373,17 @@ bool RecordGrid::viewportEvent(QEvent* event) {
             QToolTip::showText(help->globalPos(), description, viewport(),
                                CellRect(cell.row, cell.column));
         return true;
+    }
+    // A right click on a caption opens the caption's own menu, where there is one.
+    if (event->type() == QEvent::ContextMenu &&
+        isSignalConnected(QMetaMethod::fromSignal(&RecordGrid::CaptionMenuRequested))) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        const int column = menu->pos().y() < HeaderHeight ? ColumnAtX(menu->pos().x()) : -1;
+        if (menu->reason() != QContextMenuEvent::Keyboard && column >= 0) {
+            event->accept();
+            emit CaptionMenuRequested(column, menu->globalPos());
+            return true;
+        }
     }
     // A change of the window's active state changes the selection's colours.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)

@@ -78,6 +78,9 @@ public:
 signals:
     // The current cell or the selected rectangle changed.
     void SelectionChanged();
+    // A right click on a column's caption (column from 0; the point on the screen). While
+    // something is connected, that takes the place of the grid's context menu there.
+    void CaptionMenuRequested(int column, const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -126,6 +127,15 @@ bool MappedFile::Shrank() const {
 void MappedFile::AdviseSequential() const {
     if (data_)
         ::madvise(const_cast<char*>(data_), size_, MADV_SEQUENTIAL);
+}
+
+void MappedFile::Release(std::size_t from, std::size_t to) const {
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    to = std::min(to, size_);
+    from -= from % page;
+    to -= to % page;
+    if (data_ && from < to)
+        ::madvise(const_cast<char*>(data_) + from, to - from, MADV_DONTNEED);
 }
 
 void MappedFile::AdviseNormal() const {

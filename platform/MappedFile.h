@@ -38,6 +38,10 @@ public:
     // that the access goes back to the grid's scattered reads.
     void AdviseSequential() const;
     void AdviseNormal() const;
+    // Lets the system take back the pages of bytes [from, to) (whole pages, the first one that
+    // holds `from` included): a pass that has read them keeps the process's memory small. The
+    // bytes stay readable; a page read again comes back from the file.
+    void Release(std::size_t from, std::size_t to) const;
 
 private:
     const char* data_ = nullptr;

@@ -39,7 +39,7 @@ std::optional<CopiedCells> CopyCells(const RecordModel& model, const CellRange& 
     for (int r = range.top; r <= range.bottom; ++r) {
         copied.html += QStringLiteral("<tr>");
         for (int c = range.left; c <= range.right; ++c) {
-            const QString cell = model.CellText(r, c);
+            const QString cell = model.CopyText(r, c);
             if (c > range.left)
                 copied.text += QLatin1Char('\t');
             copied.text += cell;

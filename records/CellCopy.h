@@ -1,6 +1,7 @@
-// The selected cells as text for the clipboard: tab-separated, one line per row, each cell
-// exactly as cut (leading zeros and blanks kept); and the same as an HTML table, for programs
-// that paste tables.
+// The selected cells as text for the clipboard: tab-separated, one line per row, each cell as
+// the grid shows it, whole (plain text exactly as cut, leading zeros and blanks kept; a typed
+// element decoded; a value that does not decode as "#INVALID[40 40: all blanks]"); and the same
+// as an HTML table, for programs that paste tables.
 #pragma once
 
 #include <QString>

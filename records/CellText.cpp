@@ -44,6 +44,19 @@ QString InvalidMarkText(std::string_view bytes) {
     return QStringLiteral("\u2717 ") + HexPairs(bytes, MarkBytes);
 }
 
+QString CopiedCellText(std::string_view bytes, const ElementType& type, int layoutCodePage,
+                       DecodedValue& scratch) {
+    if (IsPlainText(type, layoutCodePage))
+        return DecodeBytes(bytes);
+    DecodeElement(bytes, type, layoutCodePage, scratch);
+    if (scratch.status == ValueStatus::Invalid) {
+        std::string mark;
+        AppendInvalidMark(mark, bytes, scratch.reason);
+        return QString::fromUtf8(mark.data(), static_cast<qsizetype>(mark.size()));
+    }
+    return QString::fromUtf8(scratch.text.data(), static_cast<qsizetype>(scratch.text.size()));
+}
+
 QString ShownCellText(std::string_view bytes, const ElementType& type, int layoutCodePage,
                       std::size_t maxBytes, DecodedValue& scratch, CellLook* look) {
     if (look)

@@ -28,6 +28,12 @@ inline bool IsPlainText(const ElementType& type, int layoutCodePage) {
 QString ShownCellText(std::string_view bytes, const ElementType& type, int layoutCodePage,
                       std::size_t maxBytes, DecodedValue& scratch, CellLook* look = nullptr);
 
+// What a copy or an export holds for a cell holding `bytes`, whole: plain text as the grid
+// shows it (UTF-8 where valid, else Latin-1), a typed element's decoded value, and a value that
+// does not decode as AppendInvalidMark's text. `scratch` is reused between calls.
+QString CopiedCellText(std::string_view bytes, const ElementType& type, int layoutCodePage,
+                       DecodedValue& scratch);
+
 // "✗ 40 40 40": what a value that does not decode shows, its first bytes in hex.
 QString InvalidMarkText(std::string_view bytes);
 

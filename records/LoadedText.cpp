@@ -67,6 +67,14 @@ bool LoadedText::FileShrank() const {
     return mapped_ && mapped_->Shrank();
 }
 
+void LoadedText::ReleaseBytes(std::size_t from, std::size_t to) const {
+    if (!mapped_)
+        return;
+    // The text starts where the mapping does.
+    const auto offset = static_cast<std::size_t>(data_ - mapped_->Bytes().data());
+    mapped_->Release(offset + from, offset + to);
+}
+
 std::uint64_t SystemAvailableMemory() {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;

@@ -46,6 +46,9 @@ public:
     // Whether the mapped file has shrunk since it was opened: bytes past its new end read as
     // zeros.
     bool FileShrank() const;
+    // For a mapped file: lets the system take back the memory of bytes [from, to) of Text() once
+    // a pass has read them (see MappedFile::Release); nothing for a text read into memory.
+    void ReleaseBytes(std::size_t from, std::size_t to) const;
 
 private:
     friend class LoadedTextBuilder;

@@ -1,5 +1,6 @@
 #include "RecordExport.h"
 
+#include "CellText.h"
 #include "DeviceWrite.h"
 #include "FileErrors.h"
 #include "Messages.h"
@@ -58,6 +59,27 @@ void WriteAll(QIODevice& device, std::string_view bytes) {
 ExportWriteError::ExportWriteError(const QString& reason)
     : Error(QStringLiteral("Cannot write the records. %1").arg(reason)), reason_(reason) {}
 
+namespace {
+
+QString InvalidValueText(long long record, int element, const QString& caption,
+                         std::string_view bytes, std::string_view reason) {
+    QString text = QStringLiteral("Cannot export record %1: element %2")
+                       .arg(QString::number(record), QString::number(element));
+    if (!caption.trimmed().isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(caption);
+    text += QStringLiteral(" does not decode (%1; bytes %2).")
+                .arg(QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())),
+                     bytes.empty() ? QStringLiteral("none") : HexPairs(bytes, 64));
+    return text;
+}
+
+} // namespace
+
+InvalidValueError::InvalidValueError(long long record, int element, const QString& caption,
+                                     std::string_view bytes, std::string_view reason)
+    : Error(InvalidValueText(record, element, caption, bytes, reason)), record_(record),
+      element_(element) {}
+
 bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOptions& options,
                   const ExportProgress& progress, ExportTally* tally) {
     const LoadedText& text = source.text;
@@ -70,7 +92,7 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
 
     BufferedOutput output(out);
     std::string& buffer = output.Buffer();
-    std::string scratch;
+    FormatScratch scratch;
     buffer.append(formatter.Header());
     if (first <= last) {
         const std::size_t begin = text.LineStart(static_cast<std::size_t>(first));
@@ -82,7 +104,14 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
             const std::string_view line = text.Line(r);
             if (formatter.IsOdd(line))
                 ++counted.odd;
-            formatter.AppendRecord(buffer, line, scratch);
+            const std::size_t recordStart = buffer.size();
+            const int failed = formatter.AppendRecord(buffer, line, scratch);
+            if (failed >= 0) {
+                // The records before it are written, then the export stops.
+                buffer.resize(recordStart);
+                output.Write();
+                throw formatter.Failure(line, row, failed);
+            }
             ++counted.records;
             output.WriteIfFull();
             const std::size_t done = text.LineStart(r + 1);
@@ -136,6 +165,9 @@ bool WriteToFile(const QString& path, const std::function<bool(QIODevice&)>& wri
     } catch (const ExportWriteError& error) {
         file.cancelWriting();
         throw CannotCreateFileError(path, error.Reason());
+    } catch (...) {
+        file.cancelWriting(); // a value that stops the export: no file, the old one whole
+        throw;
     }
     if (!file.commit())
         throw CannotCreateFileError(path, DeviceErrorReason(file));
@@ -192,6 +224,17 @@ std::optional<ExportFormat> ParseExportFormat(const QString& name) {
         return ExportFormat::Tsv;
     if (lower == QLatin1String("jsonl") || lower == QLatin1String("jsonlines"))
         return ExportFormat::JsonLines;
+    return std::nullopt;
+}
+
+std::optional<InvalidValues> ParseInvalidValues(const QString& word) {
+    const QString lower = word.toLower();
+    if (lower == QLatin1String("mark"))
+        return InvalidValues::Mark;
+    if (lower == QLatin1String("empty"))
+        return InvalidValues::Empty;
+    if (lower == QLatin1String("fail"))
+        return InvalidValues::Fail;
     return std::nullopt;
 }
 

@@ -1,8 +1,13 @@
-// Writing the records of a loaded file as CSV, TSV or JSON Lines: every cell exactly as the grid
-// cuts and shows it, one output record per line of the file.
+// Writing the records of a loaded file as CSV, TSV or JSON Lines: every cell as the grid shows
+// it, one output record per line of the file.
 //
-// The text written is UTF-8. A field whose bytes are valid UTF-8 is written as it is; any other
-// field is read as Latin-1 (one character per byte), as the grid shows it.
+// The text written is UTF-8. A plain text element (text in the default code page) is written as
+// its bytes are cut: a field whose bytes are valid UTF-8 as it is, any other read as Latin-1 (one
+// character per byte), as the grid shows it. Any other element is written as its decoded value
+// (DecodeElement): text in its code page, national text and hex as text; numbers in their
+// canonical form ("-1234.50"), in JSON Lines as JSON numbers written from that text (never
+// through a double); a warning never changes the value. A value that does not decode is written
+// as ExportOptions::invalid says.
 //
 //  - CSV (RFC 4180): fields separated by commas, each record (the header too) ended by CR LF. A
 //    field is put in double quotes only when it holds a comma, a double quote, a CR or an LF;
@@ -12,7 +17,8 @@
 //    (nothing else is changed; CSV or JSON Lines keep such fields exactly).
 //  - JSON Lines: one object per record, {"Key": "value", ...} with the keys in column order
 //    (UniqueKeys of the captions), each object followed by LF. Strings escape the double quote
-//    and the backslash with a backslash and the characters below U+0020 as \u00XX.
+//    and the backslash with a backslash and the characters below U+0020 as \u00XX. A number
+//    whose text is no JSON number (a floating-point NaN or infinity) is written as a string.
 #pragma once
 
 #include "Error.h"
@@ -24,12 +30,20 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 class QIODevice;
 
 namespace lintavo {
 
 enum class ExportFormat { Csv, Tsv, JsonLines };
+
+// What is written for a value that does not decode (a typed element's bytes).
+enum class InvalidValues {
+    Mark,  // AppendInvalidMark's "#INVALID[40 40 40 40: all blanks]" (a string in JSON Lines)
+    Empty, // an empty field; null in JSON Lines
+    Fail,  // the export stops with InvalidValueError
+};
 
 struct ExportOptions {
     ExportFormat format = ExportFormat::Csv;
@@ -41,6 +55,7 @@ struct ExportOptions {
     int firstColumn = 0;    // columns from 0, inclusive
     int lastColumn = -1;    // inclusive; -1: to the last column cut
     long long recordLength = 0; // the layout's record length; records of another are counted
+    InvalidValues invalid = InvalidValues::Mark;
 };
 
 // What an export wrote.
@@ -69,9 +84,25 @@ private:
     QString reason_;
 };
 
+// Raised with InvalidValues::Fail at the first value that does not decode: "Cannot export
+// record 3: element 2 "AMOUNT" does not decode (all blanks; bytes 40 40 40 40)." The records
+// before it were written.
+class InvalidValueError : public Error {
+public:
+    InvalidValueError(long long record, int element, const QString& caption,
+                      std::string_view bytes, std::string_view reason);
+    long long Record() const { return record_; } // from 1
+    int Element() const { return element_; }     // from 1
+
+private:
+    long long record_;
+    int element_;
+};
+
 // Writes the records of rows firstRow to lastRow (clamped to the file's lines; none when the
-// range is empty) to `out`. Returns false when cancelled. Raises ExportWriteError when writing
-// fails.
+// range is empty) to `out`, on the calling thread. Returns false when cancelled. Raises
+// ExportWriteError when writing fails, and InvalidValueError (after the records before it) with
+// InvalidValues::Fail.
 bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOptions& options,
                   const ExportProgress& progress = {}, ExportTally* tally = nullptr);
 
@@ -99,5 +130,7 @@ QStringList UniqueKeys(const QStringList& captions, Qt::CaseSensitivity sensitiv
 // The format named on a command line: "csv", "tsv" or "jsonl" (also "jsonlines"), in any letter
 // case; nothing for any other name.
 std::optional<ExportFormat> ParseExportFormat(const QString& name);
+// The words of --invalid: "mark", "empty" or "fail", in any letter case; nothing for any other.
+std::optional<InvalidValues> ParseInvalidValues(const QString& word);
 
 } // namespace lintavo

@@ -1,5 +1,6 @@
 #include "RecordFormatter.h"
 
+#include "CellText.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -99,16 +100,8 @@ void AppendJson(std::string& out, std::string_view field, unsigned needs) {
     out += '"';
 }
 
-// Appends one field in the format, turned into UTF-8 first when it is not.
-void AppendField(std::string& out, std::string_view field, ExportFormat format,
-                 std::string& scratch) {
-    const unsigned needs = NeedsOf(field);
-    if (needs & HighByte) {
-        // As the grid shows the field; the special characters are all ASCII, so the needs stay.
-        scratch.clear();
-        AppendShownAsUtf8(scratch, field);
-        field = scratch;
-    }
+// Appends one field of UTF-8 text in the format, whose bytes need `needs`.
+void AppendText(std::string& out, std::string_view field, ExportFormat format, unsigned needs) {
     switch (format) {
     case ExportFormat::Csv:
         AppendCsv(out, field, needs);
@@ -122,15 +115,73 @@ void AppendField(std::string& out, std::string_view field, ExportFormat format,
     }
 }
 
+// Appends one field in the format, turned into UTF-8 first when it is not.
+void AppendField(std::string& out, std::string_view field, ExportFormat format,
+                 std::string& scratch) {
+    const unsigned needs = NeedsOf(field);
+    if (needs & HighByte) {
+        // As the grid shows the field; the special characters are all ASCII, so the needs stay.
+        scratch.clear();
+        AppendShownAsUtf8(scratch, field);
+        field = scratch;
+    }
+    AppendText(out, field, format, needs);
+}
+
 } // namespace
 
+bool IsJsonNumber(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    const std::size_t intFrom = i;
+    const std::size_t intDigits = digits();
+    if (intDigits == 0 || (intDigits > 1 && text[intFrom] == '0'))
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
 RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& options)
-    : layout_(layout.elements), options_(options) {
+    : layout_(layout.elements), types_(layout.types), codePage_(layout.codePage),
+      captions_(layout.captions), options_(options) {
     const int allColumns = layout.CutColumns();
     const QStringList& captions = layout.captions;
     lastColumn_ = options.lastColumn < 0 ? allColumns
                                          : std::clamp(options.lastColumn + 1, 0, allColumns);
     firstColumn_ = std::clamp(options.firstColumn, 0, lastColumn_);
+    allFast_ = lastColumn_ > firstColumn_;
+    for (int c = 0; c < allColumns; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        plain_[k] = IsPlainText(types_[k], codePage_);
+        if (c < firstColumn_ || c >= lastColumn_)
+            continue;
+        if (!plain_[k]) {
+            allPlain_ = false;
+            fast_[k] = FastFieldWriter(types_[k], codePage_, options);
+        }
+        if (!fast_[k].Writes())
+            allFast_ = false;
+        else
+            fastRoom_ += fast_[k].MaxSize(static_cast<std::size_t>(std::max(layout_[k].width, 0)));
+    }
     json_ = options.format == ExportFormat::JsonLines;
     separator_ = options.format == ExportFormat::Csv ? ',' : '\t';
     recordEnd_ = json_ ? (lastColumn_ > firstColumn_ ? "}\n" : "{}\n")
@@ -168,6 +219,9 @@ RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& opti
         }
         header_ += recordEnd_;
     }
+    fastRoom_ += recordEnd_.size();
+    for (int c = firstColumn_; c < lastColumn_; ++c)
+        fastRoom_ += json_ ? prefixes_[static_cast<std::size_t>(c)].size() : 1;
 }
 
 std::string_view RecordFormatter::Field(std::string_view line, int column) const {
@@ -180,50 +234,137 @@ std::string_view RecordFormatter::Field(std::string_view line, int column) const
     return field;
 }
 
-void RecordFormatter::AppendRecord(std::string& out, std::string_view line,
-                                   std::string& scratch) const {
-    // Most records are plain ASCII without a byte any format treats specially: their fields go
-    // out as they are, without looking at each field's bytes again.
-    if (NeedsOf(line) == 0) {
-        // Written straight into room made for the longest such record.
-        const std::size_t old = out.size();
-        // A field is at most as long as its width and as the line.
-        const auto columns = static_cast<unsigned long long>(lastColumn_ - firstColumn_);
-        out.resize(old + plainRoom_ +
-                   static_cast<std::size_t>(std::min(widthSum_, columns * line.size())));
-        char* const begin = out.data() + old;
-        char* at = begin;
-        const auto put = [&at](std::string_view bytes) {
-            if (!bytes.empty()) // an empty field may have no bytes at all
-                std::memcpy(at, bytes.data(), bytes.size());
-            at += bytes.size();
-        };
-        for (int c = firstColumn_; c < lastColumn_; ++c) {
-            const std::string_view field = Field(line, c);
-            if (json_) {
-                put(prefixes_[static_cast<std::size_t>(c)]);
-                *at++ = '"';
-                put(field);
-                *at++ = '"';
-            } else {
-                if (c > firstColumn_)
-                    *at++ = separator_;
-                put(field);
-            }
-        }
-        put(recordEnd_);
-        out.resize(old + static_cast<std::size_t>(at - begin));
-        return;
-    }
+void RecordFormatter::AppendPlainRecord(std::string& out, std::string_view line) const {
+    // Written straight into room made for the longest such record.
+    const std::size_t old = out.size();
+    // A field is at most as long as its width and as the line.
+    const auto columns = static_cast<unsigned long long>(lastColumn_ - firstColumn_);
+    out.resize(old + plainRoom_ +
+               static_cast<std::size_t>(std::min(widthSum_, columns * line.size())));
+    char* const begin = out.data() + old;
+    char* at = begin;
+    const auto put = [&at](std::string_view bytes) {
+        if (!bytes.empty()) // an empty field may have no bytes at all
+            std::memcpy(at, bytes.data(), bytes.size());
+        at += bytes.size();
+    };
     for (int c = firstColumn_; c < lastColumn_; ++c) {
         const std::string_view field = Field(line, c);
+        if (json_) {
+            put(prefixes_[static_cast<std::size_t>(c)]);
+            *at++ = '"';
+            put(field);
+            *at++ = '"';
+        } else {
+            if (c > firstColumn_)
+                *at++ = separator_;
+            put(field);
+        }
+    }
+    put(recordEnd_);
+    out.resize(old + static_cast<std::size_t>(at - begin));
+}
+
+bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line) const {
+    const std::size_t old = out.size();
+    out.resize(old + fastRoom_);
+    char* at = out.data() + old;
+    for (int c = firstColumn_; c < lastColumn_; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        if (json_) {
+            const std::string& prefix = prefixes_[k];
+            std::memcpy(at, prefix.data(), prefix.size());
+            at += prefix.size();
+        } else if (c > firstColumn_) {
+            *at++ = separator_;
+        }
+        at = fast_[k].Write(at, ExtractElement(line, layout_[k].start, layout_[k].width));
+        if (!at) {
+            out.resize(old);
+            return false;
+        }
+    }
+    std::memcpy(at, recordEnd_.data(), recordEnd_.size());
+    at += recordEnd_.size();
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return true;
+}
+
+bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int column,
+                                    FormatScratch& scratch) const {
+    const auto k = static_cast<std::size_t>(column);
+    const ElementSpan& span = layout_[k];
+    const ElementType& type = types_[k];
+    // The bytes whole: a blank is part of a typed value's bytes (0x40 in a packed number).
+    const std::string_view bytes = ExtractElement(line, span.start, span.width);
+    if (fast_[k].TryAppend(out, bytes))
+        return true;
+    DecodedValue& value = scratch.value;
+    DecodeElement(bytes, type, codePage_, value);
+    if (value.status == ValueStatus::Invalid) {
+        switch (options_.invalid) {
+        case InvalidValues::Fail:
+            return false;
+        case InvalidValues::Empty:
+            if (json_)
+                out += "null";
+            return true;
+        case InvalidValues::Mark:
+            scratch.text.clear();
+            AppendInvalidMark(scratch.text, bytes, value.reason);
+            AppendText(out, scratch.text, options_.format, NeedsOf(scratch.text));
+            return true;
+        }
+    }
+    std::string_view text = value.text;
+    if (type.IsNumber()) {
+        // The canonical text: digits, '-', '.', and for floating point 'e', '+', "NaN" and
+        // "Infinity"; nothing any format quotes or escapes.
+        if (json_ && !IsJsonNumber(text))
+            AppendJson(out, text, NeedsOf(text));
+        else
+            out.append(text);
+        return true;
+    }
+    if (options_.trim)
+        text = WithoutTrailingBlanks(text);
+    if (options_.trimLeading)
+        text = WithoutLeadingBlanks(text);
+    AppendText(out, text, options_.format, NeedsOf(text));
+    return true;
+}
+
+int RecordFormatter::AppendRecord(std::string& out, std::string_view line,
+                                  FormatScratch& scratch) const {
+    // Most records are plain ASCII without a byte any format treats specially: their fields go
+    // out as they are, without looking at each field's bytes again.
+    if (allPlain_ && NeedsOf(line) == 0) {
+        AppendPlainRecord(out, line);
+        return -1;
+    }
+    // Most records of typed columns hold common values only.
+    if (allFast_ && AppendFastRecord(out, line))
+        return -1;
+    for (int c = firstColumn_; c < lastColumn_; ++c) {
         if (json_)
             out.append(prefixes_[static_cast<std::size_t>(c)]);
         else if (c > firstColumn_)
             out += separator_;
-        AppendField(out, field, options_.format, scratch);
+        if (plain_[static_cast<std::size_t>(c)])
+            AppendField(out, Field(line, c), options_.format, scratch.text);
+        else if (!AppendDecoded(out, line, c, scratch))
+            return c;
     }
     out.append(recordEnd_);
+    return -1;
+}
+
+InvalidValueError RecordFormatter::Failure(std::string_view line, long long row,
+                                           int column) const {
+    const auto k = static_cast<std::size_t>(column);
+    const std::string_view bytes = ExtractElement(line, layout_[k].start, layout_[k].width);
+    const DecodedValue value = DecodeElement(bytes, types_[k], codePage_);
+    return InvalidValueError(row + 1, column + 1, captions_.value(column), bytes, value.reason);
 }
 
 } // namespace lintavo

@@ -1,18 +1,27 @@
-// One record of a layout as one line of an export format (CSV, TSV, JSON Lines), every field
-// exactly as the grid cuts it; see RecordExport.h for the formats. The formatter holds only what
-// the layout and options decide, so several threads may format with one formatter at once, each
-// with a scratch string of its own.
+// One record of a layout as one line of an export format (CSV, TSV, JSON Lines), every field as
+// the grid shows it; see RecordExport.h for the formats. The formatter holds only what the
+// layout and options decide, so several threads may format with one formatter at once, each
+// with a scratch of its own.
 #pragma once
 
+#include "ElementDecoding.h"
+#include "FastFieldWriter.h"
 #include "RecordCutting.h"
 #include "RecordExport.h"
 
 #include <QStringList>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lintavo {
+
+// What formatting reuses from record to record, one per thread.
+struct FormatScratch {
+    std::string text;
+    DecodedValue value;
+};
 
 class RecordFormatter {
 public:
@@ -20,19 +29,42 @@ public:
 
     // The captions line (CSV, TSV, when asked for), its end included; empty otherwise.
     const std::string& Header() const { return header_; }
-    // Appends the record cut from `line` (without its break), its end included.
-    void AppendRecord(std::string& out, std::string_view line, std::string& scratch) const;
+    // Appends the record cut from `line` (without its break), its end included. Returns -1, or
+    // with InvalidValues::Fail the column (from 0) of the first value that does not decode; the
+    // record is then appended only in part.
+    [[nodiscard]] int AppendRecord(std::string& out, std::string_view line,
+                                   FormatScratch& scratch) const;
     // Whether the line's length is not the layout's record length (when one is given).
     bool IsOdd(std::string_view line) const {
         return options_.recordLength > 0 &&
                static_cast<long long>(line.size()) != options_.recordLength;
     }
+    // The error for the value of `column` in `line` that AppendRecord could not write; `row`
+    // counts from 0.
+    InvalidValueError Failure(std::string_view line, long long row, int column) const;
 
 private:
     // Column `column`'s field of the line, its blanks removed as asked.
     std::string_view Field(std::string_view line, int column) const;
+    // The plain record written straight into room made for it (no field needs a change).
+    void AppendPlainRecord(std::string& out, std::string_view line) const;
+    // Writes the record with the fast writers alone, or returns false (nothing appended) when a
+    // field needs the decoder.
+    bool AppendFastRecord(std::string& out, std::string_view line) const;
+    // Appends a typed column's decoded value; false when it does not decode and the export
+    // must stop.
+    bool AppendDecoded(std::string& out, std::string_view line, int column,
+                       FormatScratch& scratch) const;
 
     const ElementLayout& layout_; // the elements of the layout given
+    std::array<ElementType, MaxElements> types_{};
+    std::array<bool, MaxElements> plain_{}; // shown by the plain rule (IsPlainText)
+    std::array<FastFieldWriter, MaxElements> fast_{}; // the typed columns' common values
+    bool allFast_ = false;     // every column written is typed and has a fast writer
+    std::size_t fastRoom_ = 0; // the most a record written by them all takes
+    bool allPlain_ = true;                  // every column written is
+    int codePage_ = DefaultCodePage;
+    QStringList captions_;
     ExportOptions options_;
     int firstColumn_ = 0;
     int lastColumn_ = 0; // exclusive
@@ -44,5 +76,8 @@ private:
     std::string header_;
     std::vector<std::string> prefixes_; // JSON: what goes before each value
 };
+
+// Whether `text` is a number as JSON writes one.
+bool IsJsonNumber(std::string_view text);
 
 } // namespace lintavo

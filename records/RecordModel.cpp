@@ -35,13 +35,24 @@ QString RecordModel::DisplayText(int row, int column, CellLook* look) const {
     // No column is wide enough to show more than this; a cell of a hundred megabytes (a
     // hand-edited width over a huge line) would otherwise be decoded and laid out on every paint.
     const std::string_view bytes = CellBytes(row, column);
-    if (bytes.empty() && (column >= cutColumns_ || !text_ || row < 0 ||
-                          static_cast<std::size_t>(row) >= text_->LineCount())) {
+    if (bytes.empty() && !HoldsCell(row, column)) {
         if (look)
             *look = CellLook{};
         return {};
     }
     return ShownCellText(bytes, Type(column), layout_.codePage, MaxShownBytes, scratch_, look);
+}
+
+QString RecordModel::CopyText(int row, int column) const {
+    const std::string_view bytes = CellBytes(row, column);
+    if (bytes.empty() && !HoldsCell(row, column))
+        return {};
+    return CopiedCellText(bytes, Type(column), layout_.codePage, scratch_);
+}
+
+bool RecordModel::HoldsCell(int row, int column) const {
+    return column >= 0 && column < cutColumns_ && text_ && row >= 0 &&
+           static_cast<std::size_t>(row) < text_->LineCount();
 }
 
 DecodedValue RecordModel::CellValue(int row, int column) const {

@@ -37,6 +37,9 @@ public:
     // characters; a typed element decoded (an invalid value as a mark and its bytes in hex).
     // Fills `look` when given.
     QString DisplayText(int row, int column, CellLook* look = nullptr) const;
+    // The text a copy of a data cell holds (see CopiedCellText): plain text whole as cut, a
+    // typed element decoded, a value that does not decode as its mark with bytes and reason.
+    QString CopyText(int row, int column) const;
     // The decoded value of a data cell (its status and reason included).
     DecodedValue CellValue(int row, int column) const;
     QString Caption(int column) const;
@@ -72,6 +75,8 @@ public:
 
 private:
     void EmitAllDataChanged();
+    // Whether the cell is one of a loaded record's cut elements.
+    bool HoldsCell(int row, int column) const;
 
     QStringList captions_;
     int dataRows_ = DesignDataRows;

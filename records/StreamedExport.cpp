@@ -1,8 +1,10 @@
 #include "StreamedExport.h"
 
 #include "Error.h"
+#include "ExportParts.h"
 #include "LineRule.h"
 #include "LoadedText.h"
+#include "MappedExport.h"
 #include "Messages.h"
 #include "RecordFileLoading.h"
 #include "RecordFormatter.h"
@@ -60,26 +62,17 @@ void ReadChunk(RegularFile& file, const Chunk* previous, Chunk& next, std::size_
         next.starts.push_back(next.filled);
 }
 
-// The records of lines [first, last) of a chunk.
-struct Part {
-    std::string out;
-    std::string scratch;
-    long long odd = 0;
-};
-
+// Formats lines [first, last) of a chunk whose first line is the file's row `row`.
 void FormatLines(const RecordFormatter& formatter, const Chunk& chunk, std::size_t first,
-                 std::size_t last, const LineBreaks& breaks, Part& part) {
-    part.out.clear();
-    part.odd = 0;
+                 std::size_t last, long long row, const LineBreaks& breaks, ExportPart& part) {
     const char* data = chunk.bytes.data();
-    for (std::size_t i = first; i < last; ++i) {
-        const std::size_t begin = chunk.starts[i];
-        const std::string_view line(data + begin,
-                                    LineEnd(data, begin, chunk.starts[i + 1], breaks) - begin);
-        if (formatter.IsOdd(line))
-            ++part.odd;
-        formatter.AppendRecord(part.out, line, part.scratch);
-    }
+    FormatRecords(formatter, first, last, row,
+                  [&](std::size_t i) {
+                      const std::size_t begin = chunk.starts[i];
+                      return std::string_view(
+                          data + begin, LineEnd(data, begin, chunk.starts[i + 1], breaks) - begin);
+                  },
+                  part);
 }
 
 } // namespace
@@ -90,11 +83,19 @@ void FormatLines(const RecordFormatter& formatter, const Chunk& chunk, std::size
 bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptions& options,
                    const ExportProgress& progress, ExportTally* tally) {
     if (source.format.kind != RecordFormatKind::Lines) {
-        // Mapped, not read: memory stays small whatever the file's size.
+        // Mapped, not read, and its pages let go block by block: memory stays small whatever
+        // the file's size.
         const std::shared_ptr<const LoadedText> text =
             LoadRecordFile(source.path, source.format, source.ebcdicLineBreaks);
         ExportTally counted;
-        if (!WriteRecords(out, {*text, source.layout}, options, progress, &counted))
+        std::optional<FixedRecordsRead> reading;
+        if (source.format.kind == RecordFormatKind::Fixed)
+            reading = FixedRecordsRead{source.path};
+        // Half a chunk a block: two blocks are in the pipeline at once, and decoded records
+        // (JSON Lines above all) take three times their bytes and more.
+        if (!WriteRecordsOnTwoThreads(out, {*text, source.layout}, options,
+                                      std::max<std::size_t>(source.chunkSize / 2, 1), progress,
+                                      &counted, reading))
             return false;
         counted.faults = text->Faults();
         if (tally)
@@ -111,7 +112,7 @@ bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptio
     WriteAll(out, formatter.Header());
 
     Chunk chunks[2];
-    Part parts[2][2];
+    ExportPart parts[2][2];
     ExportTally counted;
     long long row = 0; // the file's row of the current chunk's first line
     ReadChunk(file, nullptr, chunks[0], chunkSize, breaks);
@@ -136,24 +137,28 @@ bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptio
             to = static_cast<std::size_t>(
                 std::clamp<long long>(lastRow + 1 - row, 0, static_cast<long long>(lines)));
         from = std::min(from, to);
-        Part& first = parts[k][0];
-        Part& second = parts[k][1];
+        ExportPart& first = parts[k][0];
+        ExportPart& second = parts[k][1];
         if (to - from < TwoThreadLines) {
-            FormatLines(formatter, chunk, from, to, breaks, first);
-            second.out.clear();
-            second.odd = 0;
+            FormatLines(formatter, chunk, from, to, row, breaks, first);
+            second.Clear();
         } else {
             const std::size_t middle = from + (to - from) / 2;
             std::future<void> other = std::async(
                 std::launch::async,
-                [&] { FormatLines(formatter, chunk, middle, to, breaks, second); });
-            FormatLines(formatter, chunk, from, middle, breaks, first);
+                [&] { FormatLines(formatter, chunk, middle, to, row, breaks, second); });
+            FormatLines(formatter, chunk, from, middle, row, breaks, first);
             other.get();
         }
-        counted.records += static_cast<long long>(to - from);
+        counted.records += first.records + second.records;
         counted.odd += first.odd + second.odd;
         if (writing.valid())
             writing.get(); // the chunk before is written
+        if (first.failure || second.failure) {
+            if (reading.valid())
+                reading.get(); // the next chunk's reader uses this chunk's carried bytes
+            StopAtFailure(first, second, [&out](std::string_view bytes) { WriteAll(out, bytes); });
+        }
         writing = std::async(std::launch::async, [&out, &first, &second] {
             WriteAll(out, first.out);
             WriteAll(out, second.out);

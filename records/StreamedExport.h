@@ -4,7 +4,8 @@
 // threads, its halves written in order. The lines are those a load finds (the line rule, the
 // text ending at the first NUL, at most LoadedText::MaxLines), so the output is the same as
 // WriteRecords gives for the loaded file. A file of any other record format is mapped by
-// LoadRecordFile (so its bytes are never read into memory) and written by WriteRecords.
+// LoadRecordFile (so its bytes are never read into memory) and written on two threads by
+// WriteRecordsOnTwoThreads, chunkSize bytes of records at a time.
 #pragma once
 
 #include "RecordExport.h"

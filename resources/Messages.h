@@ -186,6 +186,10 @@ inline constexpr char ExportSelectedColumns[] =
 inline constexpr char ExportTrim[] = "&Remove trailing blanks of each field";
 inline constexpr char ExportTrimLeading[] = "Remove leading blanks &too (right-aligned numbers)";
 inline constexpr char ExportFileLabel[] = "F&ile:";
+inline constexpr char ExportInvalidLabel[] = "In&valid values:";
+inline constexpr char ExportInvalidMark[] = "Marked with their bytes and the reason";
+inline constexpr char ExportInvalidEmpty[] = "Left empty (null in JSON Lines)";
+inline constexpr char ExportInvalidFail[] = "Stop the export at the first one";
 inline constexpr char ExportBrowse[] = "&Browse...";
 inline constexpr char ExportButton[] = "&Export";
 inline constexpr char Exporting[] = "Exporting to %1";
@@ -196,6 +200,52 @@ inline constexpr char ExportReplace[] = "\"%1\" already exists. Do you want to r
 inline constexpr char ExportOverDataFile[] =
     "\"%1\" is the data file the grid shows, which is never written. Choose another file.";
 inline constexpr char ExportIntoNotAFile[] = "Cannot create file \"%1\". It is not a regular file.";
+
+// Layout Details: a layout's record format, code page and element types
+inline constexpr char LayoutDetailsAction[] = "Layout De&tails...";
+inline constexpr char LayoutDetailsOfAction[] = "Layout Details of %1...";
+inline constexpr char LayoutDetailsCaption[] = "Layout Details - %1";
+inline constexpr char DetailsRecordFormat[] = "Record &format:";
+inline constexpr char DetailsRecordLength[] = "Record &length (bytes):";
+inline constexpr char DetailsRdwOrder[] = "RDW &byte order:";
+inline constexpr char DetailsRdwIncludes[] = "Length &includes the descriptor word";
+inline constexpr char DetailsCodePage[] = "Code &page:";
+inline constexpr char DetailsElements[] = "&Elements:";
+inline constexpr char DetailsSave[] = "&Save";
+inline constexpr char FormatLines[] = "lines (ended by line breaks)";
+inline constexpr char FormatFixed[] = "fixed length";
+inline constexpr char FormatFixedCrLf[] = "fixed length + CR LF";
+inline constexpr char FormatFixedLf[] = "fixed length + LF";
+inline constexpr char FormatRdw[] = "RDW (record descriptor words)";
+inline constexpr char FormatBdw[] = "RDW in BDW blocks";
+inline constexpr char BigEndian[] = "big-endian";
+inline constexpr char LittleEndian[] = "little-endian";
+inline constexpr char DefaultCodePageName[] = "default (UTF-8 or Latin-1)";
+inline constexpr char LayoutCodePageName[] = "the layout's";
+inline constexpr char DigitsFromLength[] = "auto";
+inline constexpr char SignUnsigned[] = "unsigned";
+inline constexpr char SignTrailing[] = "trailing overpunch";
+inline constexpr char SignLeading[] = "leading overpunch";
+inline constexpr char SignTrailingSeparate[] = "trailing separate";
+inline constexpr char SignLeadingSeparate[] = "leading separate";
+inline constexpr char FloatIbm[] = "IBM hexadecimal";
+inline constexpr char FloatIeee[] = "IEEE 754";
+// The element table's columns, tab-separated.
+inline constexpr char DetailsColumns[] =
+    "Caption\tStart\tLength\tType\tDigits\tScale\tSign\tSigned\tByte order\tFloat form\tCode page";
+inline constexpr char DetailsElementCell[] = "Element %1 %2";
+inline constexpr char DetailsLeftOut[] =
+    "Left out of the layout file when it was read (a save writes the layout as shown):";
+inline constexpr char DetailsNoCaption[] = "Element %1 has no caption.";
+inline constexpr char DetailsBadStart[] = "Element %1 (%2): the start must be 1 or more.";
+inline constexpr char DetailsBadLength[] = "Element %1 (%2): the length must be 1 or more.";
+inline constexpr char DetailsTooFar[] = "Element %1 (%2) would end past byte 2,147,483,647.";
+inline constexpr char DetailsTypeProblem[] = "Element %1 (%2): %3.";
+inline constexpr char DetailsNoRecordLength[] =
+    "A fixed record length needs a length of at least 1 byte.";
+inline constexpr char DetailsPastRecordEnd[] =
+    "Element %1 (%2) ends at byte %3, past the record length of %4 bytes. Save anyway?";
+inline constexpr char DetailsSaveChanges[] = "Save the changes to the layout of %1?";
 
 // Layout editor
 inline constexpr char EditorCaption[] = "Describe a New Fixed-Length Record File Type";

@@ -56,6 +56,7 @@ private slots:
     void bigCopyAsksFirst();
     void exportThroughTheWindow();
     void exportWindowGuardsFiles();
+    void typedValuesThroughTheWindows();
 };
 
 void CopyTest::initTestCase() {
@@ -355,6 +356,80 @@ void CopyTest::exportWindowGuardsFiles() {
         QVERIFY(!choices.chkHeader->isChecked());
         QCOMPARE(choices.edtFile->text(), workspace.Path("data/data.tsv"));
     });
+}
+
+namespace {
+
+// Records of 6 bytes in code page 037: E, EBCDIC text (1-2), and V, packed 7 digits with
+// scale 2 (3-6); the second record's V is all blanks.
+const QByteArray TypedLayoutFile =
+    "[General]\r\nNumCols=2\r\n[ColNames]\r\nElCaption1=E\r\nElCaption2=V\r\n"
+    "[ColStartingPoints]\r\nElStart1=1\r\nElStart2=3\r\n[ColNumChars]\r\nElNumChars1=2\r\n"
+    "ElNumChars2=4\r\n[Records]\r\nFormat=fixed\r\nLength=6\r\nCodePage=037\r\n"
+    "[ElementTypes]\r\nElement2=packed start=3 length=4 digits=7 scale=2\r\n";
+const QByteArray TypedData =
+    QByteArray::fromHex("C1C2" "0123450C" "C3C4" "40404040" "C5C6" "0000001C");
+
+} // namespace
+
+// Copy and Export of typed elements: the values the grid shows; the Export window's choice for
+// values that do not decode, kept for the session; a stopped export says where and writes no
+// file.
+void CopyTest::typedValuesThroughTheWindows() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", TypedLayoutFile);
+    workspace.Write("data.dat", TypedData);
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ChooseComboEntry(window.cmbxFileType, 0);
+    open.Queue(workspace.Path("data.dat"));
+    QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+    QCOMPARE(window.strgrd->Records()->DisplayText(0, 1), QString("1234.50"));
+
+    window.Copier()->actSelectAll->trigger();
+    window.Copier()->actCopyWithCaptions->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString("E\tV\nAB\t1234.50\nCD\t#INVALID[40 40 40 40: all blanks]\nEF\t0.01\n"));
+
+    const auto lastMessage = [&] {
+        return dialogs.Requests().isEmpty() ? QString() : dialogs.Requests().last().text;
+    };
+    WithExportWindow(window, [&](ExportWindow& choices) {
+        QCOMPARE(choices.cmbxInvalid->count(), 3);
+        QCOMPARE(choices.cmbxInvalid->currentIndex(), 0); // marked at first
+        ChooseComboEntry(choices.cmbxInvalid, 1);         // left empty
+        choices.edtFile->setText("empty.csv");
+        QTest::mouseClick(choices.btnExport, Qt::LeftButton);
+        QVERIFY(!choices.isVisible());
+    });
+    QCOMPARE(workspace.Read("empty.csv"), QByteArray("E,V\r\nAB,1234.50\r\nCD,\r\nEF,0.01\r\n"));
+
+    WithExportWindow(window, [&](ExportWindow& choices) {
+        QCOMPARE(choices.cmbxInvalid->currentIndex(), 1); // kept from the last export
+        ChooseComboEntry(choices.cmbxInvalid, 2);         // stop the export
+        choices.edtFile->setText("stopped.csv");
+        QTest::mouseClick(choices.btnExport, Qt::LeftButton);
+        QCOMPARE(lastMessage(), QString("Cannot export record 2: element 2 \"V\" does not decode "
+                                        "(all blanks; bytes 40 40 40 40)."));
+        QVERIFY(choices.isVisible()); // for another choice
+        QVERIFY(!QFileInfo::exists(workspace.Path("stopped.csv")));
+
+        ChooseComboEntry(choices.cmbxInvalid, 0);
+        choices.cmbxFormat->setCurrentIndex(2);
+        choices.edtFile->setText("marked.jsonl");
+        QTest::mouseClick(choices.btnExport, Qt::LeftButton);
+        QVERIFY(!choices.isVisible());
+    });
+    QCOMPARE(workspace.Read("marked.jsonl"),
+             QByteArray("{\"E\": \"AB\", \"V\": 1234.50}\n"
+                        "{\"E\": \"CD\", \"V\": \"#INVALID[40 40 40 40: all blanks]\"}\n"
+                        "{\"E\": \"EF\", \"V\": 0.01}\n"));
+    QCOMPARE(QDir(workspace.Path("")).entryList({"*.csv", "*.jsonl"}, QDir::Files),
+             QStringList({"empty.csv", "marked.jsonl"}));
 }
 
 QTEST_MAIN(CopyTest)

@@ -520,8 +520,10 @@ void FormatsTest::otherBusErrorsStillCrash() {
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
-    // Ended by the bus error, or by a sanitizer's report of it (exit status 1).
-    QVERIFY2((WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) ||
+    // Ended by the bus error, or by a sanitizer's report of it (exit status 1, or an abort when
+    // the sanitizer is told to abort on errors).
+    QVERIFY2((WIFSIGNALED(status) &&
+              (WTERMSIG(status) == SIGBUS || WTERMSIG(status) == SIGABRT)) ||
                  (WIFEXITED(status) && WEXITSTATUS(status) == 1),
              "a bus error outside the mappings was swallowed");
     QVERIFY(!guarded.Shrank());

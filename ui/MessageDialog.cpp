@@ -48,14 +48,22 @@ MessageAnswer ShowRealDialog(const MessageRequest& request) {
         box.setIcon(QMessageBox::Information);
         break;
     }
-    if (request.buttons == MessageButtons::YesNo) {
+    if (request.buttons == MessageButtons::YesNo ||
+        request.buttons == MessageButtons::YesNoCancel) {
         QPushButton* yes = box.addButton(QMessageBox::Yes);
         QPushButton* no = box.addButton(QMessageBox::No);
+        QPushButton* cancel = request.buttons == MessageButtons::YesNoCancel
+                                  ? box.addButton(QMessageBox::Cancel)
+                                  : nullptr;
         box.setDefaultButton(yes);
-        box.setEscapeButton(no);
+        box.setEscapeButton(cancel ? cancel : no);
         MakeRoomForTitle(box);
         box.exec();
-        return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
+        if (box.clickedButton() == yes)
+            return MessageAnswer::Yes;
+        if (cancel && box.clickedButton() != no)
+            return MessageAnswer::Cancel; // Cancel, Esc or the close box
+        return MessageAnswer::No;
     }
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     QPushButton* other = nullptr;

@@ -8,8 +8,8 @@
 namespace lintavo {
 
 enum class MessageKind { Warning, Error, Information };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No, Other };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Yes, No, Other, Cancel };
 
 struct MessageRequest {
     MessageKind kind;
@@ -26,7 +26,7 @@ using MessageHandler = std::function<MessageAnswer(const MessageRequest&)>;
 QString CaptionOf(MessageKind kind);
 
 // Shows text in a modal box of the kind, with its caption and icon. OK (or Yes) is the default
-// button; Esc answers No where there is one, else OK.
+// button; Esc answers Cancel where there is one, else No where there is one, else OK.
 MessageAnswer ShowMessage(MessageKind kind, const QString& text,
                           MessageButtons buttons = MessageButtons::Ok);
 MessageAnswer ShowMessage(const MessageRequest& request);

@@ -20,7 +20,7 @@ ScriptedDialogs::ScriptedDialogs() {
             answers_.pop_front();
             return answer;
         }
-        return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+        return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
     });
 }
 

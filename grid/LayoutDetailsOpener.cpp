@@ -1,0 +1,109 @@
+#include "LayoutDetailsOpener.h"
+
+#include "ErrorReport.h"
+#include "IniFile.h"
+#include "Layout.h"
+#include "LayoutDetailsWindow.h"
+#include "LayoutLocation.h"
+#include "MessageDialog.h"
+#include "Messages.h"
+#include "RecordGrid.h"
+#include "RecordModel.h"
+#include "ShortcutAction.h"
+#include "Text.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+#include <memory>
+
+namespace lintavo {
+
+namespace {
+
+// A caption in a menu entry: one line, not too long, its "&" shown rather than taken as the
+// access key.
+QString MenuCaption(QString caption) {
+    constexpr int Longest = 40;
+    caption = OneLine(caption);
+    if (caption.size() > Longest)
+        caption = caption.left(Longest - 1) + QChar(0x2026);
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
+LayoutDetailsOpener::LayoutDetailsOpener(QWidget* window, RecordGrid* grid,
+                                         std::function<QByteArray()> layoutName)
+    : QObject(window),
+      actLayoutDetails(MakeShortcutAction(this, msg::LayoutDetailsAction,
+                                          Qt::CTRL | Qt::SHIFT | Qt::Key_D, "actLayoutDetails")),
+      window_(window), grid_(grid), layoutName_(std::move(layoutName)) {
+    window->addAction(actLayoutDetails);
+    grid->addAction(actLayoutDetails);
+    connect(actLayoutDetails, &QAction::triggered, this,
+            [this] { RunGuarded([this] { Open(); }); });
+    connect(grid, &RecordGrid::CaptionMenuRequested, this, &LayoutDetailsOpener::ShowCaptionMenu);
+    // Choosing a file type configures the grid's captions.
+    RecordModel* records = grid->Records();
+    connect(records, &QAbstractItemModel::headerDataChanged, this,
+            &LayoutDetailsOpener::UpdateEnabled);
+    connect(records, &QAbstractItemModel::modelReset, this, &LayoutDetailsOpener::UpdateEnabled);
+    UpdateEnabled();
+}
+
+void LayoutDetailsOpener::UpdateEnabled() {
+    actLayoutDetails->setEnabled(!layoutName_().isEmpty());
+}
+
+void LayoutDetailsOpener::Open(int element) {
+    const QByteArray name = layoutName_();
+    if (name.isEmpty()) {
+        ShowMessage(MessageKind::Information, QString::fromLatin1(msg::ChooseFileTypeFirst));
+        return;
+    }
+    if (element == 0) {
+        const GridCell current = grid_->Selection().Current();
+        if (current.IsValid())
+            element = current.column + 1;
+    }
+    IniFile layoutFile = OpenLayoutFileByBytes(ToView(name));
+    const Layout layout = ReadLayout(layoutFile);
+    LayoutDetailsWindow details(DecodeBytes(ToView(name)), layout, window_);
+    details.SetSaveHandler([name](const LayoutDetailsDraft& draft) {
+        IniFile file = OpenLayoutFileByBytes(ToView(name));
+        return SaveLayoutDetails(file, draft);
+    });
+    connect(&details, &LayoutDetailsWindow::Saved, this, &LayoutDetailsOpener::Saved);
+    details.SelectElement(element);
+    details.exec();
+}
+
+QMenu* LayoutDetailsOpener::MakeCaptionMenu(int column) {
+    auto* menu = new QMenu(grid_);
+    menu->setObjectName(QStringLiteral("CaptionMenu"));
+    const int element = column < MaxElements ? column + 1 : 0;
+    QString text = QString::fromLatin1(msg::LayoutDetailsAction);
+    if (element > 0) {
+        QString caption = grid_->Records()->Caption(column);
+        if (Trim(caption).isEmpty())
+            caption = QString::fromLatin1(msg::NoCaptionElement).arg(element);
+        text = QString::fromLatin1(msg::LayoutDetailsOfAction)
+                   .replace(QLatin1String("%1"), MenuCaption(caption));
+    }
+    QAction* details = menu->addAction(text);
+    details->setObjectName(QStringLiteral("actCaptionLayoutDetails"));
+    details->setData(element);
+    details->setEnabled(actLayoutDetails->isEnabled());
+    return menu;
+}
+
+void LayoutDetailsOpener::ShowCaptionMenu(int column, const QPoint& globalPos) {
+    const std::unique_ptr<QMenu> menu(MakeCaptionMenu(column));
+    // The window opens once the menu has closed.
+    QAction* chosen = menu->exec(globalPos);
+    if (chosen && chosen->objectName() == QLatin1String("actCaptionLayoutDetails"))
+        RunGuarded([this, element = chosen->data().toInt()] { Open(element); });
+}
+
+} // namespace lintavo

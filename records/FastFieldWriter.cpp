@@ -1,0 +1,258 @@
+#include "FastFieldWriter.h"
+
+#include "BinaryNumber.h"
+#include "CodePage.h"
+#include "PackedDecimal.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace lintavo {
+
+namespace {
+
+// The scales DecodeElement takes; beyond them a number is invalid.
+constexpr int MaxScale = 99;
+// The most digits a number written here has.
+constexpr std::size_t MaxDigits = 64;
+
+int EffectiveCodePage(const ElementType& type, int layoutCodePage) {
+    return type.codePage != DefaultCodePage ? type.codePage : layoutCodePage;
+}
+
+// Whether the format writes `character` (a code point) as it is inside a field.
+bool IsSpecial(char32_t character, ExportFormat format) {
+    switch (format) {
+    case ExportFormat::Csv:
+        return character == ',' || character == '"' || character == '\r' || character == '\n';
+    case ExportFormat::Tsv:
+        return character == '\t' || character == '\r' || character == '\n';
+    case ExportFormat::JsonLines:
+        break;
+    }
+    return character < 0x20 || character == '"' || character == '\\';
+}
+
+} // namespace
+
+char* WriteCanonicalDecimal(char* to, std::string_view digits, bool negative, int scale) {
+    const auto put = [&to](std::string_view part) {
+        std::memcpy(to, part.data(), part.size());
+        to += part.size();
+    };
+    const auto zeros = [&to](std::size_t count) {
+        std::memset(to, '0', count);
+        to += count;
+    };
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        *to++ = '0'; // zero, never negative
+        if (scale > 0) {
+            *to++ = '.';
+            zeros(static_cast<std::size_t>(scale));
+        }
+        return to;
+    }
+    digits.remove_prefix(first);
+    if (negative)
+        *to++ = '-';
+    if (scale <= 0) {
+        put(digits);
+        zeros(static_cast<std::size_t>(-scale));
+        return to;
+    }
+    const auto decimals = static_cast<std::size_t>(scale);
+    if (digits.size() > decimals) {
+        put(digits.substr(0, digits.size() - decimals));
+        *to++ = '.';
+        put(digits.substr(digits.size() - decimals));
+    } else {
+        *to++ = '0';
+        *to++ = '.';
+        zeros(decimals - digits.size());
+        put(digits);
+    }
+    return to;
+}
+
+FastFieldWriter::FastFieldWriter(const ElementType& type, int layoutCodePage,
+                                 const ExportOptions& options)
+    : type_(type), json_(options.format == ExportFormat::JsonLines), trim_(options.trim),
+      trimLeading_(options.trimLeading) {
+    const int codePage = EffectiveCodePage(type, layoutCodePage);
+    const bool scaleTaken = type.scale >= -MaxScale && type.scale <= MaxScale;
+    switch (type.kind) {
+    case ElementKind::Text:
+        // A page with a table decodes byte by byte; the others (the default rule, DBCS) do not.
+        if (CodePageTable(codePage) == nullptr || IsDbcsCodePage(codePage))
+            return;
+        for (int byte = 0; byte < 256; ++byte) {
+            const char one = static_cast<char>(byte);
+            std::string utf8;
+            AppendCodePageAsUtf8({&one, 1}, codePage, utf8);
+            if (utf8.empty() || utf8.size() > 3)
+                return;
+            Character& character = characters_[static_cast<std::size_t>(byte)];
+            std::memcpy(character.utf8, utf8.data(), utf8.size());
+            character.length = static_cast<unsigned char>(utf8.size());
+            character.blank = utf8 == " ";
+            character.special = utf8.size() == 1 &&
+                                IsSpecial(static_cast<unsigned char>(utf8[0]), options.format);
+        }
+        form_ = Form::Text;
+        return;
+    case ElementKind::Packed:
+        if (scaleTaken)
+            form_ = Form::Packed;
+        return;
+    case ElementKind::Zoned:
+        if (scaleTaken && IsEbcdic(codePage) &&
+            (type.sign == ZonedSign::Unsigned || type.sign == ZonedSign::TrailingOverpunch))
+            form_ = Form::Zoned;
+        return;
+    case ElementKind::Binary:
+        if (scaleTaken)
+            form_ = Form::Binary;
+        return;
+    case ElementKind::National:
+    case ElementKind::Hex:
+    case ElementKind::Float:
+        return;
+    }
+}
+
+std::size_t FastFieldWriter::MaxSize(std::size_t length) const {
+    const auto scale = static_cast<std::size_t>(type_.scale < 0 ? -type_.scale : type_.scale);
+    switch (form_) {
+    case Form::None:
+        return 0;
+    case Form::Text:
+        return 3 * length + 2;
+    case Form::Packed:
+        return 2 * length + scale + 4;
+    case Form::Zoned:
+        return length + scale + 4;
+    case Form::Binary:
+        return 20 + scale + 4;
+    }
+    return 0;
+}
+
+char* FastFieldWriter::Write(char* to, std::string_view bytes) const {
+    switch (form_) {
+    case Form::None:
+        return nullptr;
+    case Form::Text:
+        return WriteText(to, bytes);
+    case Form::Packed:
+        return WritePacked(to, bytes);
+    case Form::Zoned:
+        return WriteZoned(to, bytes);
+    case Form::Binary:
+        return WriteBinary(to, bytes);
+    }
+    return nullptr;
+}
+
+bool FastFieldWriter::TryAppend(std::string& out, std::string_view bytes) const {
+    if (form_ == Form::None)
+        return false;
+    const std::size_t old = out.size();
+    out.resize(old + MaxSize(bytes.size()));
+    char* const end = Write(out.data() + old, bytes);
+    out.resize(end ? static_cast<std::size_t>(end - out.data()) : old);
+    return end != nullptr;
+}
+
+char* FastFieldWriter::WriteText(char* to, std::string_view bytes) const {
+    const auto at = [&](std::size_t i) -> const Character& {
+        return characters_[static_cast<unsigned char>(bytes[i])];
+    };
+    std::size_t begin = 0;
+    std::size_t end = bytes.size();
+    if (trim_)
+        while (end > begin && at(end - 1).blank)
+            --end;
+    if (trimLeading_)
+        while (begin < end && at(begin).blank)
+            ++begin;
+    if (json_)
+        *to++ = '"';
+    for (std::size_t i = begin; i < end; ++i) {
+        const Character& character = at(i);
+        if (character.special)
+            return nullptr;
+        std::memcpy(to, character.utf8, 3);
+        to += character.length;
+    }
+    if (json_)
+        *to++ = '"';
+    return to;
+}
+
+char* FastFieldWriter::WritePacked(char* to, std::string_view bytes) const {
+    if (bytes.empty() || bytes.size() > MaxDigits / 2)
+        return nullptr;
+    const std::size_t nibbles = 2 * bytes.size() - 1; // without the sign
+    const std::size_t pads =
+        nibbles - static_cast<std::size_t>(PackedDigits(bytes.size(), type_));
+    char digits[MaxDigits];
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < nibbles; ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[k / 2]);
+        const unsigned nibble = k % 2 == 0 ? byte >> 4 : byte & 0xF;
+        if (k < pads) {
+            if (nibble != 0)
+                return nullptr; // a pad that is not 0: a warning to say
+            continue;
+        }
+        if (nibble > 9)
+            return nullptr;
+        digits[count++] = static_cast<char>('0' + nibble);
+    }
+    const unsigned sign = static_cast<unsigned char>(bytes.back()) & 0xF;
+    const bool negative = sign == 0xD;
+    if (sign != 0xC && sign != 0xF && !negative)
+        return nullptr;
+    if (!type_.isSigned && sign != 0xF)
+        return nullptr; // invalid, or a warning to say
+    return WriteCanonicalDecimal(to, {digits, count}, negative, type_.scale);
+}
+
+char* FastFieldWriter::WriteZoned(char* to, std::string_view bytes) const {
+    if (bytes.empty() || bytes.size() > MaxDigits)
+        return nullptr;
+    char digits[MaxDigits];
+    const std::size_t last = bytes.size() - 1;
+    for (std::size_t i = 0; i < last; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0xF0 || byte > 0xF9)
+            return nullptr;
+        digits[i] = static_cast<char>('0' + (byte & 0xF));
+    }
+    const auto byte = static_cast<unsigned char>(bytes[last]);
+    const unsigned zone = byte >> 4;
+    if ((byte & 0xF) > 9 ||
+        (type_.sign == ZonedSign::Unsigned ? zone != 0xF : zone != 0xF && zone != 0xC && zone != 0xD))
+        return nullptr;
+    digits[last] = static_cast<char>('0' + (byte & 0xF));
+    return WriteCanonicalDecimal(to, {digits, bytes.size()}, zone == 0xD, type_.scale);
+}
+
+char* FastFieldWriter::WriteBinary(char* to, std::string_view bytes) const {
+    const std::size_t length = bytes.size();
+    if (length != 2 && length != 4 && length != 8)
+        return nullptr;
+    const std::uint64_t value = ReadUnsigned(bytes, type_.order);
+    const auto bits = static_cast<unsigned>(length * 8);
+    const bool negative = type_.isSigned && (value >> (bits - 1)) != 0;
+    std::uint64_t magnitude = value;
+    if (negative)
+        magnitude = bits == 64 ? ~value + 1 : (std::uint64_t{1} << bits) - value;
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
+    return WriteCanonicalDecimal(to, {digits, static_cast<std::size_t>(result.ptr - digits)},
+                                 negative, type_.scale);
+}
+
+} // namespace lintavo

@@ -1,0 +1,66 @@
+// A typed column's value written straight from its bytes in the forms most records hold: text of
+// a single-byte code page (through a table made once from the code page's own decoder), packed
+// decimals with a C, D or F sign, EBCDIC zoned decimals (unsigned or with a trailing overpunch)
+// and binary numbers. What it writes is exactly what DecodeElement gives, formatted as
+// RecordFormatter formats it; anything else (an invalid value, a warning to check, a character
+// the format must quote or escape) it leaves to that slower path.
+#pragma once
+
+#include "ElementType.h"
+#include "RecordExport.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace lintavo {
+
+class FastFieldWriter {
+public:
+    // A writer that takes nothing.
+    FastFieldWriter() = default;
+    FastFieldWriter(const ElementType& type, int layoutCodePage, const ExportOptions& options);
+
+    // Whether it writes any value at all.
+    bool Writes() const { return form_ != Form::None; }
+    // The most bytes Write writes for a field of `length` bytes.
+    std::size_t MaxSize(std::size_t length) const;
+    // Writes the field's value as the export format writes it at `to` (room for MaxSize bytes)
+    // and returns its end; returns nothing when the bytes need the full decoder (what was
+    // written then is garbage).
+    char* Write(char* to, std::string_view bytes) const;
+    // The same appended to `out`: false, appending nothing, when the bytes need the decoder.
+    bool TryAppend(std::string& out, std::string_view bytes) const;
+
+private:
+    enum class Form { None, Text, Packed, Zoned, Binary };
+
+    char* WriteText(char* to, std::string_view bytes) const;
+    char* WritePacked(char* to, std::string_view bytes) const;
+    char* WriteZoned(char* to, std::string_view bytes) const;
+    char* WriteBinary(char* to, std::string_view bytes) const;
+
+    // Text: what each byte is written as (at most 3 bytes of UTF-8), whether the format must
+    // quote, replace or escape it (then the slow path writes the field), and whether it is a
+    // blank.
+    struct Character {
+        char utf8[3] = {};
+        unsigned char length = 0;
+        bool special = false;
+        bool blank = false;
+    };
+
+    Form form_ = Form::None;
+    ElementType type_{};
+    bool json_ = false;
+    bool trim_ = false;
+    bool trimLeading_ = false;
+    std::array<Character, 256> characters_{};
+};
+
+// Writes the canonical text of the decimal number of `digits` ('0'-'9', leading zeros allowed)
+// at `scale`, as MakeCanonicalDecimal makes it, at `to` (room for digits, sign, point and
+// |scale| zeros); returns its end.
+char* WriteCanonicalDecimal(char* to, std::string_view digits, bool negative, int scale);
+
+} // namespace lintavo
