@@ -1,6 +1,5 @@
 // Runs the statement `lintavo sql --dialect duckdb` printed, reads every row of its view and
-// compares them, name for name and field for field, with the JSON Lines `lintavo export` wrote,
-// or with lines {"names": [...], "row": {...}} (numbers as decimal text, null when invalid).
+// compares them, name for name and field for field, with the JSON Lines `lintavo export` wrote.
 // Usage: node compare.mjs NODE_MODULES_FOLDER STATEMENT.sql VIEW EXPECTED.jsonl
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -10,11 +9,8 @@ const [modules, statementFile, view, expectedFile] = process.argv.slice(2);
 const require = createRequire(path.join(modules, 'package.json'));
 const { DuckDBInstance } = require('@duckdb/node-api');
 
-const lines = readFileSync(expectedFile, 'utf8').split('\n').filter((line) => line !== '')
+const expected = readFileSync(expectedFile, 'utf8').split('\n').filter((line) => line !== '')
     .map((line) => JSON.parse(line));
-// Objects sort no keys here, but the lines of expected_rows name their order apart.
-const expected = lines.map((line) => line.names ? Object.fromEntries(
-    line.names.map((name) => [name, line.row[name]])) : line);
 const instance = await DuckDBInstance.create(':memory:');
 const connection = await instance.connect();
 await connection.run(readFileSync(statementFile, 'utf8'));

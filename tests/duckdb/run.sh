@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Checks `lintavo sql --dialect duckdb` with DuckDB itself: the view it creates over the files
 # here reads the same rows as `lintavo export --format jsonl` writes for them, and over
-# fixed-length records (written from the .hex files here) the values the grid's decoder gives,
-# as EXPECTED_ROWS writes them.
-# Usage: run.sh LINTAVO_PROGRAM NODE_FOLDER EXPECTED_ROWS
+# fixed-length records (written from the .hex files here) the values `lintavo export --format
+# csv` writes.
+# Usage: run.sh LINTAVO_PROGRAM NODE_FOLDER
 # DuckDB's Node package is installed into NODE_FOLDER from the npm registry when it is not there.
 set -euo pipefail
 program="$1"
 node_folder="$2"
-expected_rows="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 version="1.5.6-r.1"
 
@@ -43,7 +42,8 @@ for layout in mainframe fixedtext; do
     cp "$work/$layout.dat" "$work/${layout}_copy.dat" # two files: rows by file, then record
     "$program" sql --layout "$here/$layout.ini" --table "$layout" --dialect duckdb \
         --path "$work/${layout}*.dat" > "$layout.sql"
-    "$expected_rows" "$here/$layout.ini" "$work/$layout.dat" "$work/${layout}_copy.dat" \
-        > "$layout.jsonl"
-    node "$here/compare.mjs" "$node_folder" "$layout.sql" "$layout" "$layout.jsonl"
+    "$program" export --layout "$here/$layout.ini" "$work/$layout.dat" 2> /dev/null > "$layout.csv"
+    "$program" export --layout "$here/$layout.ini" --no-header "$work/${layout}_copy.dat" \
+        2> /dev/null >> "$layout.csv"
+    node "$here/compare_csv.mjs" "$node_folder" "$layout.sql" "$layout" "$layout.csv"
 done
