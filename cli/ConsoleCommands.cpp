@@ -295,6 +295,8 @@ int RunSql(const Arguments& arguments) {
     source.layout = layout;
     if (source.table.isEmpty())
         throw UsageError{QStringLiteral("--table needs a name")};
+    if (const QString refusal = SqlRefusal(layout); !refusal.isEmpty())
+        throw UsageError{QStringLiteral("this layout cannot be read in SQL: %1").arg(refusal)};
     StandardOutput().Write(SqlStatement(*dialect, source).toUtf8());
     return 0;
 }

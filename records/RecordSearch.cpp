@@ -1,5 +1,6 @@
 #include "RecordSearch.h"
 
+#include "ShownCellSearch.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -65,7 +66,8 @@ public:
     Searcher(const SearchSpace& space, const std::vector<SearchPattern>& patterns,
              const SearchOptions& options, const SearchProgress& progress)
         : space_(space), patterns_(patterns), options_(options), progress_(progress),
-          total_(std::max<std::size_t>(space.text.Text().size(), 1)) {}
+          total_(std::max<std::size_t>(space.text.Text().size(), 1)),
+          byRecord_(SearchesDecodedCells(space.layout, options)), decoded_(patterns, options) {}
 
     bool Cancelled() const { return cancelled_; }
 
@@ -148,6 +150,8 @@ private:
 
     // The first row in [begin, end) with a matching cell, on this thread; -1 when none.
     long long FirstRowSerial(std::size_t begin, std::size_t end) {
+        if (byRecord_)
+            return FirstRowByRecord(begin, end);
         const std::string_view text = space_.text.Text();
         std::size_t pos = space_.text.LineStart(begin);
         const std::size_t stop = space_.text.LineStart(end);
@@ -192,6 +196,22 @@ private:
         return -1;
     }
 
+    // The same, record by record: where cells are shown decoded, the loaded bytes are not the
+    // text searched for.
+    long long FirstRowByRecord(std::size_t begin, std::size_t end) {
+        std::size_t reported = space_.text.LineStart(begin);
+        const int first = FirstColumnIndex();
+        const int last = LastColumnIndex();
+        for (std::size_t row = begin; row < end; ++row) {
+            if (FirstColumn(row, first, last) >= 0)
+                return static_cast<long long>(row);
+            const std::size_t pos = space_.text.LineStart(row + 1);
+            if (pos - reported >= ScanPiece && !Report(pos, reported))
+                return -1;
+        }
+        return -1;
+    }
+
     // The last row in [begin, end) with a matching cell, on this thread; -1 when none.
     long long LastRowSerial(std::size_t begin, std::size_t end) {
         std::size_t high = end;
@@ -226,9 +246,12 @@ private:
     bool ColumnMatches(std::size_t row, int column) const {
         if (options_.column >= 0 && column != options_.column)
             return false;
-        const ElementSpan& span = space_.layout.elements[static_cast<std::size_t>(column)];
-        return CellMatches(ExtractElement(space_.text.Line(row), span.start, span.width), patterns_,
-                           options_);
+        const auto index = static_cast<std::size_t>(column);
+        const ElementSpan& span = space_.layout.elements[index];
+        const std::string_view cell = ExtractElement(space_.text.Line(row), span.start, span.width);
+        if (byRecord_ && IsShownDecoded(space_.layout, column))
+            return decoded_.Matches(cell, space_.layout.types[index], space_.layout.codePage);
+        return CellMatches(cell, patterns_, options_);
     }
     std::size_t Longest() const {
         std::size_t longest = 0;
@@ -276,6 +299,10 @@ private:
     const SearchOptions& options_;
     const SearchProgress& progress_;
     double total_;
+    // Whether a searched cell is shown decoded: then rows are searched one by one, each such
+    // cell matched by its shown text.
+    bool byRecord_;
+    mutable ShownTextMatcher decoded_;
     bool cancelled_ = false;
     std::size_t reported_ = 0; // the last position this thread told
     // A helper searching half of a range: it tells its position through done_ and stops when

@@ -11,19 +11,27 @@
 //    CR) and cuts each element with substring, which counts characters, not bytes: in a line
 //    with characters outside ASCII the elements after them start further on than in the grid.
 //
+// Fixed-length records (with or without a break after each) are read as bytes instead, whatever
+// their code page: DuckDB reads each file with read_blob and Spark with binaryFile (which takes
+// files under 2 GB only), one row per record ordered by file and record number, each element
+// decoded as the grid shows it (see SqlDecoding.h); a number that does not decode is NULL with a
+// "<name>_valid" column beside it. A record cut short by the end of the file gives NULL for the
+// numbers it does not hold whole. Layouts the statements cannot read as the grid does are
+// refused (SqlRefusal): descriptor words, decoded elements in a layout of lines, floating-point
+// and national elements, and numbers wider than a DECIMAL.
+//
 // Columns are named after the captions, made unique without regard to letter case (both engines
 // compare names that way): a repeat gets " (2)", an empty caption becomes "Element N".
 #pragma once
 
 #include "RecordCutting.h"
+#include "SqlDecoding.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace lintavo {
-
-enum class SqlDialect { DuckDb, Spark };
 
 // "duckdb" or "spark" in any letter case; nothing for any other name.
 std::optional<SqlDialect> ParseSqlDialect(const QString& name);
@@ -38,7 +46,11 @@ struct SqlSource {
 // character doubled inside.
 QString QuoteIdentifier(SqlDialect dialect, const QString& name);
 
-// A CREATE OR REPLACE (TEMPORARY) VIEW statement, ended by ";" and a line break.
+// Why no statement can read files of this layout as the grid does, or nothing.
+QString SqlRefusal(const Layout& layout);
+
+// A CREATE OR REPLACE (TEMPORARY) VIEW statement, ended by ";" and a line break, for a layout
+// SqlRefusal does not refuse.
 QString SqlStatement(SqlDialect dialect, const SqlSource& source);
 
 } // namespace lintavo

@@ -4,13 +4,22 @@
 // records told once after the load.
 #include "CellDescription.h"
 #include "FileTypeComboBox.h"
+#include "FindWindow.h"
+#include "RecordFinder.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
 #include "TestSupport.h"
 #include "TfTagFileViewer.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 using namespace lintavo;
 using namespace lintavo::test;
@@ -79,6 +88,7 @@ private slots:
     void cellsShowDecodedValues_data();
     void cellsShowDecodedValues();
     void faultsAndLeftOutSettingsToldOnce();
+    void findWindowFindsShownValues();
 };
 
 void MainframeGridTest::cellsShowDecodedValues_data() {
@@ -149,6 +159,48 @@ void MainframeGridTest::faultsAndLeftOutSettingsToldOnce() {
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.Type(1).kind, ElementKind::Text);
     QCOMPARE(model.DisplayText(0, 3), QString("300"));
+}
+
+// The Find window finds decoded cells by the text they show: a number by its canonical text,
+// EBCDIC text in either case, and the marks of values that do not decode by their mark.
+void MainframeGridTest::findWindowFindsShownValues() {
+    Opened opened(TypeLayout(Types));
+    QVERIFY(opened.Load());
+    RecordGrid* grid = opened.window.strgrd;
+    QTRY_COMPARE(grid->Records()->rowCount(), 3);
+    QStringList notes;
+    QList<GridCell> found;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<FindWindow*>(QApplication::activeModalWidget()));
+        auto* find = qobject_cast<FindWindow*>(QApplication::activeModalWidget());
+        const auto next = [&](const QString& text) {
+            find->edtFindText->setText(text);
+            QTest::mouseClick(find->btnFindNext, Qt::LeftButton);
+            found << grid->Selection().Current();
+            notes << find->lblNote->text();
+        };
+        next("1234.5");                        // part of the shown "1234.50"
+        next(QString::fromUtf8("\u2717"));     // the invalid marks, one after the other
+        next(QString::fromUtf8("\u2717"));
+        next(QString::fromUtf8("\u2717"));
+        find->chkWholeField->setChecked(true);
+        next("-1");                            // "-12" is not the whole field
+        find->chkWholeField->setChecked(false);
+        find->chkMatchCase->setChecked(true);
+        next("smith");
+        find->chkMatchCase->setChecked(false);
+        next("smith");
+        find->close();
+    });
+    opened.window.Finder()->actFind->trigger();
+    QCOMPARE(found, (QList<GridCell>{{0, 1}, {1, 1}, {1, 2}, {2, 2}, {1, 3}, {1, 3}, {0, 0}}));
+    QCOMPARE(notes, (QStringList{"Record 1, AMOUNT", "Record 2, AMOUNT", "Record 2, QTY",
+                                 "Record 3, QTY",
+                                 "Record 2, DAYS\nPassed the end of the file; went on from the "
+                                 "start.",
+                                 "Not found",
+                                 "Record 1, NAME\nPassed the end of the file; went on from the "
+                                 "start."}));
 }
 
 QTEST_MAIN(MainframeGridTest)

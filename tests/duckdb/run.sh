@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks `lintavo sql --dialect duckdb` with DuckDB itself: the view it creates over the files
-# here reads the same rows as `lintavo export --format jsonl` writes for them.
+# here reads the same rows as `lintavo export --format jsonl` writes for them, and over
+# fixed-length records (written from the .hex files here) the values `lintavo export --format
+# csv` writes.
 # Usage: run.sh LINTAVO_PROGRAM NODE_FOLDER
 # DuckDB's Node package is installed into NODE_FOLDER from the npm registry when it is not there.
 set -euo pipefail
@@ -30,3 +32,18 @@ for file in a.txt b.txt; do # the view's rows come by file name, then by line
     "$program" export --type Records --format jsonl "data/$file" >> expected.jsonl
 done
 node "$here/compare.mjs" "$node_folder" statement.sql Records expected.jsonl
+
+# Fixed-length records: EBCDIC numbers and text, and text of the default page with numbers.
+for layout in mainframe fixedtext; do
+    node -e 'const fs = require("fs");
+        const hex = fs.readFileSync(process.argv[1], "utf8").replace(/#.*$/gm, "").replace(/\s+/g, "");
+        fs.writeFileSync(process.argv[2], Buffer.from(hex, "hex"));' \
+        "$here/$layout.hex" "$work/$layout.dat"
+    cp "$work/$layout.dat" "$work/${layout}_copy.dat" # two files: rows by file, then record
+    "$program" sql --layout "$here/$layout.ini" --table "$layout" --dialect duckdb \
+        --path "$work/${layout}*.dat" > "$layout.sql"
+    "$program" export --layout "$here/$layout.ini" "$work/$layout.dat" 2> /dev/null > "$layout.csv"
+    "$program" export --layout "$here/$layout.ini" --no-header "$work/${layout}_copy.dat" \
+        2> /dev/null >> "$layout.csv"
+    node "$here/compare_csv.mjs" "$node_folder" "$layout.sql" "$layout" "$layout.csv"
+done
