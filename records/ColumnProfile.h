@@ -1,0 +1,86 @@
+// What the bytes at each position of a file's records are like, counted over every record (or
+// a sample): per position a count of every byte value and of every pair of character classes
+// with the position before, and the records' lengths. Two profiles of two parts of a file add
+// up to the profile of the whole.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lintavo {
+
+// The classes a byte falls in, by its code page.
+enum class CharClass : std::uint8_t { Blank, Digit, Letter, Punct, Other };
+inline constexpr int CharClassCount = 5;
+
+// A class for each byte value, and the byte that stands for the digit zero.
+struct ByteClasses {
+    std::array<CharClass, 256> of{};
+    unsigned char blank = 0x20;
+    unsigned char zero = '0';
+};
+// The classes of ASCII (bytes from 0x80 counted as letters: UTF-8 and Latin-1 text), or of an
+// EBCDIC code page through its table.
+ByteClasses ClassesOfCodePage(int codePage);
+
+class ColumnProfile {
+public:
+    // Positions past `width` are not profiled (their records are still counted by length).
+    static constexpr int MaxWidth = 4096;
+    static constexpr int MaxCountedLength = 65536;
+
+    explicit ColumnProfile(int width = 0);
+
+    // Counts one record.
+    void Add(std::string_view record, const ByteClasses& classes);
+    // Takes one record away again (a header line found afterwards).
+    void Remove(std::string_view record, const ByteClasses& classes);
+    // Adds another profile of the same width.
+    void Merge(const ColumnProfile& other);
+
+    int Width() const { return width_; }
+    std::uint64_t Records() const { return records_; }
+    // Records that reach position p (from 0).
+    std::uint64_t Covering(int p) const;
+    // How many records hold `byte` at position p.
+    std::uint32_t ByteCount(int p, unsigned char byte) const {
+        return bytes_[static_cast<std::size_t>(p) * 256 + byte];
+    }
+    // How many records hold a byte of class `before` at p - 1 and one of class `at` at p.
+    std::uint32_t PairCount(int p, CharClass before, CharClass at) const {
+        return pairs_[static_cast<std::size_t>(p) * 25 + static_cast<int>(before) * 5 +
+                      static_cast<int>(at)];
+    }
+    // Records of each length, lengths past MaxCountedLength counted at MaxCountedLength.
+    const std::vector<std::uint64_t>& Lengths() const { return lengths_; }
+
+private:
+    void Count(std::string_view record, const ByteClasses& classes, std::uint32_t delta);
+
+    int width_ = 0;
+    std::uint64_t records_ = 0;
+    std::vector<std::uint32_t> bytes_;
+    std::vector<std::uint32_t> pairs_;
+    std::vector<std::uint64_t> lengths_;
+};
+
+// The shares of one position derived from a profile, over the records that reach it.
+struct ColumnStats {
+    double covering = 0; // records reaching the position
+    double blank = 0, digit = 0, letter = 0, punct = 0, other = 0;
+    double zero = 0;            // the code page's digit zero
+    unsigned char top = 0;      // the most common byte
+    double topShare = 0;        // its share
+    int distinct = 0;           // byte values seen
+    double digitNibbles = 0;    // both half-bytes 0-9 (a packed byte that holds digits)
+    double packedSign = 0;      // high half-byte 0-9, low C, D or F (a packed number's last byte)
+    double packedSigned = 0;    // of those, low half-byte C or D
+    double zonedDigit = 0;      // F0-F9
+    double zonedSign = 0;       // C0-C9, D0-D9 or F0-F9 (an overpunched last digit)
+    double zonedSigned = 0;     // of those, zone C or D
+};
+std::vector<ColumnStats> ColumnStatsOf(const ColumnProfile& profile, const ByteClasses& classes);
+
+} // namespace lintavo
