@@ -183,7 +183,12 @@ def ebcdic_field(rng):
     kind = rng.choice(["text", "packed", "packed", "zoned", "zoned_unsigned", "binary"])
     if kind == "text":
         width = rng.randint(5, 14)
-        return kind, width, lambda r, i: r.choice(WORDS).upper()[:width].ljust(width).encode("cp037")
+
+        def value(r, i):
+            if r.random() < 0.04:
+                return "".join(r.choice("ABCDEFGHIJKLMNOPRSTUVWXYZ") for _ in range(width)).encode("cp037")
+            return r.choice(WORDS).upper()[:width].ljust(width).encode("cp037")
+        return kind, width, value
     if kind == "packed":
         width = rng.randint(2, 8)
 

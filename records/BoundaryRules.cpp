@@ -21,6 +21,29 @@ bool IsDigitColumn(const ColumnStats& s) {
 bool IsSignColumn(const ColumnStats& s) {
     return s.covering > 0 && s.punct >= 0.98 && s.distinct == 2;
 }
+// A point or comma in the same place in every record.
+bool IsPointColumn(const ColumnStats& s) {
+    return s.covering > 0 && s.topShare >= 0.98 && (s.top == '.' || s.top == ',' || s.top == 0x4B ||
+                                                    s.top == 0x6B);
+}
+// Whether the sign at q ends the number before it rather than leading the digits after it: no
+// digits follow, or it follows decimals (a point two or three digits back).
+bool SignTrails(const std::vector<ColumnStats>& stats, int q) {
+    const int width = static_cast<int>(stats.size());
+    if (q + 1 >= width || stats[q + 1].digit < 0.9)
+        return true;
+    // The number before has its sign in front already: this one leads the next.
+    int first = q - 1;
+    while (first >= 0 && (stats[first].digit >= 0.9 || IsPointColumn(stats[first])))
+        --first;
+    if (first >= 0 && first < q - 1 && IsSignColumn(stats[first]))
+        return false;
+    for (const int decimals : {2, 3})
+        if (q > decimals && IsPointColumn(stats[q - decimals - 1]) &&
+            stats[q - 1].digit >= 0.9)
+            return true;
+    return false;
+}
 bool IsPackedByte(const ColumnStats& s) {
     return s.digitNibbles >= Almost && s.top != 0x40;
 }
@@ -133,9 +156,7 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
         const bool signBefore = IsSignColumn(before);
         const bool signHere = IsSignColumn(at);
         if (signBefore || signHere) {
-            // A sign followed by digits leads them; any other sign ends what is before it.
-            const bool leads = signHere && p + 1 < width && stats[p + 1].digit >= 0.9;
-            if (leads || (signBefore && at.digit < 0.9))
+            if ((signHere && !SignTrails(stats, p)) || (signBefore && SignTrails(stats, p - 1)))
                 add(p, signHere ? at.punct : before.punct);
             continue;
         }

@@ -168,7 +168,7 @@ std::vector<std::vector<Part>> PartsOf(std::uint64_t units, std::uint64_t unitsP
 }
 
 std::vector<GuessedElement> GuessElements(const ColumnProfile& profile, const ByteClasses& classes,
-                                          int codePage,
+                                          int codePage, bool mainframe,
                                           const std::vector<std::string_view>& samples,
                                           std::string_view header) {
     const bool ebcdic = IsEbcdic(codePage);
@@ -185,7 +185,7 @@ std::vector<GuessedElement> GuessElements(const ColumnProfile& profile, const By
     characters.reserve(samples.size());
     for (const std::string_view record : samples)
         characters.push_back(AsCharacters(record, table));
-    std::vector<Boundary> boundaries = FindBoundaries(profile, stats, ebcdic);
+    std::vector<Boundary> boundaries = FindBoundaries(profile, stats, mainframe);
     KeepDatesWhole(boundaries, characters, width);
     std::erase_if(boundaries, [width](const Boundary& b) { return b.position >= width; });
     boundaries.insert(boundaries.begin(), Boundary{0, 1.0});
@@ -196,7 +196,7 @@ std::vector<GuessedElement> GuessElements(const ColumnProfile& profile, const By
         element.start = first + 1;
         element.length = end - first;
         element.confidence = std::min(boundaries[i].support, boundaries[i + 1].support);
-        element.type = GuessElementType(stats, first, end, characters, ebcdic);
+        element.type = GuessElementType(stats, first, end, characters, mainframe);
         for (const std::string_view record : samples) {
             if (element.samples.size() >= 3)
                 break;
@@ -220,12 +220,6 @@ std::vector<GuessedElement> GuessElements(const ColumnProfile& profile, const By
                 : QString();
         element.caption = fromHeader.isEmpty() ? QStringLiteral("Field%1").arg(i + 1) : fromHeader;
         elements.push_back(std::move(element));
-    }
-    // Blanks at the end of every record after text: the text's own trailing blanks.
-    if (elements.size() >= 2 && elements.back().type.kind == GuessedKind::Filler &&
-        elements[elements.size() - 2].type.kind == GuessedKind::Text) {
-        elements[elements.size() - 2].length += elements.back().length;
-        elements.pop_back();
     }
     return elements;
 }
@@ -259,6 +253,9 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
     const RecordShape& shape = result.shape;
     const ByteClasses classes = ClassesOfCodePage(shape.codePage);
     const bool ebcdic = IsEbcdic(shape.codePage);
+    // Packed, zoned and binary numbers are looked for in EBCDIC files and in records that are
+    // not lines.
+    const bool mainframe = ebcdic || !IsLines(shape.format);
 
     std::vector<std::string_view> headRecords = HeadRecords(head, shape, wholeHead);
     result.header = IsLines(shape.format) && LooksLikeHeader(headRecords, classes);
@@ -364,7 +361,7 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
             kind.key = DecodeCodePage(std::string_view(reinterpret_cast<const char*>(&keys[k]), 1),
                                       shape.codePage);
             kind.records = profiles[k].Records();
-            kind.elements = GuessElements(profiles[k], classes, shape.codePage,
+            kind.elements = GuessElements(profiles[k], classes, shape.codePage, mainframe,
                                           samplesOf(static_cast<int>(k)), header);
             kinds.push_back(std::move(kind));
         }
@@ -384,7 +381,8 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
         profiles[0].Merge(profiles[k]);
     GuessedRecordKind only;
     only.records = profiles[0].Records();
-    only.elements = GuessElements(profiles[0], classes, shape.codePage, samplesOf(-1), header);
+    only.elements = GuessElements(profiles[0], classes, shape.codePage, mainframe, samplesOf(-1),
+                                  header);
     for (const GuessedElement& element : only.elements)
         only.width = std::max(only.width, element.start + element.length - 1);
     result.kinds.push_back(std::move(only));

@@ -100,14 +100,18 @@ bool LooksLikeLines(std::string_view head, bool ebcdic) {
 } // namespace
 
 bool LooksLikeEbcdic(std::string_view bytes) {
-    std::size_t ebcdicBlanks = 0, asciiBlanks = 0, ebcdicText = 0;
+    std::size_t ebcdicBlanks = 0, asciiBlanks = 0, ebcdicText = 0, asciiText = 0;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         ebcdicBlanks += b == 0x40;
         asciiBlanks += b == 0x20;
-        ebcdicText += b == 0x40 || (b >= 0x81 && b <= 0xF9);
+        ebcdicText += b == 0x40 || (b >= 0xC1 && b <= 0xF9);
+        asciiText += b == 0x20 || (b >= 0x30 && b <= 0x39) || (b >= 0x41 && b <= 0x5A) ||
+                     (b >= 0x61 && b <= 0x7A);
     }
-    return ebcdicBlanks > asciiBlanks && ebcdicText * 10 >= bytes.size() * 4;
+    // EBCDIC blanks and letters or zoned digits outnumber their ASCII counterparts.
+    return ebcdicBlanks >= asciiBlanks && ebcdicText > asciiText &&
+           ebcdicText * 10 >= bytes.size() * 3;
 }
 
 long long StrongestPeriod(std::string_view head, std::uint64_t fileSize) {

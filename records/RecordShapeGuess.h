@@ -15,7 +15,8 @@ struct RecordShape {
     int codePage = DefaultCodePage;
 };
 
-// Whether the bytes read as EBCDIC text: more 0x40 than 0x20, and mostly 0x40 and 0xC1-0xF9.
+// Whether the bytes read as EBCDIC: no fewer 0x40 than 0x20, and more EBCDIC blanks, letters and
+// digits (0x40, 0xC1-0xF9) than ASCII ones.
 bool LooksLikeEbcdic(std::string_view bytes);
 
 // `head` is the file's first bytes (a few megabytes, or the whole file); `fileSize` its size.
