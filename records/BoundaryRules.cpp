@@ -52,21 +52,16 @@ bool IsBinaryColumn(const ColumnStats& s) {
     return s.other >= 0.3 || (s.letter + s.digit + s.blank + s.punct < 0.9);
 }
 
-double Share(const ColumnProfile& profile, int p, std::initializer_list<CharClass> before,
-             std::initializer_list<CharClass> at) {
-    double count = 0;
-    for (const CharClass b : before)
-        for (const CharClass a : at)
-            count += profile.PairCount(p, b, a);
+// The share of the records reaching p that count in `count`.
+double Share(const ColumnProfile& profile, int p, std::uint64_t count) {
     const double covering = static_cast<double>(profile.Covering(p));
-    return covering > 0 ? count / covering : 0;
+    return covering > 0 ? static_cast<double>(count) / covering : 0;
 }
 
 } // namespace
 
 std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
                                      const std::vector<ColumnStats>& stats, bool ebcdic) {
-    using C = CharClass;
     const int width = profile.Width();
     std::map<int, double> found;
     const auto add = [&found](int p, double support) {
@@ -137,8 +132,7 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
             continue;
         }
         // A digit run meets a letter run in almost every record.
-        const double digitLetter = Share(profile, p, {C::Digit}, {C::Letter}) +
-                                   Share(profile, p, {C::Letter}, {C::Digit});
+        const double digitLetter = Share(profile, p, profile.DigitLetterSwaps(p));
         if (digitLetter >= 0.9) {
             add(p, digitLetter);
             continue;
@@ -176,10 +170,7 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
         const double used = 1.0 - at.blank;
         if (used * at.covering < 20 || used < 0.005)
             continue;
-        const double breaks =
-            (Share(profile, p, {C::Blank}, {C::Digit, C::Letter, C::Punct, C::Other}) +
-             digitLetter) /
-            used;
+        const double breaks = (Share(profile, p, profile.BlankThenUsed(p)) + digitLetter) / used;
         const double digitsBefore = before.digit / std::max(1e-9, 1.0 - before.blank);
         const double digitsHere = at.digit / used;
         const bool rightAlignedNumber = digitsBefore >= 0.9 && digitsHere >= 0.9;

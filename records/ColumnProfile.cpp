@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <cstring>
 
 namespace lintavo {
 
@@ -44,50 +45,107 @@ ByteClasses ClassesOfCodePage(int codePage) {
     return classes;
 }
 
+namespace {
+
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+constexpr unsigned char Beyond = 0xFF; // past the record's end: of no class
+constexpr int FlushEvery = 255;
+
+Bytes16 Load16(const unsigned char* at) {
+    Bytes16 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+} // namespace
+
 ColumnProfile::ColumnProfile(int width)
-    : width_(std::clamp(width, 0, MaxWidth)), bytes_(static_cast<std::size_t>(width_) * 256),
-      pairs_(static_cast<std::size_t>(width_) * 25), lengths_(MaxCountedLength + 1) {}
+    : width_(std::clamp(width, 0, MaxWidth)), blocks_((width_ + 15) / 16),
+      bytes_(static_cast<std::size_t>(width_) * 256), lengths_(MaxCountedLength + 1),
+      classesOfRecord_(static_cast<std::size_t>(blocks_) * 16 + 1, Beyond),
+      blankThenUsedNow_(static_cast<std::size_t>(blocks_) * 16),
+      swapsNow_(static_cast<std::size_t>(blocks_) * 16),
+      blankThenUsed_(static_cast<std::size_t>(blocks_) * 16),
+      swaps_(static_cast<std::size_t>(blocks_) * 16) {}
 
 void ColumnProfile::Add(std::string_view record, const ByteClasses& classes) {
-    Count(record, classes, 1);
-}
-
-void ColumnProfile::Remove(std::string_view record, const ByteClasses& classes) {
-    Count(record, classes, std::uint32_t(-1)); // wraps: subtracts one
-}
-
-void ColumnProfile::Count(std::string_view record, const ByteClasses& classes,
-                          std::uint32_t delta) {
-    records_ += delta == 1 ? 1 : std::uint64_t(-1);
-    lengths_[std::min<std::size_t>(record.size(), MaxCountedLength)] +=
-        delta == 1 ? 1 : std::uint64_t(-1);
+    ++records_;
+    ++lengths_[std::min<std::size_t>(record.size(), MaxCountedLength)];
     const std::size_t n = std::min<std::size_t>(record.size(), static_cast<std::size_t>(width_));
-    if (n == 0)
-        return;
     const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
     std::uint32_t* counts = bytes_.data();
-    std::uint32_t* pairs = pairs_.data();
-    counts[bytes[0]] += delta;
-    int before = static_cast<int>(classes.of[bytes[0]]);
-    for (std::size_t p = 1; p < n; ++p) {
+    unsigned char* cls = classesOfRecord_.data() + 1;
+    for (std::size_t p = 0; p < n; ++p) {
         const unsigned char b = bytes[p];
-        const int at = static_cast<int>(classes.of[b]);
-        counts[p * 256 + b] += delta;
-        pairs[p * 25 + static_cast<std::size_t>(before * 5 + at)] += delta;
-        before = at;
+        counts[p * 256 + b] += 1;
+        cls[p] = static_cast<unsigned char>(classes.of[b]);
     }
+    std::fill(cls + n, cls + static_cast<std::size_t>(blocks_) * 16, Beyond);
+    // Position p's pair is (class of p - 1, class of p); the lead byte stands before p = 0.
+    Bytes16 blank, digit, letter, beyond;
+    for (int i = 0; i < 16; ++i) {
+        blank[i] = static_cast<unsigned char>(CharClass::Blank);
+        digit[i] = static_cast<unsigned char>(CharClass::Digit);
+        letter[i] = static_cast<unsigned char>(CharClass::Letter);
+        beyond[i] = Beyond;
+    }
+    for (int j = 0; j < blocks_; ++j) {
+        const Bytes16 before = Load16(classesOfRecord_.data() + j * 16);
+        const Bytes16 at = Load16(cls + j * 16);
+        // Lanes that hold are 0xFF: subtracting them adds one.
+        const auto used = Bytes16((at != blank) & (at != beyond));
+        const auto blankThenUsed = Bytes16(before == blank) & used;
+        const auto swap = Bytes16(((before == digit) & (at == letter)) |
+                                  ((before == letter) & (at == digit)));
+        unsigned char* a = blankThenUsedNow_.data() + j * 16;
+        unsigned char* b = swapsNow_.data() + j * 16;
+        const Bytes16 newA = Load16(a) - blankThenUsed;
+        const Bytes16 newB = Load16(b) - swap;
+        std::memcpy(a, &newA, 16);
+        std::memcpy(b, &newB, 16);
+    }
+    if (++pending_ == FlushEvery)
+        FlushPairs();
+}
+
+void ColumnProfile::FlushPairs() const {
+    for (std::size_t i = 0; i < blankThenUsedNow_.size(); ++i) {
+        blankThenUsed_[i] += blankThenUsedNow_[i];
+        swaps_[i] += swapsNow_[i];
+        blankThenUsedNow_[i] = 0;
+        swapsNow_[i] = 0;
+    }
+    pending_ = 0;
+}
+
+std::uint64_t ColumnProfile::BlankThenUsed(int p) const {
+    if (pending_ > 0)
+        FlushPairs();
+    return p > 0 ? blankThenUsed_[static_cast<std::size_t>(p)] : 0;
+}
+
+std::uint64_t ColumnProfile::DigitLetterSwaps(int p) const {
+    if (pending_ > 0)
+        FlushPairs();
+    return p > 0 ? swaps_[static_cast<std::size_t>(p)] : 0;
 }
 
 void ColumnProfile::Merge(const ColumnProfile& other) {
     if (other.width_ != width_)
         return;
+    if (pending_ > 0)
+        FlushPairs();
+    if (other.pending_ > 0)
+        other.FlushPairs();
     records_ += other.records_;
     for (std::size_t i = 0; i < bytes_.size(); ++i)
         bytes_[i] += other.bytes_[i];
-    for (std::size_t i = 0; i < pairs_.size(); ++i)
-        pairs_[i] += other.pairs_[i];
     for (std::size_t i = 0; i < lengths_.size(); ++i)
         lengths_[i] += other.lengths_[i];
+    for (std::size_t i = 0; i < blankThenUsed_.size(); ++i) {
+        blankThenUsed_[i] += other.blankThenUsed_[i];
+        swaps_[i] += other.swaps_[i];
+    }
 }
 
 std::uint64_t ColumnProfile::Covering(int p) const {

@@ -35,8 +35,6 @@ public:
 
     // Counts one record.
     void Add(std::string_view record, const ByteClasses& classes);
-    // Takes one record away again (a header line found afterwards).
-    void Remove(std::string_view record, const ByteClasses& classes);
     // Adds another profile of the same width.
     void Merge(const ColumnProfile& other);
 
@@ -48,22 +46,27 @@ public:
     std::uint32_t ByteCount(int p, unsigned char byte) const {
         return bytes_[static_cast<std::size_t>(p) * 256 + byte];
     }
-    // How many records hold a byte of class `before` at p - 1 and one of class `at` at p.
-    std::uint32_t PairCount(int p, CharClass before, CharClass at) const {
-        return pairs_[static_cast<std::size_t>(p) * 25 + static_cast<int>(before) * 5 +
-                      static_cast<int>(at)];
-    }
+    // How many records hold a blank at p - 1 and anything else at p.
+    std::uint64_t BlankThenUsed(int p) const;
+    // How many records hold a digit at p - 1 and a letter at p, or a letter and a digit.
+    std::uint64_t DigitLetterSwaps(int p) const;
     // Records of each length, lengths past MaxCountedLength counted at MaxCountedLength.
     const std::vector<std::uint64_t>& Lengths() const { return lengths_; }
 
 private:
-    void Count(std::string_view record, const ByteClasses& classes, std::uint32_t delta);
+    // The pairs of classes are counted sixteen positions at a time in byte counters, added to
+    // the totals before they can overflow.
+    void FlushPairs() const;
 
     int width_ = 0;
+    int blocks_ = 0; // sixteen positions each
     std::uint64_t records_ = 0;
     std::vector<std::uint32_t> bytes_;
-    std::vector<std::uint32_t> pairs_;
     std::vector<std::uint64_t> lengths_;
+    std::vector<unsigned char> classesOfRecord_; // a lead byte, then the record's classes
+    mutable std::vector<unsigned char> blankThenUsedNow_, swapsNow_;
+    mutable std::vector<std::uint64_t> blankThenUsed_, swaps_;
+    mutable int pending_ = 0;
 };
 
 // The shares of one position derived from a profile, over the records that reach it.
