@@ -29,6 +29,7 @@ CharClass ClassOfCharacter(char32_t c) {
 
 ByteClasses ClassesOfCodePage(int codePage) {
     ByteClasses classes;
+    classes.ebcdicLetters = IsEbcdic(codePage);
     const char16_t* table = IsEbcdic(codePage) ? CodePageTable(codePage) : nullptr;
     for (int b = 0; b < 256; ++b) {
         if (table) {
@@ -48,7 +49,6 @@ ByteClasses ClassesOfCodePage(int codePage) {
 namespace {
 
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
-constexpr unsigned char Beyond = 0xFF; // past the record's end: of no class
 constexpr int FlushEvery = 255;
 
 Bytes16 Load16(const unsigned char* at) {
@@ -57,12 +57,46 @@ Bytes16 Load16(const unsigned char* at) {
     return v;
 }
 
+Bytes16 Splat(unsigned char byte) {
+    Bytes16 v;
+    for (int i = 0; i < 16; ++i)
+        v[i] = byte;
+    return v;
+}
+
+// InsideMasks[k]: the first k lanes set.
+struct Masks {
+    unsigned char lanes[17][16]{};
+    constexpr Masks() {
+        for (int k = 0; k <= 16; ++k)
+            for (int i = 0; i < k; ++i)
+                lanes[k][i] = 0xFF;
+    }
+};
+constexpr Masks MaskTable;
+constexpr const unsigned char (&InsideMasks)[17][16] = MaskTable.lanes;
+
+// The lanes that hold a letter (see ByteClasses::ebcdicLetters).
+Bytes16 Letters(Bytes16 v, bool ebcdic) {
+    if (!ebcdic) {
+        const Bytes16 folded = v | Splat(0x20);
+        return Bytes16(Bytes16(folded - Splat('a')) < 26) | Bytes16(v >= 0x80);
+    }
+    const Bytes16 high = v >> 4, low = v & Splat(0x0F);
+    const Bytes16 oneToNine = Bytes16(Bytes16(low - Splat(1)) < 9);
+    const Bytes16 twoToNine = Bytes16(Bytes16(low - Splat(2)) < 8);
+    const Bytes16 firstRows = Bytes16(high == 0x8) | Bytes16(high == 0x9) | Bytes16(high == 0xC) |
+                              Bytes16(high == 0xD);
+    const Bytes16 thirdRows = Bytes16(high == 0xA) | Bytes16(high == 0xE);
+    return (firstRows & oneToNine) | (thirdRows & twoToNine);
+}
+
 } // namespace
 
 ColumnProfile::ColumnProfile(int width)
     : width_(std::clamp(width, 0, MaxWidth)), blocks_((width_ + 15) / 16),
       bytes_(static_cast<std::size_t>(width_) * 256), lengths_(MaxCountedLength + 1),
-      classesOfRecord_(static_cast<std::size_t>(blocks_) * 16 + 1, Beyond),
+      padded_(static_cast<std::size_t>(blocks_) * 16 + 1, 0),
       blankThenUsedNow_(static_cast<std::size_t>(blocks_) * 16),
       swapsNow_(static_cast<std::size_t>(blocks_) * 16),
       blankThenUsed_(static_cast<std::size_t>(blocks_) * 16),
@@ -74,29 +108,25 @@ void ColumnProfile::Add(std::string_view record, const ByteClasses& classes) {
     const std::size_t n = std::min<std::size_t>(record.size(), static_cast<std::size_t>(width_));
     const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
     std::uint32_t* counts = bytes_.data();
-    unsigned char* cls = classesOfRecord_.data() + 1;
-    for (std::size_t p = 0; p < n; ++p) {
-        const unsigned char b = bytes[p];
-        counts[p * 256 + b] += 1;
-        cls[p] = static_cast<unsigned char>(classes.of[b]);
-    }
-    std::fill(cls + n, cls + static_cast<std::size_t>(blocks_) * 16, Beyond);
-    // Position p's pair is (class of p - 1, class of p); the lead byte stands before p = 0.
-    Bytes16 blank, digit, letter, beyond;
-    for (int i = 0; i < 16; ++i) {
-        blank[i] = static_cast<unsigned char>(CharClass::Blank);
-        digit[i] = static_cast<unsigned char>(CharClass::Digit);
-        letter[i] = static_cast<unsigned char>(CharClass::Letter);
-        beyond[i] = Beyond;
-    }
-    for (int j = 0; j < blocks_; ++j) {
-        const Bytes16 before = Load16(classesOfRecord_.data() + j * 16);
-        const Bytes16 at = Load16(cls + j * 16);
+    for (std::size_t p = 0; p < n; ++p)
+        counts[p * 256 + bytes[p]] += 1;
+    // Position p's pair is (byte p - 1, byte p); the lead byte stands before p = 0.
+    std::memcpy(padded_.data() + 1, bytes, n);
+    const Bytes16 blank = Splat(classes.blank), zero = Splat(classes.zero);
+    const int blocks = static_cast<int>((n + 15) / 16);
+    for (int j = 0; j < blocks; ++j) {
+        const Bytes16 before = Load16(padded_.data() + j * 16);
+        const Bytes16 at = Load16(padded_.data() + 1 + j * 16);
+        const std::size_t inside = std::min<std::size_t>(16, n - static_cast<std::size_t>(j) * 16);
+        const Bytes16 mask = Load16(InsideMasks[inside]);
+        const Bytes16 digitBefore = Bytes16(Bytes16(before - zero) < 10);
+        const Bytes16 digitAt = Bytes16(Bytes16(at - zero) < 10);
+        const Bytes16 letterBefore = Letters(before, classes.ebcdicLetters);
+        const Bytes16 letterAt = Letters(at, classes.ebcdicLetters);
         // Lanes that hold are 0xFF: subtracting them adds one.
-        const auto used = Bytes16((at != blank) & (at != beyond));
-        const auto blankThenUsed = Bytes16(before == blank) & used;
-        const auto swap = Bytes16(((before == digit) & (at == letter)) |
-                                  ((before == letter) & (at == digit)));
+        const auto blankThenUsed = Bytes16(before == blank) & Bytes16(at != blank) & mask;
+        const auto swap =
+            ((digitBefore & letterAt) | (letterBefore & digitAt)) & mask;
         unsigned char* a = blankThenUsedNow_.data() + j * 16;
         unsigned char* b = swapsNow_.data() + j * 16;
         const Bytes16 newA = Load16(a) - blankThenUsed;

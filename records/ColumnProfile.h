@@ -20,6 +20,10 @@ struct ByteClasses {
     std::array<CharClass, 256> of{};
     unsigned char blank = 0x20;
     unsigned char zero = '0';
+    // Where the letters are for the pairs of classes, which are told sixteen bytes at a time:
+    // ASCII A-Z, a-z and every byte from 0x80; or EBCDIC 0x81-0x89, 0x91-0x99, 0xA2-0xA9 and
+    // the same in capitals (0xC1-0xE9).
+    bool ebcdicLetters = false;
 };
 // The classes of ASCII (bytes from 0x80 counted as letters: UTF-8 and Latin-1 text), or of an
 // EBCDIC code page through its table.
@@ -63,7 +67,7 @@ private:
     std::uint64_t records_ = 0;
     std::vector<std::uint32_t> bytes_;
     std::vector<std::uint64_t> lengths_;
-    std::vector<unsigned char> classesOfRecord_; // a lead byte, then the record's classes
+    std::vector<unsigned char> padded_; // a lead byte of no class, then the record
     mutable std::vector<unsigned char> blankThenUsedNow_, swapsNow_;
     mutable std::vector<std::uint64_t> blankThenUsed_, swaps_;
     mutable int pending_ = 0;
