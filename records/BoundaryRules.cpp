@@ -33,10 +33,14 @@ bool SignTrails(const std::vector<ColumnStats>& stats, int q) {
     if (q + 1 >= width || stats[q + 1].digit < 0.9)
         return true;
     // The number before has its sign in front already: this one leads the next.
-    int first = q - 1;
-    while (first >= 0 && (stats[first].digit >= 0.9 || IsPointColumn(stats[first])))
+    // (A second point is another number's: the search stops there.)
+    int first = q - 1, points = 0;
+    while (first >= 0 && (stats[first].digit >= 0.9 || IsPointColumn(stats[first]))) {
+        if (IsPointColumn(stats[first]) && ++points > 1)
+            break;
         --first;
-    if (first >= 0 && first < q - 1 && IsSignColumn(stats[first]))
+    }
+    if (first >= 0 && first < q - 1 && points <= 1 && IsSignColumn(stats[first]))
         return false;
     for (const int decimals : {2, 3})
         if (q > decimals && IsPointColumn(stats[q - decimals - 1]) &&
