@@ -144,8 +144,9 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
         // Zero padding starts again: touching zero-padded numbers.
         const double zeroHere = at.zero / std::max(1e-9, 1.0 - at.blank);
         const double zeroBefore = before.zero / std::max(1e-9, 1.0 - before.blank);
+        // (The digit before varies: a constant one, as the 2 of 2026, is no number's end.)
         if (IsDigitColumn(before) && IsDigitColumn(at) && zeroHere >= 0.5 && zeroBefore <= 0.25 &&
-            zeroHere - zeroBefore >= 0.35) {
+            zeroHere - zeroBefore >= 0.35 && before.topShare < 0.9) {
             add(p, at.zero + at.blank);
             continue;
         }
