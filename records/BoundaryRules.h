@@ -24,8 +24,8 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
 
 // Dates in runs of digits: where `samples` (records) hold a valid date of 8 digits (YYYYMMDD or
 // DDMMYYYY) or of 10 characters (YYYY-MM-DD, with '-', '/' or '.') in nearly every record, the
-// date becomes one field: boundaries put at its ends and removed inside. `decode` gives a
-// record's bytes as ASCII characters.
+// date becomes one field: boundaries put at its ends and removed inside. `samples` are records
+// as ASCII characters (EBCDIC translated).
 void KeepDatesWhole(std::vector<Boundary>& boundaries, const std::vector<std::string>& samples,
                     int width);
 

@@ -1,6 +1,6 @@
 // What the bytes at each position of a file's records are like, counted over every record (or
-// a sample): per position a count of every byte value and of every pair of character classes
-// with the position before, and the records' lengths. Two profiles of two parts of a file add
+// a sample): per position a count of every byte value, how often a blank comes before a used
+// byte and a digit meets a letter, and the records' lengths. Two profiles of two parts of a file add
 // up to the profile of the whole.
 #pragma once
 
