@@ -77,7 +77,7 @@ constexpr Masks MaskTable;
 constexpr const unsigned char (&InsideMasks)[17][16] = MaskTable.lanes;
 
 // The lanes that hold a letter (see ByteClasses::ebcdicLetters).
-Bytes16 Letters(Bytes16 v, bool ebcdic) {
+[[gnu::always_inline]] inline Bytes16 Letters(Bytes16 v, bool ebcdic) {
     if (!ebcdic) {
         const Bytes16 folded = v | Splat(0x20);
         return Bytes16(Bytes16(folded - Splat('a')) < 26) | Bytes16(v >= 0x80);
