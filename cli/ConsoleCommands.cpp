@@ -6,6 +6,8 @@
 #include "DeviceWrite.h"
 #include "Error.h"
 #include "FileTypeLookup.h"
+#include "FileTypeNames.h"
+#include "GuessCommand.h"
 #include "IniFile.h"
 #include "Layout.h"
 #include "LayoutLocation.h"
@@ -90,6 +92,8 @@ struct Arguments {
     std::optional<QString> trim; // "" for --trim alone
     std::optional<QString> invalid;
     bool noHeader = false;
+    bool save = false;
+    bool replace = false;
     bool help = false;
     bool version = false;
     QStringList files;
@@ -100,30 +104,35 @@ struct OptionRule {
     const char* name;
     bool forExport;
     bool forSql;
+    bool forGuess;
     std::optional<QString> Arguments::*value;
     bool Arguments::*flag;
     bool valueOptional = false; // the value only as --name=value; --name alone gives ""
 };
 
 const OptionRule Options[] = {
-    {"--type", true, true, &Arguments::type, nullptr},
-    {"--layout", true, true, &Arguments::layoutFile, nullptr},
-    {"--format", true, false, &Arguments::format, nullptr},
-    {"--output", true, false, &Arguments::output, nullptr},
-    {"-o", true, false, &Arguments::output, nullptr},
-    {"--dialect", false, true, &Arguments::dialect, nullptr},
-    {"--table", false, true, &Arguments::table, nullptr},
-    {"--path", false, true, &Arguments::path, nullptr},
-    {"--no-header", true, false, nullptr, &Arguments::noHeader},
-    {"--trim", true, false, &Arguments::trim, nullptr, true},
-    {"--invalid", true, false, &Arguments::invalid, nullptr},
-    {"--help", true, true, nullptr, &Arguments::help},
-    {"--version", true, true, nullptr, &Arguments::version},
+    {"--type", true, true, true, &Arguments::type, nullptr},
+    {"--layout", true, true, false, &Arguments::layoutFile, nullptr},
+    {"--format", true, false, false, &Arguments::format, nullptr},
+    {"--output", true, false, false, &Arguments::output, nullptr},
+    {"-o", true, false, false, &Arguments::output, nullptr},
+    {"--dialect", false, true, false, &Arguments::dialect, nullptr},
+    {"--table", false, true, false, &Arguments::table, nullptr},
+    {"--path", false, true, false, &Arguments::path, nullptr},
+    {"--no-header", true, false, false, nullptr, &Arguments::noHeader},
+    {"--trim", true, false, false, &Arguments::trim, nullptr, true},
+    {"--invalid", true, false, false, &Arguments::invalid, nullptr},
+    {"--save", false, false, true, nullptr, &Arguments::save},
+    {"--replace", false, false, true, nullptr, &Arguments::replace},
+    {"--help", true, true, true, nullptr, &Arguments::help},
+    {"--version", true, true, true, nullptr, &Arguments::version},
 };
 
 const OptionRule* FindOption(const QString& command, const QString& name) {
     for (const OptionRule& rule : Options) {
-        const bool takes = command == QLatin1String("export") ? rule.forExport : rule.forSql;
+        const bool takes = command == QLatin1String("export") ? rule.forExport
+                           : command == QLatin1String("sql")  ? rule.forSql
+                                                              : rule.forGuess;
         if (takes && name == QLatin1String(rule.name))
             return &rule;
     }
@@ -301,6 +310,36 @@ int RunSql(const Arguments& arguments) {
     return 0;
 }
 
+int RunGuess(const Arguments& arguments) {
+    if (arguments.files.isEmpty())
+        throw UsageError{QStringLiteral("the file to guess from is missing")};
+    if (arguments.files.size() > 1)
+        throw UsageError{
+            QStringLiteral("one file at a time (\"%1\" is one too many)").arg(arguments.files[1])};
+    if (arguments.save && !arguments.type)
+        throw UsageError{QStringLiteral("--save needs the type's name: --type NAME")};
+    if (arguments.replace && !arguments.save)
+        throw UsageError{QStringLiteral("--replace goes with --save")};
+    if (arguments.type && !arguments.save)
+        throw UsageError{QStringLiteral("--type names the type to save: add --save")};
+    const QString& input = arguments.files.front();
+    const LayoutGuessResult guess = GuessLayout(input);
+    if (arguments.save) {
+        if (const std::optional<QString> problem =
+                SaveGuessProblem(guess, *arguments.type, arguments.replace)) {
+            StandardOutput().Write(FormatLayoutGuess(guess, input).toUtf8());
+            throw Error(QStringLiteral("Cannot save the file type. ") + *problem + QLatin1Char('.'));
+        }
+        SaveLayoutGuess(guess, *arguments.type);
+    }
+    StandardOutput().Write(FormatLayoutGuess(guess, input).toUtf8());
+    if (arguments.save)
+        StandardOutput().Write(QStringLiteral("Saved as the file type \"%1\".\n")
+                                   .arg(NormaliseFileTypeName(*arguments.type))
+                                   .toUtf8());
+    return 0;
+}
+
 } // namespace
 
 QString UnknownCommandText(const QStringList& arguments) {
@@ -308,7 +347,8 @@ QString UnknownCommandText(const QStringList& arguments) {
     if (first.isEmpty() || first.startsWith(QLatin1Char('-')) || QFileInfo::exists(first))
         return {};
     const QString nearest =
-        NearestName(first, QStringList{QStringLiteral("export"), QStringLiteral("sql")} +
+        NearestName(first, QStringList{QStringLiteral("export"), QStringLiteral("sql"),
+                                       QStringLiteral("guess")} +
                                CopybookCommandNames());
     if (nearest.isEmpty())
         return {};
@@ -329,6 +369,7 @@ int PrintToStandardOutput(const QString& text) {
 bool IsConsoleCommand(const QStringList& arguments) {
     return !arguments.isEmpty() && (arguments.front() == QLatin1String("export") ||
                                     arguments.front() == QLatin1String("sql") ||
+                                    arguments.front() == QLatin1String("guess") ||
                                     IsCopybookCommand(arguments.front()));
 }
 
@@ -340,8 +381,12 @@ int RunConsoleCommand(const QStringList& arguments, const QString& version) {
             return 1;
         return result.status;
     }
-    const bool isExport = arguments.value(0) == QLatin1String("export");
-    const QString usage = isExport ? ExportUsageText() : SqlUsageText();
+    const QString command = arguments.value(0);
+    const bool isExport = command == QLatin1String("export");
+    const bool isGuess = command == QLatin1String("guess");
+    const QString usage = isExport  ? ExportUsageText()
+                          : isGuess ? GuessUsageText()
+                                    : SqlUsageText();
     try {
         try {
             const Arguments parsed = Parse(arguments);
@@ -353,7 +398,7 @@ int RunConsoleCommand(const QStringList& arguments, const QString& version) {
                 StandardOutput().Write(QStringLiteral("lintavo %1\n").arg(version).toUtf8());
                 return 0;
             }
-            return isExport ? RunExport(parsed) : RunSql(parsed);
+            return isExport ? RunExport(parsed) : isGuess ? RunGuess(parsed) : RunSql(parsed);
         } catch (const UsageError& error) {
             QTextStream(stderr) << "lintavo " << arguments.value(0) << ": " << error.text << "\n"
                                 << "Try 'lintavo " << arguments.value(0) << " --help'.\n";

@@ -13,6 +13,7 @@ cat "$file" > /dev/null                                          # a warm page c
 "$root/build/bench/bench_screen"
 "$root/build/bench/bench_find"
 "$root/build/bench/bench_export"
+"$root/build/bench/bench_guess"     # the layout guessed, beside read + memchr of each round
 "$root/build/bench/bench_many_lines"   # 100,000,000 short lines, made once (1.3 GB)
 echo "wc -l:"
 /usr/bin/time -f "  %e s" wc -l "$file"

@@ -1,0 +1,269 @@
+#include "BoundaryRules.h"
+
+#include <algorithm>
+#include <map>
+
+namespace lintavo {
+
+namespace {
+
+constexpr double Almost = 0.99;
+
+bool IsBlankColumn(const ColumnStats& s) {
+    return s.covering > 0 && s.blank >= 0.995;
+}
+// Digits wherever the column is used, and used in most records.
+bool IsDigitColumn(const ColumnStats& s) {
+    return s.covering > 0 && s.blank <= 0.5 && s.digit >= 0.95 * (1.0 - s.blank);
+}
+// A column that holds a sign in every record: two punctuation bytes, '+' and '-' (a
+// constant one is a separator, a decimal point or a dash).
+bool IsSignColumn(const ColumnStats& s) {
+    return s.covering > 0 && s.punct >= 0.98 && s.distinct == 2;
+}
+// A point or comma in the same place in every record.
+bool IsPointColumn(const ColumnStats& s) {
+    return s.covering > 0 && s.topShare >= 0.98 && (s.top == '.' || s.top == ',' || s.top == 0x4B ||
+                                                    s.top == 0x6B);
+}
+// Whether the sign at q ends the number before it rather than leading the digits after it: no
+// digits follow, or it follows decimals (a point two or three digits back).
+bool SignTrails(const std::vector<ColumnStats>& stats, int q) {
+    const int width = static_cast<int>(stats.size());
+    if (q + 1 >= width || stats[q + 1].digit < 0.9)
+        return true;
+    // The number before has its sign in front already: this one leads the next.
+    // (A second point is another number's: the search stops there.)
+    int first = q - 1, points = 0;
+    while (first >= 0 && (stats[first].digit >= 0.9 || IsPointColumn(stats[first]))) {
+        if (IsPointColumn(stats[first]) && ++points > 1)
+            break;
+        --first;
+    }
+    if (first >= 0 && first < q - 1 && points <= 1 && IsSignColumn(stats[first]))
+        return false;
+    for (const int decimals : {2, 3})
+        if (q > decimals && IsPointColumn(stats[q - decimals - 1]) &&
+            stats[q - 1].digit >= 0.9)
+            return true;
+    return false;
+}
+bool IsPackedByte(const ColumnStats& s) {
+    return s.digitNibbles >= Almost && s.top != 0x40;
+}
+// Binary bytes: most records hold a byte that is no text here.
+bool IsBinaryColumn(const ColumnStats& s) {
+    return s.other >= 0.3 || (s.letter + s.digit + s.blank + s.punct < 0.9);
+}
+
+// The share of the records reaching p that count in `count`.
+double Share(const ColumnProfile& profile, int p, std::uint64_t count) {
+    const double covering = static_cast<double>(profile.Covering(p));
+    return covering > 0 ? static_cast<double>(count) / covering : 0;
+}
+
+} // namespace
+
+std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
+                                     const std::vector<ColumnStats>& stats, bool ebcdic) {
+    const int width = profile.Width();
+    std::map<int, double> found;
+    const auto add = [&found](int p, double support) {
+        double& kept = found[p];
+        kept = std::max(kept, support);
+    };
+    std::vector<bool> inPacked(static_cast<std::size_t>(width), false);
+    if (ebcdic) {
+        // Packed numbers: a last byte with a sign half-byte, digit bytes before it.
+        for (int p = 0; p < width; ++p) {
+            const ColumnStats& s = stats[p];
+            if (s.packedSign < Almost || s.top == 0x40 || s.letter > 0.5)
+                continue;
+            int first = p;
+            while (first > 0 && p - first < 15 && !inPacked[first - 1] &&
+                   IsPackedByte(stats[first - 1]) && stats[first - 1].packedSign < Almost)
+                --first;
+            for (int q = first; q <= p; ++q)
+                inPacked[q] = true;
+            if (first > 0)
+                add(first, s.packedSign);
+            if (p + 1 < width)
+                add(p + 1, s.packedSign);
+        }
+        // Binary runs: boundaries around them and every four bytes inside.
+        for (int p = 0; p < width;) {
+            if (inPacked[p] || !IsBinaryColumn(stats[p])) {
+                ++p;
+                continue;
+            }
+            int end = p;
+            while (end < width && !inPacked[end] && IsBinaryColumn(stats[end]))
+                ++end;
+            // A big-endian number starts with its high bytes, often zero: take them in.
+            while (p > 0 && !inPacked[p - 1] && stats[p - 1].topShare >= Almost &&
+                   stats[p - 1].top == 0x00)
+                --p;
+            const int run = end - p;
+            const int step = run % 4 == 0 ? 4 : run % 2 == 0 ? 2 : run;
+            for (int q = p; q <= end; q += step)
+                if (q > 0 && q < width)
+                    add(q, 1.0);
+            p = end;
+        }
+    }
+    for (int p = 1; p < width; ++p) {
+        const ColumnStats& before = stats[p - 1];
+        const ColumnStats& at = stats[p];
+        if (at.covering == 0)
+            break;
+        if (inPacked[p] && inPacked[p - 1])
+            continue;
+        // A filler column (always blank) meets a used one.
+        if (IsBlankColumn(before) != IsBlankColumn(at)) {
+            // Unless the blanks lead a right-aligned number: they are its first bytes.
+            const bool leadsNumber = IsBlankColumn(before) && at.blank >= 0.3 &&
+                                     at.digit >= 0.9 * (1.0 - at.blank);
+            if (!leadsNumber)
+                add(p, IsBlankColumn(before) ? before.blank : at.blank);
+            continue;
+        }
+        // A signed zoned number ends in an overpunched digit: keep it with its digits, and end
+        // the field after it.
+        if (ebcdic && at.zonedSign >= Almost && at.zonedSigned > 0.01 && at.zonedDigit < Almost &&
+            before.zonedDigit >= Almost) {
+            if (p + 1 < width)
+                add(p + 1, at.zonedSign);
+            continue;
+        }
+        // A digit run meets a letter run in almost every record.
+        const double digitLetter = Share(profile, p, profile.DigitLetterSwaps(p));
+        if (digitLetter >= 0.9) {
+            add(p, digitLetter);
+            continue;
+        }
+        // Zero padding starts again: touching zero-padded numbers.
+        const double zeroHere = at.zero / std::max(1e-9, 1.0 - at.blank);
+        const double zeroBefore = before.zero / std::max(1e-9, 1.0 - before.blank);
+        // (The digit before varies: a constant one, as the 2 of 2026, is no number's end.)
+        if (IsDigitColumn(before) && IsDigitColumn(at) && zeroHere >= 0.5 && zeroBefore <= 0.25 &&
+            zeroHere - zeroBefore >= 0.35 && before.topShare < 0.9) {
+            add(p, at.zero + at.blank);
+            continue;
+        }
+        // A sign stands at one end of its number: a field ends after a trailing sign and
+        // starts at a leading one.
+        const bool signBefore = IsSignColumn(before);
+        const bool signHere = IsSignColumn(at);
+        if (signBefore || signHere) {
+            if ((signHere && !SignTrails(stats, p)) || (signBefore && SignTrails(stats, p - 1)))
+                add(p, signHere ? at.punct : before.punct);
+            continue;
+        }
+        // A number ends: a column that always holds a digit meets one that is often blank.
+        if (before.digit >= 0.98 && at.blank >= 0.3) {
+            add(p, before.digit);
+            continue;
+        }
+        // A record type: a constant letter first, then values.
+        if (p == 1 && before.topShare >= 0.999 && before.letter >= 0.999 && at.distinct >= 3) {
+            add(p, before.topShare);
+            continue;
+        }
+        // A field starts: where this position is used, the one before is blank or of the other
+        // class of digits and letters, unless both hold digits (a right-aligned number) or a
+        // sign moves with the number's length.
+        const double used = 1.0 - at.blank;
+        if (used * at.covering < 20 || used < 0.005)
+            continue;
+        const double breaks = (Share(profile, p, profile.BlankThenUsed(p)) + digitLetter) / used;
+        const double digitsBefore = before.digit / std::max(1e-9, 1.0 - before.blank);
+        const double digitsHere = at.digit / used;
+        const bool rightAlignedNumber = digitsBefore >= 0.9 && digitsHere >= 0.9;
+        const bool floatingSign = at.punct / used >= 0.9 && at.blank > 0.02;
+        if (breaks >= 0.6 && !rightAlignedNumber && !floatingSign)
+            add(p, breaks * used + (1 - used) * before.blank);
+    }
+    std::vector<Boundary> boundaries;
+    for (const auto& [p, support] : found)
+        if (p > 0 && p < width)
+            boundaries.push_back({p, std::min(1.0, support)});
+    return boundaries;
+}
+
+DateForm DateFormOf(std::string_view t) {
+    const auto digits = [&t](std::size_t from, std::size_t n, int& value) {
+        value = 0;
+        for (std::size_t i = from; i < from + n; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+            value = value * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    const auto valid = [](int y, int m, int d) {
+        static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (y < 1900 || y > 2099 || m < 1 || m > 12 || d < 1 || d > days[m - 1])
+            return false;
+        const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        return !(m == 2 && d == 29 && !leap);
+    };
+    int y = 0, m = 0, d = 0;
+    if (t.size() == 8) {
+        if (digits(0, 4, y) && digits(4, 2, m) && digits(6, 2, d) && valid(y, m, d))
+            return DateForm::Ymd;
+        if (digits(0, 2, d) && digits(2, 2, m) && digits(4, 4, y) && valid(y, m, d))
+            return DateForm::Dmy;
+    }
+    if (t.size() == 10 && (t[4] == '-' || t[4] == '/' || t[4] == '.') && t[7] == t[4] &&
+        digits(0, 4, y) && digits(5, 2, m) && digits(8, 2, d) && valid(y, m, d))
+        return DateForm::IsoDashed;
+    return DateForm::None;
+}
+
+void KeepDatesWhole(std::vector<Boundary>& boundaries, const std::vector<std::string>& samples,
+                    int width) {
+    if (samples.empty())
+        return;
+    std::vector<std::pair<int, int>> dates;
+    int lastEnd = 0;
+    for (int start = 0; start + 8 <= width; ++start) {
+        if (start < lastEnd)
+            continue;
+        for (const int length : {10, 8}) {
+            if (start + length > width)
+                continue;
+            std::size_t valid = 0, seen = 0;
+            std::map<std::string_view, int> values;
+            for (const std::string& record : samples) {
+                if (record.size() < static_cast<std::size_t>(start + length))
+                    continue;
+                const std::string_view value =
+                    std::string_view(record).substr(static_cast<std::size_t>(start),
+                                                    static_cast<std::size_t>(length));
+                ++seen;
+                valid += DateFormOf(value) != DateForm::None;
+                if (values.size() < 3)
+                    ++values[value];
+            }
+            if (seen >= 5 && valid * 100 >= seen * 97 && values.size() >= 2) {
+                dates.emplace_back(start, start + length);
+                lastEnd = start + length;
+                break;
+            }
+        }
+    }
+    for (const auto& [first, end] : dates) {
+        std::erase_if(boundaries, [&](const Boundary& b) {
+            return b.position > first && b.position < end;
+        });
+        for (const int p : {first, end})
+            if (p > 0 && p < width &&
+                std::none_of(boundaries.begin(), boundaries.end(),
+                             [p](const Boundary& b) { return b.position == p; }))
+                boundaries.push_back({p, 0.97});
+    }
+    std::sort(boundaries.begin(), boundaries.end(),
+              [](const Boundary& a, const Boundary& b) { return a.position < b.position; });
+}
+
+} // namespace lintavo

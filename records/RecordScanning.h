@@ -1,0 +1,28 @@
+// Reading a part of a file record by record, in big chunks through one reused buffer (no fresh
+// memory for the whole file): lines by their breaks, or fixed-length records. A record belongs
+// to the part its first byte lies in, so parts read on several threads meet without a gap or a
+// record read twice.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace lintavo {
+
+class RegularFile;
+
+using RecordVisitor = std::function<void(std::string_view record)>;
+
+// Every line that starts in [begin, end): LF breaks (a CR before one cut off), or with
+// `ebcdicBreaks` 0x15 and 0x25 (and 0x0D before them). A line longer than the buffer is cut at
+// the buffer's size. Returns the lines visited.
+std::uint64_t ScanLines(const RegularFile& file, std::uint64_t begin, std::uint64_t end,
+                        bool ebcdicBreaks, const RecordVisitor& visit);
+
+// Records `first` to `last` - 1 of `length` bytes each; a last record cut short is visited as
+// it stands.
+std::uint64_t ScanFixedRecords(const RegularFile& file, std::uint64_t first, std::uint64_t last,
+                               std::uint64_t length, const RecordVisitor& visit);
+
+} // namespace lintavo
