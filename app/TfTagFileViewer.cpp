@@ -7,6 +7,7 @@
 #include "CodePage.h"
 #include "DataFileLoading.h"
 #include "ErrorReport.h"
+#include "FieldChecker.h"
 #include "FileTypeComboBox.h"
 #include "Fonts.h"
 #include "IniFile.h"
@@ -92,6 +93,7 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     finder_ = new RecordFinder(this, strgrd);
     copier_ = new RecordCopier(this, strgrd);
     exporter_ = new RecordExporter(this, strgrd, [this] { return dataFilePath_; });
+    checker_ = new FieldChecker(this, strgrd);
     new MainWindowKeys(this, strgrd, cmbxFileType); // F6, and Ctrl+C from the type box
     InstallShortcutsHelp();                         // F1 in every window
     setAcceptDrops(true);

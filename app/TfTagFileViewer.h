@@ -15,6 +15,7 @@ namespace lintavo {
 class FileTypeComboBox;
 class RecordCopier;
 class RecordExporter;
+class FieldChecker;
 class RecordFinder;
 class RecordGrid;
 
@@ -69,6 +70,8 @@ public:
     RecordCopier* Copier() const { return copier_; }
     // Export of the records, there too.
     RecordExporter* Exporter() const { return exporter_; }
+    // Check Field Values and Next/Previous Invalid Value, there too.
+    FieldChecker* Checker() const { return checker_; }
 
     // Event handlers.
     void btnOpenFileClick();
@@ -97,6 +100,7 @@ private:
     RecordFinder* finder_ = nullptr;
     RecordCopier* copier_ = nullptr;
     RecordExporter* exporter_ = nullptr;
+    FieldChecker* checker_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };
 
