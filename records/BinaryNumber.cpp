@@ -8,10 +8,15 @@
 namespace lintavo {
 
 std::uint64_t ReadUnsigned(std::string_view bytes, ByteOrder order) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t length = bytes.size();
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::size_t at = order == ByteOrder::Big ? i : bytes.size() - 1 - i;
-        value = (value << 8) | static_cast<unsigned char>(bytes[at]);
+    if (order == ByteOrder::Big) {
+        for (std::size_t i = 0; i < length; ++i)
+            value = (value << 8) | data[i];
+    } else {
+        for (std::size_t i = length; i > 0; --i)
+            value = (value << 8) | data[i - 1];
     }
     return value;
 }

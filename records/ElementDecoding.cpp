@@ -28,17 +28,18 @@ bool IsEbcdicElement(int codePage) {
 // What an element's bytes are made of when they are all one filler (blanks; 0x00 and 0xFF), so
 // that such values are counted apart from other faults; None otherwise.
 InvalidKind FillerKind(std::string_view bytes, bool ebcdic) {
-    const auto first = static_cast<unsigned char>(bytes.front());
-    for (const char byte : bytes)
-        if (static_cast<unsigned char>(byte) != first)
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char first = data[0];
+    const unsigned char blank = ebcdic ? 0x40 : 0x20;
+    // Only these bytes make a filler: most values are told apart by their first byte.
+    if (first != blank && first != 0x00 && first != 0xFF)
+        return InvalidKind::None;
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        if (data[i] != first)
             return InvalidKind::None;
-    if (first == (ebcdic ? 0x40 : 0x20))
-        return InvalidKind::AllBlanks;
-    if (first == 0x00)
-        return InvalidKind::AllZeroBytes;
-    if (first == 0xFF)
-        return InvalidKind::AllFfBytes;
-    return InvalidKind::None;
+    return first == blank  ? InvalidKind::AllBlanks
+           : first == 0x00 ? InvalidKind::AllZeroBytes
+                           : InvalidKind::AllFfBytes;
 }
 
 // What keeps a number's bytes from being decoded at all, found before its own decoder runs.
@@ -47,7 +48,7 @@ enum class NumberFault { None, NoBytes, Filler, BadScale };
 // The checks every number passes first, in this order: bytes at all, a filler (zoned and packed
 // only: every byte string is some binary or floating-point number), a scale in range (not for
 // floating point). `filler` tells which filler.
-NumberFault CheckNumberBytes(std::string_view bytes, const ElementType& type, bool ebcdic,
+inline NumberFault CheckNumberBytes(std::string_view bytes, const ElementType& type, bool ebcdic,
                              InvalidKind& filler) {
     filler = InvalidKind::None;
     if (bytes.empty())

@@ -4,6 +4,8 @@
 #include "CodePage.h"
 #include "ValueReason.h"
 
+#include <array>
+
 namespace lintavo {
 
 namespace {
@@ -44,6 +46,18 @@ SignedDigit EbcdicOverpunch(unsigned char byte) {
     result.ok = true;
     return result;
 }
+
+// The bytes EbcdicOverpunch takes, for checks that need no more than that.
+constexpr std::array<bool, 256> EbcdicSigns() {
+    std::array<bool, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const unsigned zone = byte >> 4;
+        table[byte] = (byte & 0xF) <= 9 && (zone == 0xF || zone == 0xC || zone == 0xD ||
+                                           zone == 0xA || zone == 0xE || zone == 0xB);
+    }
+    return table;
+}
+constexpr std::array<bool, 256> EbcdicSign = EbcdicSigns();
 
 SignedDigit CodePageOverpunch(unsigned char byte, int codePage) {
     SignedDigit result;
@@ -264,7 +278,7 @@ ValueCheck CheckZoned(std::string_view bytes, const ElementType& type, bool ebcd
     const unsigned char zero = ebcdic ? 0xF0 : 0x30;
     for (std::size_t i = shape.first; i < shape.end; ++i) {
         if (i == shape.overpunchAt) {
-            if (!ReadOverpunch(data[i], type, ebcdic).ok)
+            if (ebcdic ? !EbcdicSign[data[i]] : !ReadOverpunch(data[i], type, ebcdic).ok)
                 return invalid;
         } else if (static_cast<unsigned>(data[i] - zero) > 9) {
             return invalid;
