@@ -7,8 +7,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lintavo {
 
@@ -34,6 +36,9 @@ FieldFault FaultOf(int column) {
         return FieldFault::Invalid;
     }
 }
+
+// The widest the type column starts.
+constexpr int MaxTypeWidth = 300;
 
 QTableWidgetItem* Item(const QString& text, bool number) {
     auto* item = new QTableWidgetItem(text);
@@ -102,7 +107,9 @@ void FieldCheckWindow::SetCheck(const FieldCheck& check, const QStringList& capt
         if (caption.isEmpty())
             caption = Text(msg::NoCaptionElement).arg(row + 1);
         tblFields->setItem(row, Caption, Item(caption, false));
-        tblFields->setItem(row, Type, Item(types.value(row), false));
+        QTableWidgetItem* type = Item(types.value(row), false);
+        type->setToolTip(types.value(row)); // the whole description where the column cuts it
+        tblFields->setItem(row, Type, type);
         for (int column = Invalid; column < Columns; ++column) {
             QTableWidgetItem* item = nullptr;
             if (!values.checked) {
@@ -121,9 +128,15 @@ void FieldCheckWindow::SetCheck(const FieldCheck& check, const QStringList& capt
         }
     }
     tblFields->resizeColumnsToContents();
-    tblFields->setCurrentCell(0, Invalid);
+    // Long type descriptions are cut (their tooltip holds them whole).
+    tblFields->setColumnWidth(Type, std::min(tblFields->columnWidth(Type), MaxTypeWidth));
+    // The first field checked is current, ready for Enter.
+    const auto checked = std::find_if(values_.begin(), values_.end(),
+                                      [](const FieldValueCounts& v) { return v.checked; });
+    tblFields->setCurrentCell(static_cast<int>(checked - values_.begin()), Invalid);
     // Wide enough for every column, high enough for a dozen rows.
     const int width = tblFields->horizontalHeader()->length() + 2 * tblFields->frameWidth() +
+                      tblFields->verticalScrollBar()->sizeHint().width() +
                       layout()->contentsMargins().left() + layout()->contentsMargins().right() +
                       4;
     const int rows = std::min(tblFields->rowCount(), 12);

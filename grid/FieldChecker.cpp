@@ -123,9 +123,9 @@ void FieldChecker::CheckFieldValues() {
         });
     }
     window_->SetCheck(check, layout.CutCaptions(), types);
-    window_->show();
-    if (fresh)
+    if (fresh) // beside the main window, as the Find window is placed
         MoveAside(window_, owner_, QRect());
+    window_->show();
     window_->raise();
     window_->activateWindow();
     window_->tblFields->setFocus();
