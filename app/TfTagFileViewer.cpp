@@ -7,6 +7,7 @@
 #include "CodePage.h"
 #include "DataFileLoading.h"
 #include "ErrorReport.h"
+#include "FieldChecker.h"
 #include "FileTypeComboBox.h"
 #include "Fonts.h"
 #include "IniFile.h"
@@ -97,6 +98,7 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
         this, strgrd, [this] { return FileTypeName.isEmpty() ? QByteArray() : LayoutNameBytes(); });
     connect(details_, &LayoutDetailsOpener::Saved, this,
             [this] { RunGuarded([this] { LayoutDetailsSaved(); }); });
+    checker_ = new FieldChecker(this, strgrd);
     new MainWindowKeys(this, strgrd, cmbxFileType); // F6, and Ctrl+C from the type box
     InstallShortcutsHelp();                         // F1 in every window
     setAcceptDrops(true);

@@ -16,6 +16,7 @@ class FileTypeComboBox;
 class LayoutDetailsOpener;
 class RecordCopier;
 class RecordExporter;
+class FieldChecker;
 class RecordFinder;
 class RecordGrid;
 
@@ -72,6 +73,8 @@ public:
     RecordExporter* Exporter() const { return exporter_; }
     // Layout Details, there and on the captions' own menu.
     LayoutDetailsOpener* Details() const { return details_; }
+    // Check Field Values and Next/Previous Invalid Value, there too.
+    FieldChecker* Checker() const { return checker_; }
 
     // Event handlers.
     void btnOpenFileClick();
@@ -104,6 +107,7 @@ private:
     RecordCopier* copier_ = nullptr;
     RecordExporter* exporter_ = nullptr;
     LayoutDetailsOpener* details_ = nullptr;
+    FieldChecker* checker_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };
 

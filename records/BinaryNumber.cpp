@@ -8,30 +8,65 @@
 namespace lintavo {
 
 std::uint64_t ReadUnsigned(std::string_view bytes, ByteOrder order) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t length = bytes.size();
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::size_t at = order == ByteOrder::Big ? i : bytes.size() - 1 - i;
-        value = (value << 8) | static_cast<unsigned char>(bytes[at]);
+    if (order == ByteOrder::Big) {
+        for (std::size_t i = 0; i < length; ++i)
+            value = (value << 8) | data[i];
+    } else {
+        for (std::size_t i = length; i > 0; --i)
+            value = (value << 8) | data[i - 1];
     }
     return value;
 }
 
+namespace {
+
+bool BinaryLength(std::size_t length) {
+    return length == 2 || length == 4 || length == 8;
+}
+
+// The value's magnitude, and whether it is negative.
+std::uint64_t Magnitude(std::string_view bytes, const ElementType& type, bool& negative) {
+    const std::uint64_t value = ReadUnsigned(bytes, type.order);
+    const unsigned bits = static_cast<unsigned>(bytes.size() * 8);
+    negative = type.isSigned && (value >> (bits - 1)) != 0;
+    // The magnitude of a negative value: 2^bits - value, which for 8 bytes is ~value + 1
+    // (2^63 for the smallest value, which fits).
+    if (!negative)
+        return value;
+    return bits == 64 ? ~value + 1 : (std::uint64_t(1) << bits) - value;
+}
+
+} // namespace
+
+ValueCheck CheckBinary(std::string_view bytes, const ElementType& type) {
+    if (!BinaryLength(bytes.size()))
+        return {ValueStatus::Invalid, InvalidKind::Other};
+    bool negative = false;
+    const std::uint64_t magnitude = Magnitude(bytes, type, negative);
+    // More digits than the picture's: at least 10^digits. No 64-bit value has more than 20.
+    if (type.digits > 0 && type.digits < 20) {
+        std::uint64_t limit = 1;
+        for (int i = 0; i < type.digits; ++i)
+            limit *= 10;
+        if (magnitude >= limit)
+            return {ValueStatus::Warning, InvalidKind::None};
+    }
+    return {};
+}
+
 void DecodeBinary(std::string_view bytes, const ElementType& type, DecodedValue& out) {
     const std::size_t length = bytes.size();
-    if (length != 2 && length != 4 && length != 8) {
+    if (!BinaryLength(length)) {
         std::string& reason = MarkInvalid(out);
         reason += "a binary number has 2, 4 or 8 bytes, not ";
         AppendNumber(reason, static_cast<long long>(length));
         return;
     }
-    const std::uint64_t value = ReadUnsigned(bytes, type.order);
-    const unsigned bits = static_cast<unsigned>(length * 8);
-    const bool negative = type.isSigned && (value >> (bits - 1)) != 0;
-    // The magnitude of a negative value: 2^bits - value, which for 8 bytes is ~value + 1
-    // (2^63 for the smallest value, which fits).
-    std::uint64_t magnitude = value;
-    if (negative)
-        magnitude = bits == 64 ? ~value + 1 : (std::uint64_t(1) << bits) - value;
+    bool negative = false;
+    const std::uint64_t magnitude = Magnitude(bytes, type, negative);
 
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, magnitude);

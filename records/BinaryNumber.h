@@ -16,4 +16,7 @@ std::uint64_t ReadUnsigned(std::string_view bytes, ByteOrder order);
 // digits than the picture's is shown with a warning.
 void DecodeBinary(std::string_view bytes, const ElementType& type, DecodedValue& out);
 
+// The status DecodeBinary gives the bytes, without making the value.
+ValueCheck CheckBinary(std::string_view bytes, const ElementType& type);
+
 } // namespace lintavo

@@ -25,25 +25,64 @@ bool IsEbcdicElement(int codePage) {
     return IsEbcdic(codePage) || IsDbcsCodePage(codePage);
 }
 
-// Names bytes that are all one filler (blanks; 0x00 and 0xFF when `zeroAndFf`), first,
-// so that they are counted apart from other faults. True when it did.
-bool NameFiller(std::string_view bytes, bool ebcdic, bool zeroAndFf, DecodedValue& out) {
-    const auto first = static_cast<unsigned char>(bytes.front());
-    if (bytes.find_first_not_of(bytes.front()) != std::string_view::npos)
-        return false;
-    if (first == (ebcdic ? 0x40 : 0x20)) {
-        SetInvalid(out, "all blanks", InvalidKind::AllBlanks);
-        return true;
+// What an element's bytes are made of when they are all one filler (blanks; 0x00 and 0xFF), so
+// that such values are counted apart from other faults; None otherwise.
+InvalidKind FillerKind(std::string_view bytes, bool ebcdic) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char first = data[0];
+    const unsigned char blank = ebcdic ? 0x40 : 0x20;
+    // Only these bytes make a filler: most values are told apart by their first byte.
+    if (first != blank && first != 0x00 && first != 0xFF)
+        return InvalidKind::None;
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        if (data[i] != first)
+            return InvalidKind::None;
+    return first == blank  ? InvalidKind::AllBlanks
+           : first == 0x00 ? InvalidKind::AllZeroBytes
+                           : InvalidKind::AllFfBytes;
+}
+
+// What keeps a number's bytes from being decoded at all, found before its own decoder runs.
+enum class NumberFault { None, NoBytes, Filler, BadScale };
+
+// The checks every number passes first, in this order: bytes at all, a filler (zoned and packed
+// only: every byte string is some binary or floating-point number), a scale in range (not for
+// floating point). `filler` tells which filler.
+inline NumberFault CheckNumberBytes(std::string_view bytes, const ElementType& type, bool ebcdic,
+                             InvalidKind& filler) {
+    filler = InvalidKind::None;
+    if (bytes.empty())
+        return NumberFault::NoBytes;
+    const bool decimal = type.kind == ElementKind::Zoned || type.kind == ElementKind::Packed;
+    if (decimal && (filler = FillerKind(bytes, ebcdic)) != InvalidKind::None)
+        return NumberFault::Filler;
+    if (type.kind != ElementKind::Float && (type.scale > kMaxScale || type.scale < -kMaxScale))
+        return NumberFault::BadScale;
+    return NumberFault::None;
+}
+
+// A national (UTF-16) value's status: a warning for a lone surrogate or an odd last byte, as
+// DecodeNational says.
+ValueStatus NationalStatus(std::string_view bytes) {
+    auto unitAt = [&](std::size_t i) -> char32_t {
+        return (char32_t(static_cast<unsigned char>(bytes[i])) << 8) |
+               static_cast<unsigned char>(bytes[i + 1]);
+    };
+    if (bytes.size() % 2 != 0)
+        return ValueStatus::Warning;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char32_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unitAt(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                i += 2;
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            return ValueStatus::Warning;
     }
-    if (zeroAndFf && first == 0x00) {
-        SetInvalid(out, "all 0x00 bytes", InvalidKind::AllZeroBytes);
-        return true;
-    }
-    if (zeroAndFf && first == 0xFF) {
-        SetInvalid(out, "all 0xFF bytes", InvalidKind::AllFfBytes);
-        return true;
-    }
-    return false;
+    return ValueStatus::Valid;
 }
 
 void AppendHex(std::string_view bytes, std::string& out) {
@@ -119,25 +158,33 @@ void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCo
         break;
     }
 
-    if (bytes.empty()) {
+    const bool ebcdic = IsEbcdicElement(codePage);
+    InvalidKind filler = InvalidKind::None;
+    switch (CheckNumberBytes(bytes, type, ebcdic, filler)) {
+    case NumberFault::None:
+        break;
+    case NumberFault::NoBytes:
         SetInvalid(out, "no bytes");
         return;
-    }
-    const bool decimal = type.kind == ElementKind::Zoned || type.kind == ElementKind::Packed;
-    const bool ebcdic = IsEbcdicElement(codePage);
-    // Every byte string is some binary or floating-point number: blanks there are a value, with
-    // a note; in zoned and packed numbers they are no value at all.
-    if (decimal && NameFiller(bytes, ebcdic, true, out))
+    case NumberFault::Filler:
+        SetInvalid(out,
+                   filler == InvalidKind::AllBlanks      ? "all blanks"
+                   : filler == InvalidKind::AllZeroBytes ? "all 0x00 bytes"
+                                                         : "all 0xFF bytes",
+                   filler);
         return;
-    const bool blanks = !decimal && bytes.find_first_not_of(ebcdic ? '\x40' : '\x20') ==
-                                        std::string_view::npos;
-    if (type.kind != ElementKind::Float && (type.scale > kMaxScale || type.scale < -kMaxScale)) {
+    case NumberFault::BadScale: {
         std::string& reason = MarkInvalid(out);
         reason += "scale ";
         AppendNumber(reason, type.scale);
         reason += " is beyond -99 to 99";
         return;
     }
+    }
+    // Blanks in a binary or floating-point number are a value, with a note.
+    const bool decimal = type.kind == ElementKind::Zoned || type.kind == ElementKind::Packed;
+    const bool blanks = !decimal && bytes.find_first_not_of(ebcdic ? '\x40' : '\x20') ==
+                                        std::string_view::npos;
     switch (type.kind) {
     case ElementKind::Zoned:
         DecodeZoned(bytes, type, ebcdic, out);
@@ -154,6 +201,54 @@ void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCo
     }
     if (blanks && out.status != ValueStatus::Invalid)
         AddNote(out, false) += "all blanks";
+}
+
+ElementValidator::ElementValidator(const ElementType& type, int layoutCodePage) : type_(type) {
+    const int codePage = EffectiveCodePage(type, layoutCodePage);
+    ebcdic_ = IsEbcdicElement(codePage);
+    dbcs_ = IsDbcsCodePage(codePage);
+    canFail_ = type.kind == ElementKind::National || type.IsNumber() ||
+               (type.kind == ElementKind::Text && dbcs_);
+}
+
+ValueCheck ElementValidator::Check(std::string_view bytes) const {
+    switch (type_.kind) {
+    case ElementKind::Text:
+        return {dbcs_ ? ValueStatus::Warning : ValueStatus::Valid, InvalidKind::None};
+    case ElementKind::National:
+        return {NationalStatus(bytes), InvalidKind::None};
+    case ElementKind::Hex:
+        return {};
+    case ElementKind::Zoned:
+    case ElementKind::Packed:
+    case ElementKind::Binary:
+    case ElementKind::Float:
+        break;
+    }
+    InvalidKind filler = InvalidKind::None;
+    switch (CheckNumberBytes(bytes, type_, ebcdic_, filler)) {
+    case NumberFault::None:
+        break;
+    case NumberFault::Filler:
+        return {ValueStatus::Invalid, filler};
+    case NumberFault::NoBytes:
+    case NumberFault::BadScale:
+        return {ValueStatus::Invalid, InvalidKind::Other};
+    }
+    switch (type_.kind) {
+    case ElementKind::Zoned:
+        return CheckZoned(bytes, type_, ebcdic_);
+    case ElementKind::Packed:
+        return CheckPacked(bytes, type_);
+    case ElementKind::Binary:
+        return CheckBinary(bytes, type_);
+    default:
+        return CheckFloat(bytes, type_);
+    }
+}
+
+ValueCheck ValidateElement(std::string_view bytes, const ElementType& type, int layoutCodePage) {
+    return ElementValidator(type, layoutCodePage).Check(bytes);
 }
 
 DecodedValue DecodeElement(std::string_view bytes, const ElementType& type, int layoutCodePage) {

@@ -37,6 +37,34 @@ void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCo
                    DecodedValue& out);
 DecodedValue DecodeElement(std::string_view bytes, const ElementType& type, int layoutCodePage);
 
+// A value's status without its text or reason: what checks over whole files count.
+struct ValueCheck {
+    ValueStatus status = ValueStatus::Valid;
+    InvalidKind invalid = InvalidKind::None;
+    bool operator==(const ValueCheck&) const = default;
+};
+
+// The status and invalid kind DecodeElement gives an element's bytes, found by the same rule
+// without writing the value or its reason: no allocation, a few byte tests a value. Made once
+// for an element's type and used for every record.
+class ElementValidator {
+public:
+    ElementValidator(const ElementType& type, int layoutCodePage);
+    // Whether some bytes give this type a warning or no value; when not (text in a single-byte
+    // code page, hex), every value is valid and there is nothing to check.
+    bool CanFail() const { return canFail_; }
+    ValueCheck Check(std::string_view bytes) const;
+
+private:
+    ElementType type_;
+    bool ebcdic_ = false;
+    bool dbcs_ = false;
+    bool canFail_ = false;
+};
+
+// The same for one value: ElementValidator(type, layoutCodePage).Check(bytes).
+ValueCheck ValidateElement(std::string_view bytes, const ElementType& type, int layoutCodePage);
+
 // Numbers are right-aligned.
 inline bool IsRightAligned(const ElementType& type) {
     return type.IsNumber();

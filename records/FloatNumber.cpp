@@ -53,6 +53,21 @@ template <typename Number> void DecodeIeee(Number value, int precision, DecodedV
 
 } // namespace
 
+ValueCheck CheckFloat(std::string_view bytes, const ElementType& type) {
+    const std::size_t length = bytes.size();
+    if (length != 4 && length != 8)
+        return {ValueStatus::Invalid, InvalidKind::Other};
+    if (type.floatForm == FloatForm::Ibm)
+        return {};
+    // NaN and the infinities: every exponent bit set.
+    const std::uint64_t bits = ReadUnsigned(bytes, type.order);
+    const std::uint64_t exponent =
+        length == 4 ? std::uint64_t{0x7F800000} : std::uint64_t{0x7FF0000000000000};
+    if ((bits & exponent) == exponent)
+        return {ValueStatus::Warning, InvalidKind::None};
+    return {};
+}
+
 void DecodeFloat(std::string_view bytes, const ElementType& type, DecodedValue& out) {
     const std::size_t length = bytes.size();
     if (length != 4 && length != 8) {

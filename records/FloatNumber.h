@@ -16,4 +16,8 @@ namespace lintavo {
 // note.
 void DecodeFloat(std::string_view bytes, const ElementType& type, DecodedValue& out);
 
+// The status DecodeFloat gives the bytes, without making the value: invalid for other lengths,
+// a warning for IEEE NaN and infinities.
+ValueCheck CheckFloat(std::string_view bytes, const ElementType& type);
+
 } // namespace lintavo

@@ -3,6 +3,8 @@
 #include "CanonicalDecimal.h"
 #include "ValueReason.h"
 
+#include <array>
+
 namespace lintavo {
 
 int PackedDigits(std::size_t length, const ElementType& type) {
@@ -10,6 +12,55 @@ int PackedDigits(std::size_t length, const ElementType& type) {
     if (type.digits <= 0 || static_cast<std::size_t>(type.digits) > capacity)
         return static_cast<int>(capacity);
     return type.digits;
+}
+
+namespace {
+
+// Bytes whose two half-bytes are both digits.
+constexpr std::array<bool, 256> DigitPairs() {
+    std::array<bool, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        table[byte] = (byte >> 4) <= 9 && (byte & 0xF) <= 9;
+    return table;
+}
+constexpr std::array<bool, 256> DigitPair = DigitPairs();
+
+} // namespace
+
+ValueCheck CheckPacked(std::string_view bytes, const ElementType& type) {
+    constexpr ValueCheck invalid{ValueStatus::Invalid, InvalidKind::Other};
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t length = bytes.size();
+    const std::size_t nibbles = 2 * length - 1; // without the sign
+    const std::size_t pads = nibbles - static_cast<std::size_t>(PackedDigits(length, type));
+    bool badPad = false;
+    // Half-byte k: a pad that should be 0, or a digit.
+    auto fits = [&](std::size_t k, unsigned nibble) {
+        if (k < pads) {
+            badPad |= nibble != 0;
+            return true;
+        }
+        return nibble <= 9;
+    };
+    std::size_t b = 0;
+    for (; b + 1 < length && 2 * b < pads; ++b)
+        if (!fits(2 * b, data[b] >> 4) || !fits(2 * b + 1, data[b] & 0xF))
+            return invalid;
+    for (; b + 1 < length; ++b)
+        if (!DigitPair[data[b]])
+            return invalid;
+    const unsigned last = data[length - 1];
+    if (!fits(nibbles - 1, last >> 4))
+        return invalid;
+    const unsigned sign = last & 0xF;
+    if (sign < 0xA)
+        return invalid;
+    const bool negative = sign == 0xD || sign == 0xB;
+    if (!type.isSigned && negative)
+        return invalid;
+    if (badPad || (!type.isSigned && sign != 0xF))
+        return {ValueStatus::Warning, InvalidKind::None};
+    return {};
 }
 
 void DecodePacked(std::string_view bytes, const ElementType& type, DecodedValue& out) {

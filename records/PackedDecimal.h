@@ -12,6 +12,10 @@ namespace lintavo {
 // all-0x00 and all-0xFF bytes.
 void DecodePacked(std::string_view bytes, const ElementType& type, DecodedValue& out);
 
+// The status DecodePacked gives the bytes, without making the value: the same digit, pad and
+// sign rules. The caller has already named fillers.
+ValueCheck CheckPacked(std::string_view bytes, const ElementType& type);
+
 // How many digits a packed number of `length` bytes shows by `type`: its picture's digit
 // count, or all 2L-1 when the picture says none or more than the bytes hold.
 int PackedDigits(std::size_t length, const ElementType& type);

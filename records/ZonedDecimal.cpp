@@ -4,6 +4,8 @@
 #include "CodePage.h"
 #include "ValueReason.h"
 
+#include <array>
+
 namespace lintavo {
 
 namespace {
@@ -44,6 +46,18 @@ SignedDigit EbcdicOverpunch(unsigned char byte) {
     result.ok = true;
     return result;
 }
+
+// The bytes EbcdicOverpunch takes, for checks that need no more than that.
+constexpr std::array<bool, 256> EbcdicSigns() {
+    std::array<bool, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const unsigned zone = byte >> 4;
+        table[byte] = (byte & 0xF) <= 9 && (zone == 0xF || zone == 0xC || zone == 0xD ||
+                                           zone == 0xA || zone == 0xE || zone == 0xB);
+    }
+    return table;
+}
+constexpr std::array<bool, 256> EbcdicSign = EbcdicSigns();
 
 SignedDigit CodePageOverpunch(unsigned char byte, int codePage) {
     SignedDigit result;
@@ -110,6 +124,49 @@ char32_t Utf8Overpunch(std::string_view bytes, bool trailing, int codePage) {
     return 0;
 }
 
+// Where a zoned number of `length` bytes keeps its digits and its sign.
+struct ZonedShape {
+    std::size_t first = 0; // the digits: [first, end)
+    std::size_t end = 0;
+    std::size_t signAt = std::string_view::npos;      // a separate sign byte
+    std::size_t overpunchAt = std::string_view::npos; // the digit that carries the sign
+};
+
+ZonedShape ShapeOf(std::size_t length, ZonedSign sign) {
+    ZonedShape shape;
+    shape.end = length;
+    switch (sign) {
+    case ZonedSign::Unsigned:
+        break;
+    case ZonedSign::TrailingOverpunch:
+        shape.overpunchAt = length - 1;
+        break;
+    case ZonedSign::LeadingOverpunch:
+        shape.overpunchAt = 0;
+        break;
+    case ZonedSign::TrailingSeparate:
+        shape.signAt = --shape.end;
+        break;
+    case ZonedSign::LeadingSeparate:
+        shape.signAt = shape.first++;
+        break;
+    }
+    return shape;
+}
+
+// Whether a non-EBCDIC element's overpunch is to be read through a code page that has no
+// overpunch characters.
+bool NoOverpunchTable(const ElementType& type, bool ebcdic, const ZonedShape& shape) {
+    return !ebcdic && type.overpunch == Overpunch::CodePage &&
+           shape.overpunchAt != std::string_view::npos && !IsEbcdic(type.overpunchCodePage);
+}
+
+SignedDigit ReadOverpunch(unsigned char byte, const ElementType& type, bool ebcdic) {
+    return ebcdic                               ? EbcdicOverpunch(byte)
+           : type.overpunch == Overpunch::Ascii ? AsciiOverpunch(byte)
+                                                : CodePageOverpunch(byte, type.overpunchCodePage);
+}
+
 void NotOverpunch(std::string_view bytes, std::size_t at, const ElementType& type, bool ebcdic,
                   DecodedValue& out) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
@@ -138,32 +195,16 @@ char16_t OverpunchCharacter(int codePage, int digit, bool negative) {
 }
 
 void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, DecodedValue& out) {
-    std::size_t first = 0;
-    std::size_t end = bytes.size();
-    std::size_t signAt = std::string_view::npos;
-    std::size_t overpunchAt = std::string_view::npos;
-    switch (type.sign) {
-    case ZonedSign::Unsigned:
-        break;
-    case ZonedSign::TrailingOverpunch:
-        overpunchAt = end - 1;
-        break;
-    case ZonedSign::LeadingOverpunch:
-        overpunchAt = 0;
-        break;
-    case ZonedSign::TrailingSeparate:
-        signAt = --end;
-        break;
-    case ZonedSign::LeadingSeparate:
-        signAt = first++;
-        break;
-    }
+    const ZonedShape shape = ShapeOf(bytes.size(), type.sign);
+    const std::size_t first = shape.first;
+    const std::size_t end = shape.end;
+    const std::size_t signAt = shape.signAt;
+    const std::size_t overpunchAt = shape.overpunchAt;
     if (first >= end) {
         SetInvalid(out, "no digits beside the sign");
         return;
     }
-    if (!ebcdic && type.overpunch == Overpunch::CodePage && overpunchAt != std::string_view::npos &&
-        !IsEbcdic(type.overpunchCodePage)) {
+    if (NoOverpunchTable(type, ebcdic, shape)) {
         std::string& reason = MarkInvalid(out);
         reason += "no overpunch characters for code page ";
         AppendNumber(reason, type.overpunchCodePage);
@@ -188,10 +229,7 @@ void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, D
     for (std::size_t i = first; i < end; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (i == overpunchAt) {
-            const SignedDigit sign = ebcdic ? EbcdicOverpunch(byte)
-                                     : type.overpunch == Overpunch::Ascii
-                                         ? AsciiOverpunch(byte)
-                                         : CodePageOverpunch(byte, type.overpunchCodePage);
+            const SignedDigit sign = ReadOverpunch(byte, type, ebcdic);
             if (!sign.ok) {
                 NotOverpunch(bytes, i, type, ebcdic, out);
                 return;
@@ -227,6 +265,31 @@ void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, D
         reason += noteZone;
         reason += negative ? " (negative)" : " (positive)";
     }
+}
+
+// The same rules as DecodeZoned: a fault it names by a sign written as UTF-8 is a fault of the
+// overpunch byte here, which makes the value invalid alike.
+ValueCheck CheckZoned(std::string_view bytes, const ElementType& type, bool ebcdic) {
+    constexpr ValueCheck invalid{ValueStatus::Invalid, InvalidKind::Other};
+    const ZonedShape shape = ShapeOf(bytes.size(), type.sign);
+    if (shape.first >= shape.end || NoOverpunchTable(type, ebcdic, shape))
+        return invalid;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char zero = ebcdic ? 0xF0 : 0x30;
+    for (std::size_t i = shape.first; i < shape.end; ++i) {
+        if (i == shape.overpunchAt) {
+            if (ebcdic ? !EbcdicSign[data[i]] : !ReadOverpunch(data[i], type, ebcdic).ok)
+                return invalid;
+        } else if (static_cast<unsigned>(data[i] - zero) > 9) {
+            return invalid;
+        }
+    }
+    if (shape.signAt != std::string_view::npos) {
+        const unsigned char byte = data[shape.signAt];
+        if (byte != (ebcdic ? 0x4E : '+') && byte != (ebcdic ? 0x60 : '-'))
+            return invalid;
+    }
+    return {};
 }
 
 } // namespace lintavo

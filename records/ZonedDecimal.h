@@ -18,4 +18,8 @@ char16_t OverpunchCharacter(int codePage, int digit, bool negative);
 // has already named all-blank, all-0x00 and all-0xFF bytes.
 void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, DecodedValue& out);
 
+// The status DecodeZoned gives the bytes, without making the value: the same digit and sign
+// rules. The caller has already named fillers.
+ValueCheck CheckZoned(std::string_view bytes, const ElementType& type, bool ebcdic);
+
 } // namespace lintavo

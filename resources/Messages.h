@@ -125,6 +125,32 @@ inline constexpr char CellTipMore[] = "Right-click or Shift+F10 for more.";
 inline constexpr char FoundAt[] = "Record %1, %2";
 inline constexpr char NoCaptionElement[] = "element %1";
 
+// Checking the values of typed fields (the grid's context menu and shortcuts)
+inline constexpr char CheckFieldValuesAction[] = "C&heck Field Values...";
+inline constexpr char NextInvalidValueAction[] = "Next &Invalid Value";
+inline constexpr char PreviousInvalidValueAction[] = "P&revious Invalid Value";
+inline constexpr char FieldCheckCaption[] = "Check Field Values";
+inline constexpr char CheckingFieldValues[] = "Checking the values of %1 records";
+inline constexpr char LookingForInvalidValue[] = "Looking for a value that does not decode";
+inline constexpr char NothingToCheck[] =
+    "No field of this file type can hold a value that does not decode: every field is text or "
+    "hex. Zoned, packed, binary and floating-point numbers and national text are checked.";
+inline constexpr char FieldCheckSummary[] =
+    "%1 records, %2 fields checked: %3 invalid values, %4 warnings.";
+inline constexpr char FieldCheckCancelled[] =
+    "Cancelled after part of the records: the counts are of the records read.";
+inline constexpr char FieldCheckHint[] =
+    "Double-click a count, or press Enter on it, to go to the first such record.";
+inline constexpr char FieldCheckColumns[] =
+    "Field\tType\tInvalid\tWarnings\tAll blanks\tAll 0x00\tAll 0xFF\tFirst invalid";
+inline constexpr char FieldNotChecked[] = "\u2013"; // en dash: not checked
+inline constexpr char FieldNotCheckedTip[] = "Text and hex values are shown as they are: not checked.";
+inline constexpr char FieldGoToTip[] = "Go to record %1, the first of them.";
+inline constexpr char FieldNoneTip[] = "None.";
+inline constexpr char NoInvalidValueAfter[] = "There is no invalid value after record %1, %2.";
+inline constexpr char NoInvalidValueBefore[] = "There is no invalid value before record %1, %2.";
+inline constexpr char NoInvalidValue[] = "There is no invalid value in the records.";
+
 // The shortcuts window (F1) of every window
 inline constexpr char ShortcutsCaption[] = "Keys of %1";
 inline constexpr char ShortcutsKeyColumn[] = "Keys";

@@ -1,0 +1,244 @@
+#include "FieldCheck.h"
+
+#include "ElementDecoding.h"
+#include "RecordCutting.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <system_error>
+
+namespace lintavo {
+
+namespace {
+
+// Records read between two reports of progress (and looks at a cancel).
+constexpr std::size_t Piece = 65536;
+// Below this many records a second thread costs more than it saves.
+constexpr std::size_t MinSplitRecords = std::size_t{1} << 18;
+
+// A checked element: where it lies and how its values are judged.
+struct CheckedColumn {
+    int index;
+    ElementSpan span;
+    ElementValidator validator;
+};
+
+std::vector<CheckedColumn> CheckedColumns(const Layout& layout) {
+    std::vector<CheckedColumn> columns;
+    for (int k = 0; k < layout.CutColumns(); ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        ElementValidator validator(layout.types[at], layout.codePage);
+        if (validator.CanFail())
+            columns.push_back({k, layout.elements[at], validator});
+    }
+    return columns;
+}
+
+inline ValueCheck CheckCell(const LoadedText& text, std::size_t row, const CheckedColumn& column) {
+    return column.validator.Check(
+        ExtractElement(text.Line(row), column.span.start, column.span.width));
+}
+
+// Counts the values of records [begin, end) into `values` (one entry per cut element).
+void CountRange(const LoadedText& text, const std::vector<CheckedColumn>& columns,
+                std::size_t begin, std::size_t end, std::vector<FieldValueCounts>& values) {
+    for (std::size_t row = begin; row < end; ++row) {
+        const std::string_view line = text.Line(row);
+        for (const CheckedColumn& column : columns) {
+            const ValueCheck check = column.validator.Check(
+                ExtractElement(line, column.span.start, column.span.width));
+            if (check.status == ValueStatus::Valid)
+                continue;
+            FieldValueCounts& element = values[static_cast<std::size_t>(column.index)];
+            auto tally = [&](FieldFault fault) {
+                const auto i = static_cast<std::size_t>(fault);
+                if (element.count[i]++ == 0)
+                    element.first[i] = static_cast<long long>(row);
+            };
+            if (check.status == ValueStatus::Warning) {
+                tally(FieldFault::Warning);
+                continue;
+            }
+            tally(FieldFault::Invalid);
+            if (check.invalid == InvalidKind::AllBlanks)
+                tally(FieldFault::AllBlanks);
+            else if (check.invalid == InvalidKind::AllZeroBytes)
+                tally(FieldFault::AllZeroBytes);
+            else if (check.invalid == InvalidKind::AllFfBytes)
+                tally(FieldFault::AllFfBytes);
+        }
+    }
+}
+
+// Adds the counts of later records to those of earlier ones.
+void Join(std::vector<FieldValueCounts>& earlier, const std::vector<FieldValueCounts>& later) {
+    for (std::size_t k = 0; k < earlier.size(); ++k) {
+        for (std::size_t i = 0; i < FieldFaultKinds; ++i) {
+            earlier[k].count[i] += later[k].count[i];
+            if (earlier[k].first[i] < 0)
+                earlier[k].first[i] = later[k].first[i];
+        }
+    }
+}
+
+// The records from `splitAt` on, counted on a helper thread that tells how far it has come and
+// stops when told.
+class HelperHalf {
+public:
+    HelperHalf(const LoadedText& text, const std::vector<CheckedColumn>& columns,
+               std::size_t begin, std::size_t end, std::vector<FieldValueCounts> values)
+        : text_(text), columns_(columns), begin_(begin), end_(end), values_(std::move(values)) {}
+
+    void Start() {
+        try {
+            done_ = std::async(std::launch::async, [this] { Run(); });
+        } catch (const std::system_error&) {
+            inline_ = true; // no thread to be had: counted by Finish on the caller's thread
+        }
+    }
+    std::size_t Counted() const { return counted_.load(std::memory_order_relaxed); }
+    void Stop() { stop_ = true; }
+    // Waits for the helper, asking `keepOn` between waits; false from it stops the helper.
+    std::vector<FieldValueCounts>& Finish(const std::function<bool()>& keepOn) {
+        if (inline_) {
+            Run();
+        } else {
+            while (done_.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+                if (!stop_ && !keepOn())
+                    stop_ = true;
+            done_.get();
+        }
+        return values_;
+    }
+
+private:
+    void Run() {
+        for (std::size_t at = begin_; at < end_ && !stop_; at += Piece) {
+            CountRange(text_, columns_, at, std::min(end_, at + Piece), values_);
+            counted_.store(std::min(end_, at + Piece) - begin_, std::memory_order_relaxed);
+        }
+    }
+
+    const LoadedText& text_;
+    const std::vector<CheckedColumn>& columns_;
+    std::size_t begin_;
+    std::size_t end_;
+    std::vector<FieldValueCounts> values_;
+    std::future<void> done_;
+    bool inline_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> counted_{0};
+};
+
+} // namespace
+
+int FieldCheck::CheckedElements() const {
+    return static_cast<int>(std::count_if(elements.begin(), elements.end(),
+                                          [](const FieldValueCounts& e) { return e.checked; }));
+}
+
+std::uint64_t FieldCheck::Total(FieldFault fault) const {
+    std::uint64_t total = 0;
+    for (const FieldValueCounts& element : elements)
+        total += element.Count(fault);
+    return total;
+}
+
+std::vector<bool> CheckedElements(const Layout& layout) {
+    std::vector<bool> checked(static_cast<std::size_t>(std::max(layout.CutColumns(), 0)), false);
+    for (const CheckedColumn& column : CheckedColumns(layout))
+        checked[static_cast<std::size_t>(column.index)] = true;
+    return checked;
+}
+
+FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
+                            const FieldCheckProgress& progress, const FieldCheckOptions& options) {
+    FieldCheck result;
+    result.records = text.LineCount();
+    const std::vector<CheckedColumn> columns = CheckedColumns(layout);
+    result.elements.resize(static_cast<std::size_t>(std::max(layout.CutColumns(), 0)));
+    for (const CheckedColumn& column : columns)
+        result.elements[static_cast<std::size_t>(column.index)].checked = true;
+    const std::size_t records = result.records;
+    if (columns.empty() || records == 0)
+        return result;
+
+    std::size_t middle = options.splitAt;
+    if (middle == 0)
+        middle = records >= MinSplitRecords ? records / 2 : records;
+    middle = std::min(middle, records);
+    HelperHalf helper(text, columns, middle, records, result.elements);
+    if (middle < records)
+        helper.Start();
+    auto tell = [&](std::size_t mine) {
+        if (!progress)
+            return true;
+        return progress(double(mine + helper.Counted()) / double(records));
+    };
+    for (std::size_t at = 0; at < middle; at += Piece) {
+        CountRange(text, columns, at, std::min(middle, at + Piece), result.elements);
+        if (!tell(std::min(middle, at + Piece))) {
+            result.cancelled = true;
+            helper.Stop();
+            break;
+        }
+    }
+    if (middle < records) {
+        const std::vector<FieldValueCounts>& later = helper.Finish([&] {
+            if (tell(middle))
+                return true;
+            result.cancelled = true;
+            return false;
+        });
+        Join(result.elements, later);
+    }
+    return result;
+}
+
+InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, GridCell from,
+                                 SearchDirection direction, const FieldCheckProgress& progress) {
+    InvalidValueHit hit;
+    const std::vector<CheckedColumn> columns = CheckedColumns(layout);
+    const std::size_t records = text.LineCount();
+    if (columns.empty() || records == 0)
+        return hit;
+    const bool forward = direction == SearchDirection::Forward;
+    // The first row and, in it, the columns after (Forward) or before (Backward) this one.
+    std::size_t row = 0;
+    int column = forward ? -1 : MaxElements;
+    if (from.IsValid()) {
+        row = std::min(static_cast<std::size_t>(from.row), records - 1);
+        column = from.column;
+    } else if (!forward) {
+        row = records - 1;
+    }
+    auto found = [&](std::size_t r, int c) {
+        hit.cell = {static_cast<int>(r), c};
+        return hit;
+    };
+    std::size_t searched = 0;
+    while (true) {
+        if (forward) {
+            for (const CheckedColumn& c : columns)
+                if (c.index > column && CheckCell(text, row, c).status == ValueStatus::Invalid)
+                    return found(row, c.index);
+        } else {
+            for (auto c = columns.rbegin(); c != columns.rend(); ++c)
+                if (c->index < column && CheckCell(text, row, *c).status == ValueStatus::Invalid)
+                    return found(row, c->index);
+        }
+        if (forward ? row + 1 >= records : row == 0)
+            return hit;
+        row = forward ? row + 1 : row - 1;
+        column = forward ? -1 : MaxElements;
+        if (++searched % Piece == 0 && progress &&
+            !progress(double(forward ? row : records - row) / double(records))) {
+            hit.cancelled = true;
+            return hit;
+        }
+    }
+}
+
+} // namespace lintavo
