@@ -252,7 +252,10 @@ void KeepDatesWhole(std::vector<Boundary>& boundaries, const std::vector<std::st
             }
         }
     }
-    for (const auto& [first, end] : dates) {
+    for (const auto& date : dates) {
+        // Named copies: clang 14 cannot capture a structured binding in a lambda.
+        const int first = date.first;
+        const int end = date.second;
         std::erase_if(boundaries, [&](const Boundary& b) {
             return b.position > first && b.position < end;
         });
