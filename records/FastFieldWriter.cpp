@@ -283,12 +283,8 @@ char* FastFieldWriter::WriteBinary(char* to, std::string_view bytes) const {
     const std::size_t length = bytes.size();
     if (length != 2 && length != 4 && length != 8)
         return nullptr;
-    const std::uint64_t value = ReadUnsigned(bytes, type_.order);
-    const auto bits = static_cast<unsigned>(length * 8);
-    const bool negative = type_.isSigned && (value >> (bits - 1)) != 0;
-    std::uint64_t magnitude = value;
-    if (negative)
-        magnitude = bits == 64 ? ~value + 1 : (std::uint64_t{1} << bits) - value;
+    bool negative = false;
+    const std::uint64_t magnitude = BinaryMagnitude(bytes, type_, negative);
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
     return WriteCanonicalDecimal(to, {digits, static_cast<std::size_t>(result.ptr - digits)},

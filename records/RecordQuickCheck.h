@@ -1,12 +1,16 @@
 // A fast first look at several elements of a record at once, for checks over whole files: every
-// byte of the packed and zoned elements judged by its element's table in one run over a flat
-// list of places, and the binary elements by their rule. When a record passes, those elements'
-// values are all valid; otherwise they are judged element by element.
+// byte of the packed and zoned elements judged by its element's table in one run over the
+// record, and the binary elements by their rule. When a record passes, those elements' values
+// are all valid; otherwise they are judged element by element.
+// Where each table allows a byte by its two half-bytes apart (digits in both halves; a zone F
+// and a digit; a digit and a sign), and the processor has byte shuffles (SSSE3), sixteen bytes
+// are judged at once by two lookups of half-bytes; otherwise byte by byte.
 #pragma once
 
 #include "Layout.h"
 #include "QuickValueCheck.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -21,19 +25,24 @@ public:
         const QuickValueCheck* quick;
     };
     // Elements without a usable look (QuickValueCheck::Usable) make every record "not surely
-    // valid"; leave them out and judge them apart.
-    explicit RecordQuickCheck(const std::vector<Element>& elements);
+    // valid"; leave them out and judge them apart. `wide` false keeps to the byte-by-byte way.
+    explicit RecordQuickCheck(const std::vector<Element>& elements, bool wide = true);
 
     // True only when the value of each of the elements in the record is valid.
     bool SurelyValid(std::string_view record) const {
         if (!usable_ || record.size() < needed_)
             return false;
         const auto* data = reinterpret_cast<const unsigned char*>(record.data());
-        unsigned ok = 1;
-        for (const Place& place : places_)
-            ok &= place.table[data[place.offset]];
-        if (!ok)
-            return false;
+        if (!windows_.empty()) {
+            if (!WindowsPass(data))
+                return false;
+        } else {
+            unsigned ok = 1;
+            for (const Place& place : places_)
+                ok &= place.table[data[place.offset]];
+            if (!ok)
+                return false;
+        }
         for (const Element& element : binaries_)
             if (!element.quick->SurelyValid(record.substr(
                     static_cast<std::size_t>(element.span.start - 1),
@@ -42,15 +51,31 @@ public:
         return true;
     }
 
+    // Whether sixteen bytes are judged at once.
+    bool Wide() const { return !windows_.empty(); }
+
 private:
     struct Place {
         std::size_t offset;
         const std::uint8_t* table;
     };
+    // Sixteen bytes from `offset`, each with the bit of its table's class (0: not judged here).
+    struct Window {
+        std::size_t offset;
+        alignas(16) std::array<std::uint8_t, 16> classes;
+    };
+    void MakeWindows();
+    bool WindowsPass(const unsigned char* record) const;
+
     bool usable_ = true;
     std::size_t needed_ = 0; // the bytes a record must have for every element to be whole
     std::vector<Place> places_;
     std::vector<Element> binaries_;
+    // The wide way: for each half-byte value, the classes that allow it as the high half and as
+    // the low half.
+    alignas(16) std::array<std::uint8_t, 16> high_{};
+    alignas(16) std::array<std::uint8_t, 16> low_{};
+    std::vector<Window> windows_;
 };
 
 } // namespace lintavo
