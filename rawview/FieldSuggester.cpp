@@ -69,17 +69,16 @@ std::optional<LayoutGuessResult> FieldSuggester::RunGuess(const QString& path) {
         QEventLoop loop;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (finished) {
-                loop.quit();
-                return;
-            }
             const std::uint64_t total = control.total;
             const double done = total == 0 ? 0.0 : double(control.done) / double(total);
             if (InstalledWatcher())
                 InstalledWatcher()(*progress);
-            // Cancel, or the window closed meanwhile: the guess stops at its next check.
+            // Cancel, or the window closed meanwhile: the guess stops at its next check, and
+            // a result that came meanwhile is not shown.
             if (!ShowProgress(*progress, done) || !view_->isVisible())
                 control.stop = true;
+            if (finished)
+                loop.quit();
         });
         tick.start(20);
         loop.exec();

@@ -110,6 +110,7 @@ private slots:
     void elementsOfEditedFields();
     void guessStopsWhenAsked();
     void suggestFieldsDrawsBoundaries();
+    void suggestCancelled();
     void rulerClickAndDrag();
     void boundaryAtCaret();
     void saveAsFileType();
@@ -299,6 +300,38 @@ void SuggestTest::suggestFieldsDrawsBoundaries() {
     for (const ShortcutRow& row : ShortcutRowsOf(&open.form))
         listed = listed || (row.keys == "Ctrl+Shift+F" && row.command.startsWith("Suggest Fields"));
     QVERIFY(listed);
+}
+
+void SuggestTest::suggestCancelled() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("people.txt", People());
+    OpenView open(workspace.Path("people.txt"));
+    // Cancel in the progress window: no fields, nothing said, the window goes on.
+    int steps = 0;
+    const FieldSuggester::ProgressWatcher previous =
+        FieldSuggester::SetProgressWatcher([&](QProgressDialog& progress) {
+            ++steps;
+            QCOMPARE(progress.objectName(), QString("SuggestProgress"));
+            QCOMPARE(progress.labelText(), QString("Suggesting fields for people.txt"));
+            progress.cancel();
+        });
+    QVERIFY(!open.form.Suggester()->Suggest());
+    FieldSuggester::SetProgressWatcher(previous);
+    QVERIFY(steps >= 1);
+    QVERIFY(open.View()->SuggestedFields().Empty());
+    QVERIFY(!open.form.Suggester()->Guess());
+    QVERIFY(dialogs.Requests().isEmpty());
+    // Again without Cancel: the fields come.
+    QVERIFY(open.form.Suggester()->Suggest());
+    QCOMPARE(Positions(open.View()->SuggestedFields()), PeopleBoundaries);
+    // An empty file has no fields to suggest: said, nothing shown.
+    workspace.Write("empty.txt", "");
+    OpenView empty(workspace.Path("empty.txt"));
+    QVERIFY(!empty.form.Suggester()->Suggest());
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QVERIFY(dialogs.Requests()[0].text.endsWith("holds no records: there are no fields to suggest."));
+    QVERIFY(empty.View()->SuggestedFields().Empty());
 }
 
 void SuggestTest::rulerClickAndDrag() {
