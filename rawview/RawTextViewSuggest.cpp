@@ -85,19 +85,21 @@ void RawTextView::PaintSuggestedFields(QPainter& painter) const {
         const long long x = ColumnX(boundary.position);
         if (x < -2 || x > width + 2)
             continue;
-        // Stronger support: darker and thicker (1 to 3 pixels); the user's own are full.
-        const double strength = std::clamp(boundary.confidence, 0.0, 1.0);
+        // Stronger support: darker, and two pixels wide where (nearly) every record supports
+        // it; the user's own are full. Half the records or fewer give the faintest line.
+        const double strength = std::clamp((boundary.confidence - 0.5) / 0.5, 0.0, 1.0);
         QColor colour = SuggestedColour;
-        colour.setAlpha(70 + static_cast<int>(185 * strength));
-        const int thickness = strength >= 0.95 ? 3 : strength >= 0.7 ? 2 : 1;
-        painter.fillRect(QRect(int(x) - thickness / 2, ruler, thickness, height - ruler), colour);
-        // A handle on the ruler to grab it by.
-        const QPoint handle[3] = {QPoint(int(x) - 4, 0), QPoint(int(x) + 4, 0),
+        colour.setAlpha(50 + static_cast<int>(205 * strength));
+        const int thickness = boundary.confidence >= 0.99 ? 2 : 1;
+        // In the gap before the field's first character, so that no character is covered.
+        painter.fillRect(QRect(int(x) - thickness, ruler, thickness, height - ruler), colour);
+        // On the ruler a handle to grab it by, and a thin line that leaves the numbers legible.
+        const QPoint handle[3] = {QPoint(int(x) - 5, 0), QPoint(int(x) + 4, 0),
                                   QPoint(int(x), 6)};
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         painter.drawPolygon(handle, 3);
-        painter.fillRect(QRect(int(x) - thickness / 2, 0, thickness, ruler), colour);
+        painter.fillRect(QRect(int(x) - 1, 6, 1, ruler - 6), colour);
     }
     painter.setBrush(Qt::NoBrush);
 }

@@ -29,6 +29,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <random>
+
 using namespace lintavo;
 using namespace lintavo::test;
 
@@ -111,12 +113,14 @@ private slots:
     void guessStopsWhenAsked();
     void suggestFieldsDrawsBoundaries();
     void suggestCancelled();
+    void suggestShowsRecordsAsGuessed();
     void rulerClickAndDrag();
     void boundaryAtCaret();
     void saveAsFileType();
     void saveAsExistingType();
     void saveRefusals();
     void dropWithoutType();
+    void typeListReadAgain();
 };
 
 void SuggestTest::boundaryEdits_data() {
@@ -332,6 +336,31 @@ void SuggestTest::suggestCancelled() {
     QCOMPARE(dialogs.Requests().size(), 1);
     QVERIFY(dialogs.Requests()[0].text.endsWith("holds no records: there are no fields to suggest."));
     QVERIFY(empty.View()->SuggestedFields().Empty());
+}
+
+void SuggestTest::suggestShowsRecordsAsGuessed() {
+    // Records of 18 bytes without line breaks, shown as one line at first: the guess finds
+    // their length, and the view shows them one a row under the boundaries.
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    QByteArray records;
+    const char* codes[] = {"AB", "CD", "EF"};
+    const char* regions[] = {"north", "south", "east ", "west "};
+    std::minstd_rand random(5); // no period in the records but their length
+    for (int i = 0; i < 60; ++i)
+        records += QByteArray(codes[random() % 3]) +
+                   QString("%1").arg(i, 6, 10, QChar('0')).toLatin1() + regions[random() % 4] +
+                   "     ";
+    workspace.Write("fixed.dat", records);
+    OpenView open(workspace.Path("fixed.dat"));
+    QCOMPARE(open.View()->LineCount(), 1);
+    open.Suggest();
+    QVERIFY(open.View()->Format().FixedRows());
+    QCOMPARE(open.View()->Format().records.length, 18LL);
+    QCOMPARE(open.View()->LineCount(), 60);
+    QCOMPARE(Positions(open.View()->SuggestedFields()), (std::vector<int>{3, 9, 14}));
+    QCOMPARE(open.View()->SuggestedFields().Width(), 18);
+    QVERIFY(dialogs.Requests().isEmpty());
 }
 
 void SuggestTest::rulerClickAndDrag() {
@@ -564,6 +593,41 @@ void SuggestTest::dropWithoutType() {
     QCOMPARE(window.NumberOfColumns, 7);
     QCOMPARE(window.lblRecCount->text(), QString("13 Rows"));
     QCOMPARE(window.DataFilePath(), workspace.Path("people.txt"));
+}
+
+void SuggestTest::typeListReadAgain() {
+    // A type saved from the raw view (View Raw File) is listed when it closes; the type chosen
+    // stays chosen, its grid as it was.
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("FileTypes.txt", "Books\r\n");
+    workspace.WriteLayout("Books.ini", "[General]\r\nNumCols=2\r\n");
+    workspace.Write("people.txt", People());
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChooseComboEntry(window.cmbxFileType, 0);
+    window.OpenDataFile(workspace.Path("people.txt"));
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        QTRY_VERIFY(form->Suggester()->Suggest());
+        QTimer::singleShot(0, [&] {
+            auto* save = qobject_cast<SaveFileTypeWindow*>(QApplication::activeModalWidget());
+            QVERIFY(save);
+            save->edtTypeName->setText("People");
+            QTest::mouseClick(save->btnSave, Qt::LeftButton);
+        });
+        QCOMPARE(form->Suggester()->SaveAsFileType(), QString("People"));
+        form->close();
+    });
+    QTest::mouseClick(window.btnViewRawFile, Qt::LeftButton);
+    QCOMPARE(window.cmbxFileType->count(), 2);
+    QCOMPARE(window.cmbxFileType->itemText(1), QString("People"));
+    QCOMPARE(window.cmbxFileType->currentText(), QString("Books"));
+    QCOMPARE(window.FileTypeName, QString("Books"));
+    QCOMPARE(window.NumberOfColumns, 2);
+    QCOMPARE(window.lblRecCount->text(), QString("13 Rows"));
 }
 
 QTEST_MAIN(SuggestTest)
