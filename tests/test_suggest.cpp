@@ -114,6 +114,7 @@ private slots:
     void suggestFieldsDrawsBoundaries();
     void suggestCancelled();
     void suggestShowsRecordsAsGuessed();
+    void suggestOfSeveralKinds();
     void rulerClickAndDrag();
     void boundaryAtCaret();
     void saveAsFileType();
@@ -361,6 +362,40 @@ void SuggestTest::suggestShowsRecordsAsGuessed() {
     QCOMPARE(Positions(open.View()->SuggestedFields()), (std::vector<int>{3, 9, 14}));
     QCOMPARE(open.View()->SuggestedFields().Width(), 18);
     QVERIFY(dialogs.Requests().isEmpty());
+}
+
+void SuggestTest::suggestOfSeveralKinds() {
+    // Detail records ("D") outnumber header records ("H") of other columns: the details' fields
+    // are shown, the kinds said; saved, the layout is theirs.
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    QByteArray text;
+    const char* colours[] = {"red  ", "blue ", "green"};
+    const char* names[] = {"ACME", "GLOBEX", "INITECH"};
+    std::minstd_rand random(2);
+    for (int i = 0; i < 40; ++i) {
+        if (i % 4 == 0)
+            text += QString("H%1   %2\n").arg(i, 5, 10, QChar('0')).arg(names[random() % 3], -10).toLatin1();
+        else
+            text += QString("D%1%2%3\n")
+                        .arg(int(random() % 1000000), 8, 10, QChar('0'))
+                        .arg(colours[random() % 3])
+                        .arg(int(random() % 100), 3, 10, QChar('0'))
+                        .toLatin1();
+    }
+    workspace.Write("kinds.txt", text);
+    OpenView open(workspace.Path("kinds.txt"));
+    open.Suggest();
+    QCOMPARE(Positions(open.View()->SuggestedFields()), (std::vector<int>{2, 10, 15}));
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].text,
+             QString("The records fall into 2 kinds by their first byte, each with fields of its "
+                     "own. The fields of the most common kind (first byte \"D\", 30 records) are "
+                     "shown."));
+    const LayoutGuessResult proposal = open.form.Suggester()->Proposal();
+    QCOMPARE(proposal.kinds.size(), std::size_t(1));
+    QCOMPARE(proposal.kinds[0].elements.size(), std::size_t(4));
+    QCOMPARE(proposal.kinds[0].elements[1].type.kind, GuessedKind::Number);
 }
 
 void SuggestTest::rulerClickAndDrag() {
