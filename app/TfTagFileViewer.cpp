@@ -290,12 +290,36 @@ void TfTagFileViewer::dropEvent(QDropEvent* event) {
         return;
     event->acceptProposedAction();
     RunGuarded([this, path] {
-        if (!btnOpenFile->isEnabled()) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (btnOpenFile->isEnabled())
+            return OpenDataFile(absolute);
+        // No type yet: the file's fields can be suggested from its data in the raw view, and a
+        // type saved there is chosen and the file opened with it.
+        if (ShowMessage(MessageKind::Information,
+                        QString::fromUtf8(msg::DropWithoutType).arg(absolute),
+                        MessageButtons::YesNo) != MessageAnswer::Yes) {
             ShowMessage(MessageKind::Information, QString::fromLatin1(msg::ChooseFileTypeFirst));
             return;
         }
-        OpenDataFile(QFileInfo(path).absoluteFilePath());
+        const QString saved = TfRawViewOfForm::ShowRawViewSuggesting(absolute);
+        ReloadFileTypesIfChanged();
+        if (!saved.isEmpty() && ChooseFileType(saved))
+            OpenDataFile(absolute);
     });
+}
+
+void TfTagFileViewer::ReloadFileTypesIfChanged() {
+    QList<QByteArray> listed;
+    for (int i = 0; i < cmbxFileType->count(); ++i)
+        listed << cmbxFileType->itemData(i).toByteArray();
+    if (ReadCatalogueBytes() == listed)
+        return;
+    // The chosen entry stays chosen (its grid and file are kept as they are).
+    const QByteArray chosen =
+        cmbxFileType->currentIndex() >= 0 ? cmbxFileType->currentData().toByteArray() : QByteArray();
+    LoadFileTypes();
+    if (!chosen.isNull())
+        cmbxFileType->setCurrentIndex(cmbxFileType->findData(chosen));
 }
 
 void TfTagFileViewer::btnViewRawFileClick() {
@@ -316,6 +340,8 @@ void TfTagFileViewer::btnViewRawFileClick() {
     const GridCell current = strgrd->Selection().Current();
     TfRawViewOfForm::ShowRawView(dataFilePath_, std::move(fieldStarts), recordLength,
                                  current.IsValid() ? current.row + 1 : 1, format);
+    // A type saved there (Save as File Type) is listed at once.
+    ReloadFileTypesIfChanged();
 }
 
 void TfTagFileViewer::btnCreateNewFileTypeClick() {

@@ -52,6 +52,9 @@ public:
 
     // Empties the combo box's list and fills it from the catalogue.
     void LoadFileTypes();
+    // Fills the list again when the catalogue lists other types than it (a type was saved from
+    // the raw view), keeping the chosen entry chosen.
+    void ReloadFileTypesIfChanged();
     // Empties every data cell.
     void ClearGrid();
     // Sets NumberOfColumns, the column count, the captions and the widths from the layout.
@@ -88,7 +91,8 @@ public:
     void LayoutDetailsSaved();
 
 protected:
-    // A file dropped on the window opens as "Open a Specific File" would open it.
+    // A file dropped on the window opens as "Open a Specific File" would open it; while no type
+    // is chosen, it can be opened in the raw view with its fields suggested.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

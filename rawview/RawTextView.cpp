@@ -17,6 +17,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <algorithm>
 
 namespace lintavo {
@@ -126,6 +128,15 @@ bool RawTextView::viewportEvent(QEvent* event) {
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = SuggestedFieldTip(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -232,6 +243,16 @@ void RawTextView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F:
         if (control && !shift)
             return Find();
+        if (control && shift && suggestionOffered_)
+            return emit SuggestFieldsRequested();
+        break;
+    case Qt::Key_B:
+        if (control && !shift)
+            return void(ToggleBoundaryAtCaret());
+        break;
+    case Qt::Key_S:
+        if (control && shift && suggestionOffered_ && !suggested_.Empty())
+            return emit SaveAsFileTypeRequested();
         break;
     case Qt::Key_F3:
         if (!control)
@@ -321,6 +342,8 @@ QVariant RawTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
 void RawTextView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
+    if (RulerPress(event))
+        return;
     setFocus(Qt::MouseFocusReason);
     dragging_ = true;
     MoveCaret(OffsetAt(event->position().toPoint()),
@@ -328,6 +351,8 @@ void RawTextView::mousePressEvent(QMouseEvent* event) {
 }
 
 void RawTextView::mouseMoveEvent(QMouseEvent* event) {
+    if (RulerMove(event))
+        return;
     if (dragging_ && (event->buttons() & Qt::LeftButton))
         MoveCaret(OffsetAt(event->position().toPoint()), true);
     else
@@ -335,6 +360,8 @@ void RawTextView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void RawTextView::mouseReleaseEvent(QMouseEvent* event) {
+    if (RulerRelease(event))
+        return;
     dragging_ = false;
     event->accept();
 }
@@ -379,6 +406,7 @@ QMenu* RawTextView::MakeContextMenu() {
     QAction* find = menu->addAction(QString::fromLatin1(msg::FindAction),
                                     QKeySequence(Qt::CTRL | Qt::Key_F), this, &RawTextView::Find);
     find->setObjectName(QStringLiteral("Find"));
+    AddSuggestionActions(menu);
     return menu;
 }
 

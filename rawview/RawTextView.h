@@ -10,6 +10,7 @@
 // nothing kept per row) and shows the bytes of an EBCDIC code page as that page's characters.
 #pragma once
 
+#include "BoundarySet.h"
 #include "PieceTable.h"
 #include "RawViewFormat.h"
 #include "RecordSearch.h"
@@ -86,6 +87,27 @@ public:
     // The byte positions (from 1) where the file type's fields start.
     void SetFieldBoundaries(std::vector<int> startPositions);
     const std::vector<int>& FieldBoundaries() const { return fieldStarts_; }
+    // Fields suggested from the data (the columns mode): their boundaries drawn over the text,
+    // darker and thicker the more records support them, and edited on the ruler (a click adds
+    // or removes one, a drag moves one) or at the caret (Ctrl+B). `guessed` are the proposed
+    // elements, whose types and confidences the tooltips tell, with the captions of a header
+    // line's bytes in its code page.
+    void SetSuggestedFields(BoundarySet boundaries, std::vector<GuessedElement> guessed = {},
+                            std::string header = {}, int codePage = DefaultCodePage);
+    const BoundarySet& SuggestedFields() const { return suggested_; }
+    const std::vector<GuessedElement>& GuessedElements() const { return guessed_; }
+    // Whether the context menu offers Suggest Fields and Save as File Type (a file is shown).
+    void SetFieldSuggestionOffered(bool offered) { suggestionOffered_ = offered; }
+    // Adds a suggested boundary at the caret's column or removes the one there; false (with a
+    // beep) when there are no suggested fields or the column cannot hold one.
+    bool ToggleBoundaryAtCaret();
+    // The columns mode's byte position (from 1) of the cell under x, and the boundary position
+    // whose line is nearest to x (the cell edge nearest to it).
+    long long PositionAtX(int x) const;
+    long long EdgeAtX(int x) const;
+    // The tooltip text at a point of the viewport over suggested fields, or empty.
+    QString SuggestedFieldTip(const QPoint& point) const;
+
     // The file type's record length in bytes (0: none): the columns mode draws a line where
     // records end, so that bytes past it stand out.
     void SetRecordLength(long long bytes);
@@ -152,6 +174,11 @@ signals:
     void CaretMoved();
     void FirstScreenPainted();
     void ColumnsModeChanged(bool on);
+    // Suggest Fields or Save as File Type was chosen (menu or keys).
+    void SuggestFieldsRequested();
+    void SaveAsFileTypeRequested();
+    // The suggested boundaries were changed by the user.
+    void SuggestedFieldsChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -237,6 +264,12 @@ private:
     void OnHorizontalValue(int value);
     static CopyProgressWatcher& InstalledCopyWatcher();
     static FindProgressWatcher& InstalledFindWatcher();
+    // The suggested fields: their lines, pressing and dragging on the ruler.
+    void PaintSuggestedFields(QPainter& painter) const;
+    bool RulerPress(QMouseEvent* event);
+    bool RulerMove(QMouseEvent* event);
+    bool RulerRelease(QMouseEvent* event);
+    void AddSuggestionActions(QMenu* menu);
     void Paste();
     void Cut();
     void Undo();
@@ -254,6 +287,14 @@ private:
     double preferredX_ = -1;
     bool columns_ = false;
     std::vector<int> fieldStarts_;
+    BoundarySet suggested_;
+    std::vector<GuessedElement> guessed_;
+    std::string header_;
+    int headerCodePage_ = DefaultCodePage;
+    bool suggestionOffered_ = false;
+    int grabbedBoundary_ = 0;  // the boundary pressed on the ruler (0: none)
+    int rulerPressed_ = 0;     // the position pressed on the ruler (0: no press there)
+    bool dragged_ = false;     // the press has moved off its boundary's place
     long long recordLength_ = 0;
     std::size_t widestLine_ = 0; // the longest line seen in the columns mode, in bytes
     long long scrollX_ = 0;      // the columns mode's sideways scroll, in pixels

@@ -54,6 +54,7 @@ void RawTextView::Paint(QPainter& painter) {
             painter.fillRect(QRect(int(end) - 1, ruler, 2, viewport()->height() - ruler),
                              colours.color(QPalette::Highlight));
     }
+    const bool suggestions = columns_ && !suggested_.Empty();
     const std::vector<Row> rows = VisibleRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
@@ -136,6 +137,8 @@ void RawTextView::Paint(QPainter& painter) {
         }
         painter.drawLine(0, ruler - 1, width, ruler - 1);
     }
+    if (suggestions)
+        PaintSuggestedFields(painter); // over the text and the ruler
 }
 
 QRect RawTextView::CharacterRect(std::size_t offset) const {

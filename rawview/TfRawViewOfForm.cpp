@@ -2,6 +2,7 @@
 
 #include "DataFileLoading.h"
 #include "ErrorReport.h"
+#include "FieldSuggester.h"
 #include "Fonts.h"
 #include "Messages.h"
 #include "RecordFileLoading.h"
@@ -29,6 +30,15 @@ void TfRawViewOfForm::ShowRawView(const QString& path, std::vector<int> fieldSta
     form->exec();
 }
 
+QString TfRawViewOfForm::ShowRawViewSuggesting(const QString& path) {
+    auto form = std::make_unique<TfRawViewOfForm>();
+    form->setWindowTitle(QString::fromLatin1(msg::RawViewFormat).arg(path));
+    form->RawFileName = path;
+    form->SuggestOnShow = true;
+    form->exec();
+    return form->Suggester()->SavedTypeName();
+}
+
 TfRawViewOfForm::TfRawViewOfForm(QWidget* parent)
     : ModalWindow(parent), mmo(new RawTextView(this)) {
     setObjectName(QStringLiteral("fRawViewOfForm"));
@@ -40,6 +50,13 @@ TfRawViewOfForm::TfRawViewOfForm(QWidget* parent)
     layout->addWidget(mmo);
     mmo->SetColumnsMode(columnsChosen_);
     connect(mmo, &RawTextView::ColumnsModeChanged, this, [](bool on) { columnsChosen_ = on; });
+    suggester_ = new FieldSuggester(
+        this, mmo, [this] { return RawFileName; },
+        [this](const RawViewFormat& format) { ReadAgain(format); });
+    connect(mmo, &RawTextView::SuggestFieldsRequested, this,
+            [this] { RunGuarded([this] { suggester_->Suggest(); }); });
+    connect(mmo, &RawTextView::SaveAsFileTypeRequested, this,
+            [this] { RunGuarded([this] { suggester_->SaveAsFileType(); }); });
     resize(632, 646);
     CentreOnScreen(this);
 }
@@ -59,7 +76,22 @@ void TfRawViewOfForm::showEvent(QShowEvent* event) {
     if (event->spontaneous() || filled_)
         return;
     filled_ = true;
+    mmo->SetFieldSuggestionOffered(!RawFileName.isEmpty());
     RunGuarded([this] { FormShow(); });
+    if (SuggestOnShow)
+        QMetaObject::invokeMethod(
+            this, [this] { RunGuarded([this] { suggester_->Suggest(); }); },
+            Qt::QueuedConnection);
+}
+
+void TfRawViewOfForm::ReadAgain(const RawViewFormat& format) {
+    if (reader_) {
+        reader_->Stop();
+        reader_.reset();
+    }
+    mmo->SetReadWaiter({});
+    Format = format;
+    FormShow();
 }
 
 void TfRawViewOfForm::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 
 namespace lintavo {
 
+class FieldSuggester;
 class RawFileReader;
 
 class TfRawViewOfForm : public ModalWindow {
@@ -25,6 +26,11 @@ public:
     static void ShowRawView(const QString& path, std::vector<int> fieldStarts = {},
                             long long recordLength = 0, int line = 1,
                             const RawViewFormat& format = {});
+
+    // Shows the file's text in the columns mode with fields suggested from its data at once;
+    // returns when the user has closed the window, with the name of the file type saved from it
+    // (Save as File Type), or empty.
+    static QString ShowRawViewSuggesting(const QString& path);
 
     explicit TfRawViewOfForm(QWidget* parent = nullptr);
     ~TfRawViewOfForm() override;
@@ -42,6 +48,10 @@ public:
 
     // Whether the rest of a big file is still being read behind the first screen.
     bool Reading() const;
+    // Suggest Fields and Save as File Type of its text area.
+    FieldSuggester* Suggester() const { return suggester_; }
+    // Fields are suggested as soon as the window shows; set before it shows.
+    bool SuggestOnShow = false;
 
 signals:
     // The read has ended: the whole text is shown, or the error was reported.
@@ -57,9 +67,12 @@ private:
     void ReadInBackground(std::string firstBytes);
     void ReadEnd(std::optional<PieceTable> text, std::exception_ptr error);
     bool WaitForRead();
+    // Reads the file again, cut and decoded by `format` (the guess found its records so).
+    void ReadAgain(const RawViewFormat& format);
 
     bool filled_ = false; // the text is read once per opening
     std::unique_ptr<RawFileReader> reader_;
+    FieldSuggester* suggester_ = nullptr;
     static inline bool columnsChosen_ = false;
 };
 

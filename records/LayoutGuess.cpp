@@ -196,6 +196,7 @@ std::vector<GuessedElement> GuessElements(const ColumnProfile& profile, const By
         element.start = first + 1;
         element.length = end - first;
         element.confidence = std::min(boundaries[i].support, boundaries[i + 1].support);
+        element.startSupport = boundaries[i].support;
         element.type = GuessElementType(stats, first, end, characters, mainframe);
         for (const std::string_view record : samples) {
             if (element.samples.size() >= 3)
@@ -260,6 +261,7 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
     std::vector<std::string_view> headRecords = HeadRecords(head, shape, wholeHead);
     result.header = IsLines(shape.format) && LooksLikeHeader(headRecords, classes);
     const std::string_view header = result.header ? headRecords.front() : std::string_view();
+    result.headerLine = std::string(header);
     if (result.header)
         headRecords.erase(headRecords.begin());
 
@@ -295,9 +297,35 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
     std::vector<ProfileSet> sets;
     for (std::size_t t = 0; t < parts.size(); ++t)
         sets.emplace_back(width, kindOf, keys.size(), classes);
+    GuessControl* const control = options.control;
+    if (control) {
+        std::uint64_t total = 0;
+        for (const std::vector<Part>& threadParts : parts)
+            for (const Part& part : threadParts)
+                total += part.end - part.begin;
+        control->total = total;
+        control->done = 0;
+    }
     const auto work = [&](std::size_t t) {
         ProfileSet& set = sets[t];
-        const RecordVisitor visit = [&set](std::string_view record) { set.Add(record); };
+        // Progress in units (bytes of lines, else records), told and checked now and then.
+        std::uint64_t unreported = 0;
+        const std::uint64_t reportEvery = IsLines(shape.format) ? 1 << 20 : 1 << 12;
+        const auto counted = [&](std::uint64_t units) {
+            if (!control)
+                return;
+            unreported += units;
+            if (unreported < reportEvery)
+                return;
+            control->done += unreported;
+            unreported = 0;
+            if (control->stop)
+                throw GuessCancelled{};
+        };
+        const RecordVisitor visit = [&](std::string_view record) {
+            set.Add(record);
+            counted(1);
+        };
         for (const Part& part : parts[t]) {
             if (IsLines(shape.format)) {
                 bool skipHeader = result.header && part.begin == 0;
@@ -307,13 +335,14 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
                                   skipHeader = false;
                               else
                                   set.Add(record);
+                              counted(record.size() + 1);
                           });
             } else if (shape.format.IsFixed()) {
                 ScanFixedRecords(file, part.begin, part.end,
                                  static_cast<std::uint64_t>(shape.format.length), visit);
             } else {
                 for (std::uint64_t i = part.begin; i < part.end; ++i)
-                    set.Add(described->Line(static_cast<std::size_t>(i)));
+                    visit(described->Line(static_cast<std::size_t>(i)));
             }
         }
     };

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace lintavo {
@@ -21,6 +23,7 @@ struct GuessedElement {
     int length = 1; // bytes
     GuessedType type;
     double confidence = 1.0; // the share of records that support both its boundaries
+    double startSupport = 1.0; // the share of records that support the boundary it starts at
     QStringList samples;     // up to three values, decoded as shown
     QString caption;         // from a header line, or "FieldN"
 };
@@ -38,8 +41,19 @@ struct LayoutGuessResult {
     std::uint64_t records = 0; // profiled
     bool sampled = false;      // a sample of the records, not all of them
     bool header = false;       // the first record was taken as a line of captions
+    std::string headerLine;    // that record's bytes
     std::vector<GuessedRecordKind> kinds;
 };
+
+// Lets another thread follow a guess and stop it: `done` of `total` units (bytes of lines,
+// records otherwise) are profiled; once `stop` is set the guess raises GuessCancelled soon.
+struct GuessControl {
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<std::uint64_t> total{0};
+};
+
+struct GuessCancelled {};
 
 struct GuessOptions {
     // Files up to this size are profiled whole.
@@ -48,6 +62,8 @@ struct GuessOptions {
     std::uint64_t sampleRecords = 1000000;
     // Two threads from this size on.
     std::uint64_t twoThreadBytes = std::uint64_t(4) << 20;
+    // Progress and stopping, when another thread watches.
+    GuessControl* control = nullptr;
 };
 
 // Raises the file's error when it cannot be opened or read.

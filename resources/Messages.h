@@ -71,6 +71,36 @@ inline constexpr char CopyManyBytes[] =
 inline constexpr char CopyingText[] = "Copying about %1 MB of text";
 inline constexpr char ShowColumnsAction[] = "Show Colu&mns";
 inline constexpr char GoToLineAction[] = "&Go to Line...";
+// Fields suggested from the data in the raw view's columns mode (UTF-8)
+inline constexpr char SuggestFieldsAction[] = "Sugg&est Fields";
+inline constexpr char ToggleBoundaryAction[] = "Add or Remove &Boundary at the Caret";
+inline constexpr char SaveAsFileTypeAction[] = "Save as File T&ype...";
+inline constexpr char SuggestingFields[] = "Suggesting fields for %1";
+inline constexpr char NoFieldsToSuggest[] = "\"%1\" holds no records: there are no fields to suggest.";
+inline constexpr char SeveralKindsShown[] =
+    "The records fall into %1 kinds by their first byte, each with fields of its own. The "
+    "fields of the most common kind (first byte \"%2\", %3 records) are shown.";
+inline constexpr char FieldTipFormat[] =
+    "Field %1, %2: bytes %3\u2013%4 (start %3, length %5)\n%6, confidence %7 %";
+inline constexpr char BoundaryGuessedTip[] =
+    "Boundary at byte %1: %2 % of the records support it";
+inline constexpr char BoundaryUserTip[] = "Boundary at byte %1: set by you";
+inline constexpr char RulerEditTip[] =
+    "Click the ruler to add or remove a boundary, drag one to move it; Ctrl+B at the caret.";
+inline constexpr char SaveFileTypeCaption[] = "Save as File Type";
+inline constexpr char TypeNameLabel[] = "&Name of the file type:";
+inline constexpr char FieldCaptionsLabel[] = "&Captions of the fields:";
+inline constexpr char SaveButton[] = "&Save";
+inline constexpr char FieldColumn[] = "Field";
+inline constexpr char StartColumn[] = "Start";
+inline constexpr char LengthColumn[] = "Length";
+inline constexpr char TypeColumn[] = "Type";
+inline constexpr char CaptionColumn[] = "Caption";
+inline constexpr char FieldNeedsCaption[] = "Field %1 needs a caption.";
+inline constexpr char ReplaceFileType[] = "The file type \"%1\" exists already. Replace its layout?";
+inline constexpr char DropWithoutType[] =
+    "No file type is chosen. Open \"%1\" in the raw view with its fields suggested from its "
+    "data?\n\nNo: choose a file type first.";
 inline constexpr char LoadingFile[] = "Loading %1";
 inline constexpr char Cancel[] = "Cancel";
 inline constexpr char NotEnoughMemory[] = "There is not enough memory to load \"%1\".";
@@ -179,8 +209,12 @@ inline constexpr char EditorKeys[] =
     "Alt+F4\tClose (asks first when there are unsaved changes)";
 inline constexpr char RawViewKeys[] =
     "Ctrl+G\tGo to Line...\n"
+    "Ctrl+Shift+F\tSuggest Fields: boundaries proposed from the data, in the columns mode\n"
+    "Ctrl+B\tAdd or remove a suggested boundary at the caret's column\n"
+    "Ctrl+Shift+S\tSave as File Type... (the suggested fields)\n"
     "Menu key, Shift+F10\tContext menu: Undo, Redo, Cut, Copy, Paste, Select All, Show "
-    "Columns, Go to Line...\n"
+    "Columns, Go to Line..., Find..., Suggest Fields, Add or Remove Boundary, Save as File "
+    "Type...\n"
     "Ctrl+Z, Ctrl+Y\tUndo, Redo\n"
     "Ctrl+X, Ctrl+C, Ctrl+V\tCut, Copy, Paste\n"
     "Ctrl+A\tSelect All\n"

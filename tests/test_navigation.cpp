@@ -402,10 +402,13 @@ void NavigationTest::dropAFile() {
         QDropEvent event(QPointF(100, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(&window, &event);
     };
-    // No type chosen: nothing is loaded.
+    // No type chosen: the raw view with suggested fields is offered; declined, the old message
+    // is said and nothing is loaded.
+    dialogs.Queue(MessageAnswer::No);
     drop();
-    QCOMPARE(dialogs.Requests().size(), 1);
-    QCOMPARE(dialogs.Requests()[0].text, QString("Choose a file type first."));
+    QCOMPARE(dialogs.Requests().size(), 2);
+    QCOMPARE(dialogs.Requests()[0].buttons, MessageButtons::YesNo);
+    QCOMPARE(dialogs.Requests()[1].text, QString("Choose a file type first."));
     QCOMPARE(window.lblRecCount->text(), QString("No Records"));
     ChooseComboEntry(window.cmbxFileType, 0);
     drop();

@@ -1,0 +1,31 @@
+// A proposed layout (`lintavo guess --save`, or the raw view's Save as File Type) saved as a file
+// type, as the layout editor saves one: its layout file and its line in the catalogue.
+#pragma once
+
+#include "LayoutGuess.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace lintavo {
+
+// Whether the normalised name is a type already: listed in the catalogue or with a layout file.
+bool FileTypeTaken(const QString& name);
+
+// Why no layout can hold the guess (several kinds of records, more than 27 elements), or
+// nothing.
+std::optional<QString> GuessLayoutProblem(const LayoutGuessResult& guess);
+
+// Why the guess cannot be saved under `typeName` as the layout editor would refuse it (an
+// unusable name, a type that exists unless `replace`), or a guess no layout can hold (several
+// kinds of records, more than 27 elements). Nothing when it can.
+std::optional<QString> SaveGuessProblem(const LayoutGuessResult& guess, const QString& typeName,
+                                        bool replace);
+
+// Writes the layout file of `typeName` (the editor's sections, then [Records] and
+// [ElementTypes]) and lists the type in the catalogue when it is not listed yet. Raises the
+// file errors.
+void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName);
+
+} // namespace lintavo
