@@ -38,34 +38,40 @@ void RecordQuickCheck::MakeWindows() {
     if (places_.empty() || needed_ < 16)
         return;
     // Each table's class: tables alike are one class; at most eight, each a product of what it
-    // allows in the high half and in the low half of a byte.
-    std::map<std::array<std::uint8_t, 256>, int> classOf;
+    // allows in the high half and in the low half of a byte. Other tables judge their bytes
+    // apart.
+    std::map<std::array<std::uint8_t, 256>, int> classOf; // -1: judged apart
     std::vector<std::uint8_t> classAt(needed_, 0); // a bit, 0 for a byte not judged here
+    std::vector<Place> apart;
+    int classes = 0;
     for (const Place& place : places_) {
         std::array<std::uint8_t, 256> table{};
         std::copy(place.table, place.table + 256, table.begin());
         auto found = classOf.find(table);
         if (found == classOf.end()) {
-            const int bit = static_cast<int>(classOf.size());
-            if (bit == 8)
-                return;
             std::array<bool, 16> high{}, low{};
             for (unsigned byte = 0; byte < 256; ++byte)
                 if (table[byte]) {
                     high[byte >> 4] = true;
                     low[byte & 0xF] = true;
                 }
-            for (unsigned byte = 0; byte < 256; ++byte)
-                if ((table[byte] != 0) != (high[byte >> 4] && low[byte & 0xF]))
-                    return; // not a product of its halves
-            for (std::size_t v = 0; v < 16; ++v) {
+            bool product = classes < 8;
+            for (unsigned byte = 0; byte < 256 && product; ++byte)
+                product = (table[byte] != 0) == (high[byte >> 4] && low[byte & 0xF]);
+            const int bit = product ? classes++ : -1;
+            for (std::size_t v = 0; v < 16 && bit >= 0; ++v) {
                 high_[v] |= high[v] ? std::uint8_t(1u << bit) : 0;
                 low_[v] |= low[v] ? std::uint8_t(1u << bit) : 0;
             }
             found = classOf.emplace(table, bit).first;
         }
-        classAt[place.offset] = std::uint8_t(1u << found->second);
+        if (found->second < 0)
+            apart.push_back(place);
+        else
+            classAt[place.offset] = std::uint8_t(1u << found->second);
     }
+    if (classes == 0)
+        return;
     // Windows of sixteen bytes over the record; the last one ends at its end, judging only the
     // bytes the one before left.
     std::vector<Window> windows;
@@ -81,6 +87,7 @@ void RecordQuickCheck::MakeWindows() {
             windows.push_back(window);
     }
     windows_ = std::move(windows);
+    apart_ = std::move(apart);
 }
 
 #ifdef LINTAVO_SHUFFLES

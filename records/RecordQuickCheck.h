@@ -2,9 +2,9 @@
 // byte of the packed and zoned elements judged by its element's table in one run over the
 // record, and the binary elements by their rule. When a record passes, those elements' values
 // are all valid; otherwise they are judged element by element.
-// Where each table allows a byte by its two half-bytes apart (digits in both halves; a zone F
-// and a digit; a digit and a sign), and the processor has byte shuffles (SSSE3), sixteen bytes
-// are judged at once by two lookups of half-bytes; otherwise byte by byte.
+// Where a table allows a byte by its two half-bytes apart (digits in both halves; a zone F and a
+// digit; a digit and a sign), and the processor has byte shuffles (SSSE3), its bytes are judged
+// sixteen at once by two lookups of half-bytes; the others (a separate sign) byte by byte.
 #pragma once
 
 #include "Layout.h"
@@ -33,16 +33,13 @@ public:
         if (!usable_ || record.size() < needed_)
             return false;
         const auto* data = reinterpret_cast<const unsigned char*>(record.data());
-        if (!windows_.empty()) {
-            if (!WindowsPass(data))
-                return false;
-        } else {
-            unsigned ok = 1;
-            for (const Place& place : places_)
-                ok &= place.table[data[place.offset]];
-            if (!ok)
-                return false;
-        }
+        if (!windows_.empty() && !WindowsPass(data))
+            return false;
+        unsigned ok = 1;
+        for (const Place& place : windows_.empty() ? places_ : apart_)
+            ok &= place.table[data[place.offset]];
+        if (!ok)
+            return false;
         for (const Element& element : binaries_)
             if (!element.quick->SurelyValid(record.substr(
                     static_cast<std::size_t>(element.span.start - 1),
@@ -76,6 +73,7 @@ private:
     alignas(16) std::array<std::uint8_t, 16> high_{};
     alignas(16) std::array<std::uint8_t, 16> low_{};
     std::vector<Window> windows_;
+    std::vector<Place> apart_; // with windows: the places they do not judge
 };
 
 } // namespace lintavo

@@ -11,7 +11,9 @@
 #include "FieldCheckWindow.h"
 #include "FieldChecker.h"
 #include "QuickValueCheck.h"
+#include "ElementEncoding.h"
 #include "RecordFileLoading.h"
+#include "RecordQuickCheck.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
 #include "ShortcutsWindow.h"
@@ -157,6 +159,7 @@ private slots:
     void validationAgreesWithDecoding();
     void validationAgreesOnEveryShortValue();
     void quickLookIsUsedWhereItCanBe();
+    void recordLookSixteenBytesAtOnceAgrees();
     void countsPerElement_data();
     void countsPerElement();
     void twoThreadsAgreeWithOne_data();
@@ -348,6 +351,80 @@ void FieldCheckTest::quickLookIsUsedWhereItCanBe() {
         QVERIFY2(!quick.SurelyValid(std::string(valid.constData(), std::size_t(valid.size())) + "0"),
                  c.name);
     }
+}
+
+// A record's quick look, sixteen bytes at once and byte by byte, on records of packed, zoned and
+// binary elements (several tables, a window that overlaps the one before): the same answer for
+// every record, and never a pass for a record with an invalid or warned value.
+void FieldCheckTest::recordLookSixteenBytesAtOnceAgrees() {
+    struct Field {
+        ElementSpan span;
+        ElementType type;
+    };
+    const std::vector<Field> fields{
+        {{1, 5}, Packed(9, 2)},
+        {{6, 4}, Zoned(ZonedSign::TrailingOverpunch)},
+        {{10, 3}, Packed(4)}, // one pad half-byte: a first byte of its own
+        {{13, 2}, {.kind = ElementKind::Binary, .digits = 4}},
+        {{15, 6}, Zoned(ZonedSign::LeadingSeparate)},
+        {{21, 3}, Packed(5, 0, false)},
+        {{24, 4}, Zoned(ZonedSign::LeadingOverpunch)},
+    };
+    const int codePage = 37;
+    std::vector<QuickValueCheck> looks;
+    for (const Field& field : fields)
+        looks.emplace_back(field.type, codePage, field.span.width);
+    std::vector<RecordQuickCheck::Element> elements;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        QVERIFY(looks[k].Usable());
+        elements.push_back({fields[k].span, &looks[k]});
+    }
+    const RecordQuickCheck wide(elements);
+    const RecordQuickCheck narrow(elements, false);
+    QVERIFY(wide.Wide());
+    QVERIFY(!narrow.Wide());
+    std::mt19937 random(1612);
+    int passed = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string record;
+        for (const Field& field : fields) {
+            std::string digits;
+            const int count = field.type.kind == ElementKind::Packed
+                                  ? 2 * field.span.width - 1 - (field.span.start == 10 ? 1 : 0)
+                              : field.type.kind == ElementKind::Binary ? 4
+                              : field.type.sign == ZonedSign::LeadingSeparate
+                                  ? field.span.width - 1
+                                  : field.span.width;
+            for (int d = 0; d < count; ++d)
+                digits += char('0' + random() % 10);
+            const bool negative = field.type.isSigned && random() % 2;
+            std::optional<std::string> bytes =
+                field.type.kind == ElementKind::Packed
+                    ? EncodePacked({negative, digits}, field.type)
+                : field.type.kind == ElementKind::Binary
+                    ? EncodeBinary({negative, digits}, field.type, field.span.width)
+                    : EncodeZoned({negative, digits}, field.type, codePage);
+            QVERIFY(bytes && bytes->size() == std::size_t(field.span.width));
+            record += *bytes;
+        }
+        record += "XYZ"; // bytes past the elements
+        // Most records get one byte changed anywhere.
+        if (random() % 4 != 0)
+            record[random() % record.size()] = char(random());
+        const bool answer = wide.SurelyValid(record);
+        QCOMPARE(answer, narrow.SurelyValid(record));
+        if (!answer)
+            continue;
+        ++passed;
+        for (const Field& field : fields) {
+            const std::string_view value = std::string_view(record).substr(
+                std::size_t(field.span.start - 1), std::size_t(field.span.width));
+            QCOMPARE(int(ValidateElement(value, field.type, codePage).status),
+                     int(ValueStatus::Valid));
+        }
+    }
+    QVERIFY(passed > 50000); // the valid records pass
+    QVERIFY(!wide.SurelyValid(std::string(10, '0'))); // too short for the elements
 }
 
 void FieldCheckTest::countsPerElement_data() {
