@@ -18,7 +18,7 @@ QString FormatLayoutGuess(const LayoutGuessResult& guess, const QString& fileNam
 
 // Why the guess cannot be saved under `typeName` as the layout editor would refuse it (an
 // unusable name, a type that exists unless `replace`), or a guess no layout can hold (several
-// kinds of records, more than 27 elements). Nothing when it can.
+// kinds of records). Nothing when it can.
 std::optional<QString> SaveGuessProblem(const LayoutGuessResult& guess, const QString& typeName,
                                         bool replace);
 
