@@ -8,7 +8,9 @@
 #include "FieldCheck.h"
 #include "IniFile.h"
 #include "Layout.h"
+#include "ElementDetailsRow.h"
 #include "LayoutDetailsDraft.h"
+#include "LayoutDetailsWindow.h"
 #include "LayoutKeys.h"
 #include "LayoutLocation.h"
 #include "RecordExport.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace lintavo;
@@ -143,6 +146,7 @@ private slots:
     void keysDecideWhatIsCutPast27_data();
     void keysDecideWhatIsCutPast27();
     void detailsSaveWritesEveryElement();
+    void detailsWindowOfAThousandElements();
     void editorRefusesToCutALayoutDown();
     void importedCopybookLoads();
 };
@@ -323,6 +327,47 @@ void ManyElementsTest::detailsSaveWritesEveryElement() {
     QCOMPARE(read.types[44].kind, ElementKind::Hex);
     QCOMPARE(read.types[29].kind, ElementKind::Zoned);
     QVERIFY(read.problems.isEmpty());
+}
+
+void ManyElementsTest::detailsWindowOfAThousandElements() {
+    Workspace workspace;
+    const Layout layout = ReadLayoutText(workspace, LayoutFile(1000));
+    LayoutDetailsWindow window(QStringLiteral("T"), layout);
+    QCOMPARE(window.ElementCount(), 1000);
+    QCOMPARE(window.Draft(), DraftOfLayout(layout)); // rows not made yet included
+    QVERIFY(!window.HasChanges());
+    window.SelectElement(600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(QApplication::focusWidget(), window.Row(600)->edtCaption);
+    QVERIFY(window.tblElements->viewport()->rect().contains(
+        window.Row(600)->edtCaption->mapTo(window.tblElements->viewport(), QPoint(1, 1))));
+
+    // Tab leaves row 600 for row 601, Shift+Tab for row 599.
+    const QList<QWidget*> row600 = window.Row(600)->Controls();
+    const auto inRow600 = [&] {
+        for (QWidget* focus = QApplication::focusWidget(); focus; focus = focus->parentWidget())
+            if (row600.contains(focus))
+                return true;
+        return false;
+    };
+    for (int presses = 0; presses < 20 && inRow600(); ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.Row(601)->edtCaption);
+    window.Row(600)->edtCaption->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(!inRow600());
+    bool in599 = false;
+    for (QWidget* focus = QApplication::focusWidget(); focus; focus = focus->parentWidget())
+        in599 = in599 || window.Row(599)->Controls().contains(focus);
+    QVERIFY(in599);
+
+    // A change in a far row is in the draft; the rows never made keep their values.
+    window.Row(600)->edtCaption->setText(QStringLiteral("Changed"));
+    LayoutDetailsDraft expected = DraftOfLayout(layout);
+    expected.elements[599].caption = QStringLiteral("Changed");
+    QCOMPARE(window.Draft(), expected);
+    QVERIFY(window.HasChanges());
 }
 
 void ManyElementsTest::editorRefusesToCutALayoutDown() {
