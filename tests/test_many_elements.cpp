@@ -6,6 +6,7 @@
 #include "CopybookCommands.h"
 #include "ElementTypeText.h"
 #include "FieldCheck.h"
+#include "GuessCommand.h"
 #include "IniFile.h"
 #include "Layout.h"
 #include "ElementDetailsRow.h"
@@ -149,6 +150,7 @@ private slots:
     void detailsWindowOfAThousandElements();
     void editorRefusesToCutALayoutDown();
     void importedCopybookLoads();
+    void guessSavesEveryElement();
 };
 
 void ManyElementsTest::everyPathTakesEveryElement_data() {
@@ -422,6 +424,37 @@ void ManyElementsTest::importedCopybookLoads() {
     QCOMPARE(layout.elements[44].width, 3);
     QCOMPARE(layout.types[44].kind, ElementKind::Packed);
     QCOMPARE(layout.elements[59].start, 92 + 2 * 14);
+    QVERIFY(layout.problems.isEmpty());
+}
+
+void ManyElementsTest::guessSavesEveryElement() {
+    Workspace workspace;
+    LayoutGuessResult guess;
+    guess.shape.format.kind = RecordFormatKind::Fixed;
+    guess.shape.format.length = 80;
+    GuessedRecordKind kind;
+    for (int k = 1; k <= 40; ++k) {
+        GuessedElement element;
+        element.start = 2 * k - 1;
+        element.length = 2;
+        element.caption = QStringLiteral("G%1").arg(k);
+        if (k == 35) {
+            element.type.type.kind = ElementKind::Packed;
+            element.type.type.digits = 3;
+        }
+        kind.elements.push_back(element);
+    }
+    guess.kinds.push_back(kind);
+    QVERIFY(!SaveGuessProblem(guess, QStringLiteral("Guessed"), false));
+    SaveLayoutGuess(guess, QStringLiteral("Guessed"));
+    IniFile file = OpenLayoutFile(QStringLiteral("Guessed"));
+    const Layout layout = ReadLayout(file);
+    QCOMPARE(layout.numCols, 40);
+    QCOMPARE(layout.CutColumns(), 40);
+    QCOMPARE(layout.captions[39], QStringLiteral("G40"));
+    QCOMPARE(layout.elements[39].start, 79);
+    QCOMPARE(layout.types[34].kind, ElementKind::Packed);
+    QCOMPARE(layout.records.length, 80LL);
     QVERIFY(layout.problems.isEmpty());
 }
 
