@@ -4,6 +4,7 @@
 // whole file into a huge-page buffer and `memchr` of every LF (ReadAndIndexLineFeeds). The file
 // is mapped afresh for every round, as a new load maps it; its pages are in the page cache.
 // Usage: bench_check [ROUNDS]   (the file is made in $TMPDIR when missing: about 30 s)
+//        bench_check --baseline FILE   (only the baseline on FILE, once: its milliseconds)
 #include "BenchData.h"
 #include "CodePage.h"
 #include "FieldCheck.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 using namespace lintavo;
@@ -51,6 +53,13 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--baseline") {
+        QElapsedTimer timer;
+        timer.start();
+        ReadAndIndexLineFeeds(QString::fromLocal8Bit(argv[2]));
+        std::printf("%.0f\n", Ms(timer));
+        return 0;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const QString data = QDir(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")))
                              .filePath(QStringLiteral("lintavo-mainframe-10M.dat"));

@@ -17,12 +17,8 @@ huge="${TMPDIR:-/tmp}/lintavo-mainframe-40G.dat"
 [ -x "$program" ] || { echo "build first: scripts/build.sh"; exit 1; }
 
 work="$(mktemp -d)"
-cleanup() {
-    kill "${app:-0}" "${wm:-0}" "${xvfb:-0}" 2> /dev/null || true
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=x_session.sh
+source "$root/bench/x_session.sh"
 mkdir -p "$work/config/lintavo"
 export XDG_CONFIG_HOME="$work/config"
 printf 'MF\r\n' > "$work/FileTypes.txt"
@@ -35,16 +31,6 @@ if [ ! -f "$huge" ]; then
     truncate -s 40G "$huge"
 fi
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-HOME="$work" openbox > /dev/null 2>&1 &
-wm=$!
-for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
-    sleep 0.1
-done
 
 # Starts the program on a file; prints the milliseconds to the first painted grid and the
 # RssAnon in MB at that moment.

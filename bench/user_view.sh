@@ -19,12 +19,8 @@ export LINTAVO_BENCH_FILE="$file"
 [ -f "$file" ] || "$root/build/bench/bench_load" --benchmark_filter=BM_Baseline > /dev/null
 
 work="$(mktemp -d)"
-cleanup() {
-    kill "${app:-0}" "${wm:-0}" "${xvfb:-0}" 2> /dev/null || true
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=x_session.sh
+source "$root/bench/x_session.sh"
 # The type: eight elements of the benchmark file's 80-byte records.
 mkdir -p "$work/config/lintavo"
 export XDG_CONFIG_HOME="$work/config"
@@ -41,16 +37,6 @@ ranges="1-10,11-18,19-30,31-36,37-50,51-60,61-69,70-80"
 missing1="qzqzq"
 missing2="xyxyxq"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-HOME="$work" openbox > /dev/null 2>&1 &
-wm=$!
-for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
-    sleep 0.1
-done
 
 now() { date +%s.%N; }
 # Waits until the trace holds a line matching the pattern after line $1; prints its time.

@@ -2,6 +2,7 @@
 
 #include "CellDescription.h"
 #include "Messages.h"
+#include "Trace.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -156,6 +157,12 @@ GridCell FieldCheckWindow::Target(int row, int column) const {
     if (first < 0)
         return {};
     return {static_cast<int>(first), row};
+}
+
+void FieldCheckWindow::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (Tracing())
+        TraceEvent("field check window painted");
 }
 
 } // namespace lintavo

@@ -43,6 +43,10 @@ signals:
     // A count was chosen: the grid is to show this cell.
     void GoToCell(lintavo::GridCell cell);
 
+protected:
+    // Notes in the trace (see Trace.h) when the counts are on screen.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     std::vector<FieldValueCounts> values_;
 };

@@ -87,8 +87,8 @@ int TakeSlot() {
 
 } // namespace
 
-MappedFile::MappedFile(const QString& path) {
-    RegularFile file(path);
+MappedFile::MappedFile(const QString& path) : file_(std::make_unique<RegularFile>(path)) {
+    const RegularFile& file = *file_;
     size_ = static_cast<std::size_t>(file.Size());
     if (size_ == 0)
         return;
@@ -107,7 +107,6 @@ MappedFile::MappedFile(const QString& path) {
     slot.shrank.store(false, std::memory_order_relaxed);
     slot.length.store(size_, std::memory_order_relaxed);
     slot.begin.store(reinterpret_cast<std::uintptr_t>(data_), std::memory_order_release);
-    // The mapping keeps the file's content reachable after the descriptor is closed.
 }
 
 MappedFile::~MappedFile() {
@@ -127,6 +126,12 @@ bool MappedFile::Shrank() const {
 void MappedFile::AdviseSequential() const {
     if (data_)
         ::madvise(const_cast<char*>(data_), size_, MADV_SEQUENTIAL);
+}
+
+std::size_t MappedFile::ReadAt(char* into, std::size_t length, std::size_t offset) const {
+    if (offset >= size_)
+        return 0;
+    return file_->ReadAt(into, std::min(length, size_ - offset), offset);
 }
 
 void MappedFile::Release(std::size_t from, std::size_t to) const {

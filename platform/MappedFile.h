@@ -10,9 +10,12 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace lintavo {
+
+class RegularFile;
 
 class MappedFile {
 public:
@@ -43,7 +46,16 @@ public:
     // bytes stay readable; a page read again comes back from the file.
     void Release(std::size_t from, std::size_t to) const;
 
+    // Reads up to `length` bytes from `offset` on with pread from the file the mapping was made
+    // of (kept open, so the bytes are the mapping's even when the path now names another file),
+    // never past the size mapped; 0 at that end, or where the file has shrunk. Several threads
+    // may read at once. Raises "Cannot read file ..." when the system cannot read it. A whole
+    // pass reads this way: on these machines touching mapped pages the first time costs several
+    // times what reading the same bytes does.
+    std::size_t ReadAt(char* into, std::size_t length, std::size_t offset) const;
+
 private:
+    std::unique_ptr<RegularFile> file_;
     const char* data_ = nullptr;
     std::size_t size_ = 0;
     int slot_ = -1; // this mapping's place in the registry the SIGBUS handler reads

@@ -3,15 +3,50 @@
 #include "CanonicalDecimal.h"
 #include "ValueReason.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace lintavo {
+
+namespace {
+
+template <typename Word>
+Word ByteSwapped(Word word) {
+    if constexpr (sizeof word == 2)
+        return __builtin_bswap16(word);
+    else if constexpr (sizeof word == 4)
+        return __builtin_bswap32(word);
+    else
+        return __builtin_bswap64(word);
+}
+
+} // namespace
 
 std::uint64_t ReadUnsigned(std::string_view bytes, ByteOrder order) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t length = bytes.size();
+    const bool big = order == ByteOrder::Big;
+    // The usual widths in one load each.
+    const auto load = [&](auto word) -> std::uint64_t {
+        std::memcpy(&word, data, sizeof word);
+        if ((std::endian::native == std::endian::little) == big)
+            word = ByteSwapped(word);
+        return word;
+    };
+    switch (length) {
+    case 2:
+        return load(std::uint16_t{});
+    case 4:
+        return load(std::uint32_t{});
+    case 8:
+        return load(std::uint64_t{});
+    default:
+        break;
+    }
     std::uint64_t value = 0;
-    if (order == ByteOrder::Big) {
+    if (big) {
         for (std::size_t i = 0; i < length; ++i)
             value = (value << 8) | data[i];
     } else {
@@ -22,6 +57,16 @@ std::uint64_t ReadUnsigned(std::string_view bytes, ByteOrder order) {
 }
 
 namespace {
+
+constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
 
 bool BinaryLength(std::size_t length) {
     return length == 2 || length == 4 || length == 8;
@@ -47,13 +92,9 @@ ValueCheck CheckBinary(std::string_view bytes, const ElementType& type) {
     bool negative = false;
     const std::uint64_t magnitude = Magnitude(bytes, type, negative);
     // More digits than the picture's: at least 10^digits. No 64-bit value has more than 20.
-    if (type.digits > 0 && type.digits < 20) {
-        std::uint64_t limit = 1;
-        for (int i = 0; i < type.digits; ++i)
-            limit *= 10;
-        if (magnitude >= limit)
-            return {ValueStatus::Warning, InvalidKind::None};
-    }
+    if (type.digits > 0 && type.digits < 20 &&
+        magnitude >= PowersOfTen[static_cast<std::size_t>(type.digits)])
+        return {ValueStatus::Warning, InvalidKind::None};
     return {};
 }
 

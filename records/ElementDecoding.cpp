@@ -16,10 +16,6 @@ namespace {
 // without bound.
 constexpr int kMaxScale = 99;
 
-int EffectiveCodePage(const ElementType& type, int layoutCodePage) {
-    return type.codePage != DefaultCodePage ? type.codePage : layoutCodePage;
-}
-
 // Whether numbers in this code page are written in EBCDIC (the mixed pages' single bytes are).
 bool IsEbcdicElement(int codePage) {
     return IsEbcdic(codePage) || IsDbcsCodePage(codePage);
@@ -33,6 +29,9 @@ InvalidKind FillerKind(std::string_view bytes, bool ebcdic) {
     const unsigned char blank = ebcdic ? 0x40 : 0x20;
     // Only these bytes make a filler: most values are told apart by their first byte.
     if (first != blank && first != 0x00 && first != 0xFF)
+        return InvalidKind::None;
+    // A packed number's sign and a zoned number's last digit differ from its first byte.
+    if (data[bytes.size() - 1] != first)
         return InvalidKind::None;
     for (std::size_t i = 1; i < bytes.size(); ++i)
         if (data[i] != first)

@@ -90,7 +90,7 @@ std::optional<std::string> EncodePacked(const DecimalDigits& number, const Eleme
 
 std::optional<std::string> EncodeZoned(const DecimalDigits& number, const ElementType& type,
                                        int layoutCodePage) {
-    const int codePage = type.codePage != DefaultCodePage ? type.codePage : layoutCodePage;
+    const int codePage = EffectiveCodePage(type, layoutCodePage);
     const bool ebcdic = IsEbcdic(codePage) || IsDbcsCodePage(codePage);
     const auto digits = Widen(number.digits, DigitCount(number, type));
     if (!digits || (number.negative && type.sign == ZonedSign::Unsigned))

@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "PackedDecimal.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -15,10 +16,6 @@ namespace {
 constexpr int MaxScale = 99;
 // The most digits a number written here has.
 constexpr std::size_t MaxDigits = 64;
-
-int EffectiveCodePage(const ElementType& type, int layoutCodePage) {
-    return type.codePage != DefaultCodePage ? type.codePage : layoutCodePage;
-}
 
 // Whether the format writes `character` (a code point) as it is inside a field.
 bool IsSpecial(char32_t character, ExportFormat format) {
@@ -33,11 +30,45 @@ bool IsSpecial(char32_t character, ExportFormat format) {
     return character < 0x20 || character == '"' || character == '\\';
 }
 
+// Copies `count` bytes (at most MaxDigits) with moves of fixed sizes, which the compiler keeps
+// inline: a call to memcpy for every few digits costs more than the digits.
+inline void CopyDigits(char* to, const char* from, std::size_t count) {
+    if (count >= 8) {
+        std::size_t at = 0;
+        for (; at + 8 <= count; at += 8)
+            std::memcpy(to + at, from + at, 8);
+        if (at < count)
+            std::memcpy(to + count - 8, from + count - 8, 8); // overlaps what was copied
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = from[i];
+    }
+}
+
+// The two digits of a byte of packed decimal ("00" to "99"), and whether both half-bytes are
+// digits.
+struct DigitPairs {
+    std::array<std::array<char, 2>, 256> text{};
+    std::array<bool, 256> digits{};
+};
+constexpr DigitPairs MakeDigitPairs() {
+    DigitPairs pairs;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        pairs.text[byte] = {static_cast<char>('0' + (byte >> 4)), static_cast<char>('0' + (byte & 0xF))};
+        pairs.digits[byte] = (byte >> 4) <= 9 && (byte & 0xF) <= 9;
+    }
+    return pairs;
+}
+constexpr DigitPairs PackedPairs = MakeDigitPairs();
+
 } // namespace
 
 char* WriteCanonicalDecimal(char* to, std::string_view digits, bool negative, int scale) {
     const auto put = [&to](std::string_view part) {
-        std::memcpy(to, part.data(), part.size());
+        CopyDigits(to, part.data(), part.size());
         to += part.size();
     };
     const auto zeros = [&to](std::size_t count) {
@@ -98,6 +129,8 @@ FastFieldWriter::FastFieldWriter(const ElementType& type, int layoutCodePage,
             character.blank = utf8 == " ";
             character.special = utf8.size() == 1 &&
                                 IsSpecial(static_cast<unsigned char>(utf8[0]), options.format);
+            if (utf8.size() == 1 && !character.special && utf8[0] != '\0')
+                single_[static_cast<std::size_t>(byte)] = static_cast<unsigned char>(utf8[0]);
         }
         form_ = Form::Text;
         return;
@@ -178,7 +211,12 @@ char* FastFieldWriter::WriteText(char* to, std::string_view bytes) const {
             ++begin;
     if (json_)
         *to++ = '"';
-    for (std::size_t i = begin; i < end; ++i) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = begin;
+    // Characters of one byte, the usual case, a byte at a time.
+    for (; i < end && single_[data[i]] != 0; ++i)
+        *to++ = static_cast<char>(single_[data[i]]);
+    for (; i < end; ++i) {
         const Character& character = at(i);
         if (character.special)
             return nullptr;
@@ -193,30 +231,32 @@ char* FastFieldWriter::WriteText(char* to, std::string_view bytes) const {
 char* FastFieldWriter::WritePacked(char* to, std::string_view bytes) const {
     if (bytes.empty() || bytes.size() > MaxDigits / 2)
         return nullptr;
-    const std::size_t nibbles = 2 * bytes.size() - 1; // without the sign
-    const std::size_t pads =
-        nibbles - static_cast<std::size_t>(PackedDigits(bytes.size(), type_));
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t length = bytes.size();
+    const std::size_t nibbles = 2 * length - 1; // without the sign
+    const std::size_t pads = nibbles - static_cast<std::size_t>(PackedDigits(length, type_));
+    // Every half-byte but the sign as a digit, a byte at a time.
     char digits[MaxDigits];
-    std::size_t count = 0;
-    for (std::size_t k = 0; k < nibbles; ++k) {
-        const auto byte = static_cast<unsigned char>(bytes[k / 2]);
-        const unsigned nibble = k % 2 == 0 ? byte >> 4 : byte & 0xF;
-        if (k < pads) {
-            if (nibble != 0)
-                return nullptr; // a pad that is not 0: a warning to say
-            continue;
-        }
-        if (nibble > 9)
-            return nullptr;
-        digits[count++] = static_cast<char>('0' + nibble);
+    bool allDigits = true;
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        allDigits &= PackedPairs.digits[data[i]];
+        std::memcpy(digits + 2 * i, PackedPairs.text[data[i]].data(), 2);
     }
-    const unsigned sign = static_cast<unsigned char>(bytes.back()) & 0xF;
+    const unsigned last = data[length - 1];
+    allDigits &= (last >> 4) <= 9;
+    digits[nibbles - 1] = static_cast<char>('0' + (last >> 4));
+    if (!allDigits)
+        return nullptr;
+    for (std::size_t k = 0; k < pads; ++k)
+        if (digits[k] != '0')
+            return nullptr; // a pad that is not 0: a warning to say
+    const unsigned sign = last & 0xF;
     const bool negative = sign == 0xD;
     if (sign != 0xC && sign != 0xF && !negative)
         return nullptr;
     if (!type_.isSigned && sign != 0xF)
         return nullptr; // invalid, or a warning to say
-    return WriteCanonicalDecimal(to, {digits, count}, negative, type_.scale);
+    return WriteCanonicalDecimal(to, {digits + pads, nibbles - pads}, negative, type_.scale);
 }
 
 char* FastFieldWriter::WriteZoned(char* to, std::string_view bytes) const {

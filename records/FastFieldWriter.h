@@ -56,6 +56,8 @@ private:
     bool trim_ = false;
     bool trimLeading_ = false;
     std::array<Character, 256> characters_{};
+    // The one byte of UTF-8 a byte of text is written as; 0 when it takes more, or is special.
+    std::array<unsigned char, 256> single_{};
 };
 
 // Writes the canonical text of the decimal number of `digits` ('0'-'9', leading zeros allowed)

@@ -1,7 +1,10 @@
 #include "FieldCheck.h"
 
 #include "ElementDecoding.h"
+#include "QuickValueCheck.h"
+#include "RecordBlock.h"
 #include "RecordCutting.h"
+#include "RecordQuickCheck.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +26,11 @@ struct CheckedColumn {
     int index;
     ElementSpan span;
     ElementValidator validator;
+    QuickValueCheck quick; // most values are passed by it without asking the validator
+
+    ValueCheck Check(std::string_view bytes) const {
+        return quick.SurelyValid(bytes) ? ValueCheck{} : validator.Check(bytes);
+    }
 };
 
 std::vector<CheckedColumn> CheckedColumns(const Layout& layout) {
@@ -31,24 +39,30 @@ std::vector<CheckedColumn> CheckedColumns(const Layout& layout) {
         const auto at = static_cast<std::size_t>(k);
         ElementValidator validator(layout.types[at], layout.codePage);
         if (validator.CanFail())
-            columns.push_back({k, layout.elements[at], validator});
+            columns.push_back({k, layout.elements[at], validator,
+                               QuickValueCheck(layout.types[at], layout.codePage,
+                                               layout.elements[at].width)});
     }
     return columns;
 }
 
 inline ValueCheck CheckCell(const LoadedText& text, std::size_t row, const CheckedColumn& column) {
-    return column.validator.Check(
-        ExtractElement(text.Line(row), column.span.start, column.span.width));
+    return column.Check(ExtractElement(text.Line(row), column.span.start, column.span.width));
 }
 
-// Counts the values of records [begin, end) into `values` (one entry per cut element).
-void CountRange(const LoadedText& text, const std::vector<CheckedColumn>& columns,
-                std::size_t begin, std::size_t end, std::vector<FieldValueCounts>& values) {
+// Counts the values of records [begin, end), read into `block`, into `values` (one entry per
+// cut element).
+void CountBlock(const RecordBlock& block, const std::vector<CheckedColumn>& columns,
+                const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
+                std::vector<FieldValueCounts>& values) {
     for (std::size_t row = begin; row < end; ++row) {
-        const std::string_view line = text.Line(row);
+        const std::string_view line = block.Line(row);
+        const bool surely = whole.SurelyValid(line);
         for (const CheckedColumn& column : columns) {
-            const ValueCheck check = column.validator.Check(
-                ExtractElement(line, column.span.start, column.span.width));
+            if (surely && column.quick.Usable())
+                continue; // judged valid by the record's quick look
+            const ValueCheck check =
+                column.Check(ExtractElement(line, column.span.start, column.span.width));
             if (check.status == ValueStatus::Valid)
                 continue;
             FieldValueCounts& element = values[static_cast<std::size_t>(column.index)];
@@ -72,6 +86,19 @@ void CountRange(const LoadedText& text, const std::vector<CheckedColumn>& column
     }
 }
 
+// Counts the values of records [begin, end) into `values`, reading them block by block into
+// `block`.
+void CountRange(const LoadedText& text, const std::vector<CheckedColumn>& columns,
+                const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
+                std::vector<FieldValueCounts>& values, RecordBlock& block) {
+    for (std::size_t from = begin; from < end;) {
+        const std::size_t to = RecordBlockEnd(text, from, end);
+        block.Read(text, from, to);
+        CountBlock(block, columns, whole, from, to, values);
+        from = to;
+    }
+}
+
 // Adds the counts of later records to those of earlier ones.
 void Join(std::vector<FieldValueCounts>& earlier, const std::vector<FieldValueCounts>& later) {
     for (std::size_t k = 0; k < earlier.size(); ++k) {
@@ -88,8 +115,14 @@ void Join(std::vector<FieldValueCounts>& earlier, const std::vector<FieldValueCo
 class HelperHalf {
 public:
     HelperHalf(const LoadedText& text, const std::vector<CheckedColumn>& columns,
-               std::size_t begin, std::size_t end, std::vector<FieldValueCounts> values)
-        : text_(text), columns_(columns), begin_(begin), end_(end), values_(std::move(values)) {}
+               const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
+               std::vector<FieldValueCounts> values)
+        : text_(text), columns_(columns), whole_(whole), begin_(begin), end_(end),
+          values_(std::move(values)) {}
+    // Leaving early (the caller's half raised): the helper stops, and the future waits for it.
+    ~HelperHalf() { stop_ = true; }
+    HelperHalf(const HelperHalf&) = delete;
+    HelperHalf& operator=(const HelperHalf&) = delete;
 
     void Start() {
         try {
@@ -116,16 +149,18 @@ public:
 private:
     void Run() {
         for (std::size_t at = begin_; at < end_ && !stop_; at += Piece) {
-            CountRange(text_, columns_, at, std::min(end_, at + Piece), values_);
+            CountRange(text_, columns_, whole_, at, std::min(end_, at + Piece), values_, block_);
             counted_.store(std::min(end_, at + Piece) - begin_, std::memory_order_relaxed);
         }
     }
 
     const LoadedText& text_;
     const std::vector<CheckedColumn>& columns_;
+    const RecordQuickCheck& whole_;
     std::size_t begin_;
     std::size_t end_;
     std::vector<FieldValueCounts> values_;
+    RecordBlock block_;
     std::future<void> done_;
     bool inline_ = false;
     std::atomic<bool> stop_{false};
@@ -169,7 +204,12 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
     if (middle == 0)
         middle = records >= MinSplitRecords ? records / 2 : records;
     middle = std::min(middle, records);
-    HelperHalf helper(text, columns, middle, records, result.elements);
+    std::vector<RecordQuickCheck::Element> quick;
+    for (const CheckedColumn& column : columns)
+        if (column.quick.Usable())
+            quick.push_back({column.span, &column.quick});
+    const RecordQuickCheck whole(quick);
+    HelperHalf helper(text, columns, whole, middle, records, result.elements);
     if (middle < records)
         helper.Start();
     auto tell = [&](std::size_t mine) {
@@ -177,8 +217,10 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
             return true;
         return progress(double(mine + helper.Counted()) / double(records));
     };
+    RecordBlock block;
     for (std::size_t at = 0; at < middle; at += Piece) {
-        CountRange(text, columns, at, std::min(middle, at + Piece), result.elements);
+        CountRange(text, columns, whole, at, std::min(middle, at + Piece), result.elements,
+                   block);
         if (!tell(std::min(middle, at + Piece))) {
             result.cancelled = true;
             helper.Stop();

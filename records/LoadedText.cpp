@@ -75,6 +75,26 @@ void LoadedText::ReleaseBytes(std::size_t from, std::size_t to) const {
     mapped_->Release(offset + from, offset + to);
 }
 
+bool LoadedText::ReadInBlocks() const {
+    return mapped_ && shape_ == Shape::Fixed;
+}
+
+void LoadedText::ReadRecords(std::size_t from, std::size_t to, std::vector<char>& buffer) const {
+    const std::size_t fromByte = LineStart(from);
+    const std::size_t size = LineStart(to) - fromByte;
+    buffer.resize(size);
+    // The text starts where the mapping does.
+    const auto offset = static_cast<std::size_t>(data_ - mapped_->Bytes().data()) + fromByte;
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t piece = mapped_->ReadAt(buffer.data() + got, size - got, offset + got);
+        if (piece == 0)
+            break; // the file shrank: the rest reads as zeros, as through the mapping
+        got += piece;
+    }
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), '\0');
+}
+
 std::uint64_t SystemAvailableMemory() {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace lintavo {
 
@@ -49,6 +50,15 @@ public:
     // For a mapped file: lets the system take back the memory of bytes [from, to) of Text() once
     // a pass has read them (see MappedFile::Release); nothing for a text read into memory.
     void ReleaseBytes(std::size_t from, std::size_t to) const;
+
+    // Whether whole passes read these records from their file (fixed-length records mapped from
+    // one) rather than through the mapping, which costs several times more here; see
+    // RecordBlock.
+    bool ReadInBlocks() const;
+    // For such a text: the bytes from LineStart(from) to LineStart(to) read from the file into
+    // `buffer` (resized to fit), zeros where the file has shrunk since it was mapped, as the
+    // mapping shows them. Raises "Cannot read file ..." when the system cannot read it.
+    void ReadRecords(std::size_t from, std::size_t to, std::vector<char>& buffer) const;
 
 private:
     friend class LoadedTextBuilder;

@@ -1,8 +1,8 @@
 #include "MappedExport.h"
 
 #include "ExportParts.h"
+#include "RecordBlock.h"
 #include "RecordFormatter.h"
-#include "RegularFile.h"
 
 #include <algorithm>
 #include <future>
@@ -19,8 +19,7 @@ constexpr std::size_t TwoThreadRecords = 4096;
 
 bool WriteRecordsOnTwoThreads(QIODevice& out, const ExportSource& source,
                               const ExportOptions& options, std::size_t blockBytes,
-                              const ExportProgress& progress, ExportTally* tally,
-                              const std::optional<FixedRecordsRead>& reading) {
+                              const ExportProgress& progress, ExportTally* tally) {
     const LoadedText& text = source.text;
     const RecordFormatter formatter(source.layout, options);
     const auto lineCount = static_cast<long long>(text.LineCount());
@@ -34,56 +33,32 @@ bool WriteRecordsOnTwoThreads(QIODevice& out, const ExportSource& source,
     const std::size_t firstByte = text.LineStart(begin);
     const std::size_t endByte = text.LineStart(end);
     const double total = static_cast<double>(endByte - firstByte);
-    // The block after the one starting at record `from`: about blockBytes of input, at least one
-    // record.
     const auto blockEnd = [&](std::size_t from) {
-        const std::size_t fromByte = text.LineStart(from);
-        return endByte - fromByte <= blockBytes
-                   ? end
-                   : std::clamp(text.LineOf(fromByte + blockBytes), from + 1, end);
+        return RecordBlockEnd(text, from, end, blockBytes);
     };
-    // Reading: each block's bytes in a buffer of its own, the next read while one is formatted.
-    std::optional<RegularFile> file;
-    if (reading)
-        file.emplace(reading->path);
-    std::vector<char> buffers[2];
-    const auto read = [&](std::size_t from, std::size_t to, std::vector<char>& buffer) {
-        const std::size_t fromByte = text.LineStart(from);
-        const std::size_t size = text.LineStart(to) - fromByte;
-        buffer.resize(size);
-        std::size_t got = 0;
-        while (got < size) {
-            const std::size_t piece = file->ReadAt(buffer.data() + got, size - got, fromByte + got);
-            if (piece == 0)
-                break; // the file shrank: the rest reads as zeros, as through the mapping
-            got += piece;
-        }
-        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), '\0');
-    };
+    // Each block's bytes in a buffer of its own, the next read while one is formatted.
+    const bool readsFile = text.ReadInBlocks();
+    RecordBlock blocks[2];
     ExportPart parts[2][2];
     ExportTally counted;
     std::future<void> writing;
     std::future<void> readingNext;
     std::size_t released = firstByte;
     int k = 0;
-    if (file && begin < end)
-        read(begin, blockEnd(begin), buffers[0]);
+    if (begin < end)
+        blocks[0].Read(text, begin, blockEnd(begin));
     for (std::size_t from = begin; from < end; k ^= 1) {
         const std::size_t to = blockEnd(from);
         if (readingNext.valid())
             readingNext.get();
-        if (file && to < end)
+        if (readsFile && to < end)
             readingNext = std::async(std::launch::async, [&, to, k] {
-                read(to, blockEnd(to), buffers[k ^ 1]);
+                blocks[k ^ 1].Read(text, to, blockEnd(to));
             });
-        const char* const blockBytesAt = file ? buffers[k].data() : nullptr;
-        const std::size_t fromByte = text.LineStart(from);
-        const auto lineAt = [&](std::size_t i) {
-            const std::string_view line = text.Line(i); // where it lies, not read
-            if (!blockBytesAt)
-                return line;
-            return std::string_view(blockBytesAt + (text.LineStart(i) - fromByte), line.size());
-        };
+        else if (to < end)
+            blocks[k ^ 1].Read(text, to, blockEnd(to)); // nothing to read: the text's own bytes
+        const RecordBlock& block = blocks[k];
+        const auto lineAt = [&block](std::size_t i) { return block.Line(i); };
         ExportPart& first = parts[k][0];
         ExportPart& second = parts[k][1];
         if (to - from < TwoThreadRecords) {
@@ -99,7 +74,7 @@ bool WriteRecordsOnTwoThreads(QIODevice& out, const ExportSource& source,
         }
         // The block's input is read: its pages go back to the system.
         const std::size_t toByte = text.LineStart(to);
-        if (!file)
+        if (!readsFile)
             text.ReleaseBytes(released, toByte);
         released = toByte;
         if (writing.valid())

@@ -15,10 +15,6 @@ QString Number(long long value) {
     return QString::number(value);
 }
 
-int EffectiveCodePage(const ElementType& type, int layoutCodePage) {
-    return type.codePage != DefaultCodePage ? type.codePage : layoutCodePage;
-}
-
 // The most digits a binary number of `width` bytes has.
 int BinaryDigits(int width) {
     return width == 2 ? 5 : width == 4 ? 10 : 20;

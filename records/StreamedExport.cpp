@@ -88,14 +88,11 @@ bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptio
         const std::shared_ptr<const LoadedText> text =
             LoadRecordFile(source.path, source.format, source.ebcdicLineBreaks);
         ExportTally counted;
-        std::optional<FixedRecordsRead> reading;
-        if (source.format.kind == RecordFormatKind::Fixed)
-            reading = FixedRecordsRead{source.path};
         // Half a chunk a block: two blocks are in the pipeline at once, and decoded records
         // (JSON Lines above all) take three times their bytes and more.
         if (!WriteRecordsOnTwoThreads(out, {*text, source.layout}, options,
                                       std::max<std::size_t>(source.chunkSize / 2, 1), progress,
-                                      &counted, reading))
+                                      &counted))
             return false;
         counted.faults = text->Faults();
         if (tally)

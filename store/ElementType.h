@@ -62,4 +62,9 @@ struct ElementType {
     bool operator==(const ElementType&) const = default;
 };
 
+// The code page an element's bytes are read in: its own, or the layout's when it names none.
+inline int EffectiveCodePage(const ElementType& type, int layoutCodePage) {
+    return type.codePage != DefaultCodePage ? type.codePage : layoutCodePage;
+}
+
 } // namespace lintavo

@@ -10,6 +10,7 @@
 #include "FieldCheck.h"
 #include "FieldCheckWindow.h"
 #include "FieldChecker.h"
+#include "QuickValueCheck.h"
 #include "RecordFileLoading.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
@@ -22,8 +23,12 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QToolTip>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <random>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(lintavo::GridCell)
 
@@ -151,10 +156,12 @@ private slots:
     void validationAgreesWithDecoding_data();
     void validationAgreesWithDecoding();
     void validationAgreesOnEveryShortValue();
+    void quickLookIsUsedWhereItCanBe();
     void countsPerElement_data();
     void countsPerElement();
     void twoThreadsAgreeWithOne_data();
     void twoThreadsAgreeWithOne();
+    void fileReadInBlocksAgreesWithItsBytes();
     void cancelStopsTheCheck();
     void nextAndPreviousInvalidValue_data();
     void nextAndPreviousInvalidValue();
@@ -255,14 +262,21 @@ void FieldCheckTest::validationAgreesOnEveryShortValue() {
     for (const int codePage : {37, int(DefaultCodePage)}) {
         for (const ElementType& type : types) {
             const ElementValidator validator(type, codePage);
+            // The quick look of an element of each length: it may pass only valid values.
+            std::vector<QuickValueCheck> quick;
+            for (int length = 0; length <= 8; ++length)
+                quick.emplace_back(type, codePage, length);
             auto agree = [&](std::string_view bytes) {
                 const DecodedValue decoded = DecodeElement(bytes, type, codePage);
                 const ValueCheck check = validator.Check(bytes);
-                if (check.status == decoded.status && check.invalid == decoded.invalid)
+                const bool quickPasses = quick[bytes.size()].SurelyValid(bytes);
+                if (check.status == decoded.status && check.invalid == decoded.invalid &&
+                    (!quickPasses || decoded.status == ValueStatus::Valid))
                     return true;
                 qWarning() << "kind" << int(type.kind) << "page" << codePage << "bytes"
                            << QByteArray(bytes.data(), qsizetype(bytes.size())).toHex()
-                           << "decoded" << int(decoded.status) << decoded.reason.c_str();
+                           << "decoded" << int(decoded.status) << decoded.reason.c_str()
+                           << "quick look passed it" << quickPasses;
                 return false;
             };
             for (int value = 0; value < 65536; ++value) {
@@ -285,6 +299,54 @@ void FieldCheckTest::validationAgreesOnEveryShortValue() {
                 QVERIFY(agree(std::string_view(bytes, length)));
             }
         }
+    }
+}
+
+// The quick look serves the usual elements (else whole-file checks lose their speed) and passes
+// their valid values; it stays out of the ones it cannot judge byte by byte.
+void FieldCheckTest::quickLookIsUsedWhereItCanBe() {
+    struct Case {
+        const char* name;
+        ElementType type;
+        int codePage;
+        int length;
+        const char* validHex; // a valid value it must pass, or nothing when it has no look
+    };
+    const ElementType binary{.kind = ElementKind::Binary, .digits = 4};
+    const Case cases[] = {
+        {"packed, no pad", Packed(9), 37, 5, "123456789C"},
+        {"packed, one pad half-byte", Packed(8), 37, 5, "012345678D"},
+        {"packed, unsigned", Packed(5, 0, false), 37, 3, "12345F"},
+        {"packed, one byte", Packed(1), 37, 1, "7C"},
+        {"packed, three pad half-bytes", Packed(2), 37, 3, nullptr},
+        {"zoned, trailing overpunch", Zoned(ZonedSign::TrailingOverpunch), 37, 4, "F1F2F3D4"},
+        {"zoned, leading separate", Zoned(ZonedSign::LeadingSeparate), 37, 3, "60F1F2"},
+        {"zoned ASCII, overpunch", Zoned(ZonedSign::TrailingOverpunch), 0, 3, "31327D"},
+        {"zoned, one byte", Zoned(ZonedSign::TrailingOverpunch), 37, 1, "C5"},
+        {"binary", binary, 37, 2, "270F"},
+        {"binary of 3 bytes", binary, 37, 3, nullptr},
+        {"binary, scale beyond 99", ElementType{.kind = ElementKind::Binary, .scale = 100}, 37, 4,
+         nullptr},
+        {"float", ElementType{.kind = ElementKind::Float}, 37, 4, nullptr},
+        {"text", ElementType{}, 37, 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QuickValueCheck quick(c.type, c.codePage, c.length);
+        QVERIFY2(quick.Usable() == (c.validHex != nullptr), c.name);
+        if (!c.validHex)
+            continue;
+        const QByteArray valid = QByteArray::fromHex(c.validHex);
+        const std::string_view bytes(valid.constData(), std::size_t(valid.size()));
+        QVERIFY2(ValidateElement(bytes, c.type, c.codePage).status == ValueStatus::Valid, c.name);
+        QVERIFY2(quick.SurelyValid(bytes), c.name);
+        // Fillers are never passed, nor a value of another length.
+        for (const char filler : {'\x00', '\x40', '\x20', '\xFF'})
+            QVERIFY2(!quick.SurelyValid(std::string(bytes.size(), filler)) ||
+                         ValidateElement(std::string(bytes.size(), filler), c.type, c.codePage)
+                                 .status == ValueStatus::Valid,
+                     c.name);
+        QVERIFY2(!quick.SurelyValid(std::string(valid.constData(), std::size_t(valid.size())) + "0"),
+                 c.name);
     }
 }
 
@@ -365,6 +427,63 @@ void FieldCheckTest::twoThreadsAgreeWithOne() {
     QVERIFY(!told.isEmpty());
     QVERIFY(std::is_sorted(told.begin(), told.end()));
     QVERIFY(told.last() <= 1.0);
+}
+
+// A file of fixed-length records is read from the file, block by block, not through its mapping:
+// the counts are those of its bytes; after the file is replaced by another under its name they
+// are still those of the file loaded; after it shrinks, the bytes lost read as zeros, as the
+// grid shows them.
+void FieldCheckTest::fileReadInBlocksAgreesWithItsBytes() {
+    const Layout layout = FixtureLayout();
+    const int copies = 70000; // several blocks, and both threads
+    QTemporaryDir folder;
+    const QString path = folder.filePath("data.dat");
+    const QByteArray bytes = Data(copies);
+    const auto save = [](const QString& to, const QByteArray& content) {
+        QFile file(to);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    QVERIFY(save(path, bytes));
+    const auto text = LoadRecordFile(path, layout.records, true);
+    QVERIFY(text->ReadInBlocks());
+    const auto inMemory = FixtureText(copies);
+    QVERIFY(!inMemory->ReadInBlocks());
+    const auto expectSame = [&](const LoadedText& expected) {
+        const FieldCheck want = CheckFieldValues(expected, layout);
+        const FieldCheck got = CheckFieldValues(*text, layout);
+        QCOMPARE(got.records, want.records);
+        for (std::size_t k = 0; k < want.elements.size(); ++k) {
+            QCOMPARE(CountsOf(got.elements[k]), CountsOf(want.elements[k]));
+            QCOMPARE(FirstsOf(got.elements[k]), FirstsOf(want.elements[k]));
+        }
+    };
+    expectSame(*inMemory);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Replaced under its name by a file of valid records only.
+    const QByteArray allValid = QByteArray::fromHex(Records[0]).repeated(RecordCount * copies);
+    QVERIFY(save(folder.filePath("new.dat"), allValid));
+    QVERIFY(::rename(QFile::encodeName(folder.filePath("new.dat")).constData(),
+                     QFile::encodeName(path).constData()) == 0);
+    expectSame(*inMemory);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A file that shrinks while loaded: a fresh load, then half of it cut away.
+    const auto loaded = LoadRecordFile(path, layout.records, true);
+    QVERIFY(::truncate(QFile::encodeName(path).constData(), allValid.size() / 2) == 0);
+    QByteArray halfZeros = allValid.left(allValid.size() / 2);
+    halfZeros.append(QByteArray(allValid.size() - halfZeros.size(), '\0'));
+    const auto zeros = IndexRecordBytes(
+        std::string_view(halfZeros.constData(), std::size_t(halfZeros.size())), layout.records, true);
+    const FieldCheck want = CheckFieldValues(*zeros, layout);
+    const FieldCheck got = CheckFieldValues(*loaded, layout);
+    QVERIFY(want.elements[1].Count(FieldFault::AllZeroBytes) > 0);
+    for (std::size_t k = 0; k < want.elements.size(); ++k) {
+        QCOMPARE(CountsOf(got.elements[k]), CountsOf(want.elements[k]));
+        QCOMPARE(FirstsOf(got.elements[k]), FirstsOf(want.elements[k]));
+    }
 }
 
 void FieldCheckTest::cancelStopsTheCheck() {

@@ -1,0 +1,25 @@
+# Sourced by the benchmarks that drive the real program: starts a virtual X server and a real
+# window manager (openbox) for the rest of the script, exports DISPLAY, and stops both (and the
+# program in $app) when the script ends. The caller sets `work` (a folder of its own, removed at
+# the end) before sourcing this file.
+# shellcheck shell=bash
+x_session_cleanup() {
+    local pid
+    for pid in "${app:-}" "${wm:-}" "${xvfb:-}"; do
+        # Never 0: `kill 0` would end the whole process group, this script's caller too.
+        [ -n "$pid" ] && [ "$pid" != 0 ] && kill "$pid" 2> /dev/null
+    done
+    wait 2> /dev/null || true
+    rm -rf "$work"
+}
+trap x_session_cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+HOME="$work" openbox > /dev/null 2>&1 &
+wm=$!
+for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
+    sleep 0.1
+done
