@@ -233,6 +233,14 @@ void ManyElementsTest::everyPathTakesEveryElement() {
     QCOMPARE(jsonRun.status, 0);
     QCOMPARE(JsonValue(jsonRun.out, 0, exported), QString::fromLatin1(Value(0, exported)));
     QCOMPARE(jsonRun.out, jsonl);
+    // The same file read as fixed-length records (the export's record-block path).
+    workspace.Write("FileTypes.txt", "T\r\nTF\r\n");
+    workspace.WriteLayout("TF.ini", LayoutFile(elements) + "[Records]\r\nFormat=fixed-crlf\r\n"
+                                                           "Length=" +
+                                        QByteArray::number(3 * elements) + "\r\n");
+    const ProgramRun fixedRun = RunProgram(workspace, {"export", "--type", "TF", "data.txt"});
+    QCOMPARE(fixedRun.status, 0);
+    QCOMPARE(fixedRun.out, csv);
 
     // SQL names element 60 at its bytes.
     SqlSource source;
