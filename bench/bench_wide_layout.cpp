@@ -25,8 +25,8 @@ using namespace lintavo::bench;
 namespace {
 
 constexpr int Elements = 1000;
-constexpr int Width = 8;        // bytes of each element
-constexpr int Records = 20000;  // 160 MB would be no fairer: a screen reads ~25 rows
+constexpr int Width = 8;       // bytes of each element
+constexpr int Records = 20000; // 160 MB would be no fairer: a screen reads ~25 rows
 
 double Ms(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -46,9 +46,10 @@ void WriteLayoutFile(const QString& path) {
     // Every tenth element a zoned number, decoded on screen.
     QByteArray types = "[ElementTypes]\r\n";
     for (int k = 10; k <= Elements; k += 10)
-        types += "Element" + QByteArray::number(k) + "=zoned start=" +
-                 QByteArray::number((k - 1) * Width + 1) + " length=" + QByteArray::number(Width) +
-                 " digits=" + QByteArray::number(Width) + " scale=2 sign=unsigned\r\n";
+        types += "Element" + QByteArray::number(k) +
+                 "=zoned start=" + QByteArray::number((k - 1) * Width + 1) +
+                 " length=" + QByteArray::number(Width) + " digits=" + QByteArray::number(Width) +
+                 " scale=2 sign=unsigned\r\n";
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(text + names + widths + starts + counts + types);

@@ -129,14 +129,15 @@ void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName) {
         details.elements.push_back({caption, element.start, element.length, element.type.type});
     }
     if (const auto problem = FirstBlockingProblem(details))
-        throw Error(QStringLiteral("Cannot save the file type \"%1\": %2").arg(name, problem->text));
+        throw Error(
+            QStringLiteral("Cannot save the file type \"%1\": %2").arg(name, problem->text));
     // Every element, past the 27th too, as an imported copybook is written.
     FullLayout full;
     full.records = details.records;
     full.codePage = details.codePage;
     for (const ElementDetails& element : details.elements)
-        full.elements.push_back(
-            {Trim(element.caption), element.start, element.length, WithoutUnusedFields(element.type)});
+        full.elements.push_back({Trim(element.caption), element.start, element.length,
+                                 WithoutUnusedFields(element.type)});
     const bool listed = FileTypeNameExists(name);
     {
         IniFile layoutFile = OpenLayoutFile(name);

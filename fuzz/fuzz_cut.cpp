@@ -71,10 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool cut = k == 1 || count >= k;
         if (cut)
             Check(std::string(elements[static_cast<std::size_t>(k - 1)]) ==
-                      Reference(line, layout[static_cast<std::size_t>(k - 1)].start, layout[static_cast<std::size_t>(k - 1)].width),
+                      Reference(line, layout[static_cast<std::size_t>(k - 1)].start,
+                                layout[static_cast<std::size_t>(k - 1)].width),
                   "every element cut by the rule");
         else
-            Check(elements[static_cast<std::size_t>(k - 1)] == "untouched", "elements past the count keep their text");
+            Check(elements[static_cast<std::size_t>(k - 1)] == "untouched",
+                  "elements past the count keep their text");
     }
     return 0;
 }

@@ -57,7 +57,7 @@ private:
 
     const ElementLayout& layout_; // the elements of the layout given
     std::vector<ElementType> types_;
-    std::vector<char> plain_;          // shown by the plain rule (IsPlainText), per column cut
+    std::vector<char> plain_;           // shown by the plain rule (IsPlainText), per column cut
     std::vector<FastFieldWriter> fast_; // the typed columns' common values
     bool allFast_ = false;     // every column written is typed and has a fast writer
     std::size_t fastRoom_ = 0; // the most a record written by them all takes

@@ -168,8 +168,8 @@ Layout ReadLayout(IniFile& layoutFile) {
         read.SetElementCount(k);
         ElementSpan& span = read.elements[static_cast<std::size_t>(k - 1)];
         span.width = layoutFile.ReadInteger(Section(ColNumChars), numCharsKey, DefaultNumChars);
-        span.start = layoutFile.ReadInteger(Section(ColStartingPoints), startKey,
-                                            DefaultStartFactor * k);
+        span.start =
+            layoutFile.ReadInteger(Section(ColStartingPoints), startKey, DefaultStartFactor * k);
     }
     ReadLayoutFormats(layoutFile, read);
     return read;

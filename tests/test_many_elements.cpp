@@ -4,12 +4,12 @@
 // layout down.
 #include "Catalogue.h"
 #include "CopybookCommands.h"
+#include "ElementDetailsRow.h"
 #include "ElementTypeText.h"
 #include "FieldCheck.h"
 #include "GuessCommand.h"
 #include "IniFile.h"
 #include "Layout.h"
-#include "ElementDetailsRow.h"
 #include "LayoutDetailsDraft.h"
 #include "LayoutDetailsWindow.h"
 #include "LayoutKeys.h"
@@ -66,8 +66,8 @@ int TypedElement(int elements) {
 
 // A layout file of `elements` elements with every key, element TypedElement a zoned number.
 QByteArray LayoutFile(int elements, int numCols = 0) {
-    QByteArray general = "[General]\r\nNumCols=" + QByteArray::number(numCols ? numCols : elements) +
-                         "\r\n";
+    QByteArray general =
+        "[General]\r\nNumCols=" + QByteArray::number(numCols ? numCols : elements) + "\r\n";
     QByteArray names = "[ColNames]\r\n", widths = "[ColWidths]\r\n",
                starts = "[ColStartingPoints]\r\n", counts = "[ColNumChars]\r\n";
     for (int k = 1; k <= elements; ++k) {
@@ -82,9 +82,8 @@ QByteArray LayoutFile(int elements, int numCols = 0) {
     zoned.digits = 3;
     zoned.sign = ZonedSign::Unsigned;
     const int typed = TypedElement(elements);
-    const QByteArray types =
-        "[ElementTypes]\r\nElement" + QByteArray::number(typed) + "=" +
-        FormatElementTypeEntry({zoned, StartOf(typed), 3}).toUtf8() + "\r\n";
+    const QByteArray types = "[ElementTypes]\r\nElement" + QByteArray::number(typed) + "=" +
+                             FormatElementTypeEntry({zoned, StartOf(typed), 3}).toUtf8() + "\r\n";
     return general + names + widths + starts + counts + types;
 }
 
@@ -196,9 +195,9 @@ void ManyElementsTest::everyPathTakesEveryElement() {
         SearchOptions options;
         options.column = column;
         options.matchCase = true;
-        const SearchResult found =
-            FindCell(SearchSpace{*text, shown}, SearchPatterns(QString::fromLatin1(Value(1, sought))),
-                     options, GridCell{}, SearchDirection::Forward);
+        const SearchResult found = FindCell(SearchSpace{*text, shown},
+                                            SearchPatterns(QString::fromLatin1(Value(1, sought))),
+                                            options, GridCell{}, SearchDirection::Forward);
         QCOMPARE(found.cell.row, 1);
         QCOMPARE(found.cell.column, sought - 1);
     }
@@ -235,8 +234,9 @@ void ManyElementsTest::everyPathTakesEveryElement() {
     QCOMPARE(jsonRun.out, jsonl);
     // The same file read as fixed-length records (the export's record-block path).
     workspace.Write("FileTypes.txt", "T\r\nTF\r\n");
-    workspace.WriteLayout("TF.ini", LayoutFile(elements) + "[Records]\r\nFormat=fixed-crlf\r\n"
-                                                           "Length=" +
+    workspace.WriteLayout("TF.ini", LayoutFile(elements) +
+                                        "[Records]\r\nFormat=fixed-crlf\r\n"
+                                        "Length=" +
                                         QByteArray::number(3 * elements) + "\r\n");
     const ProgramRun fixedRun = RunProgram(workspace, {"export", "--type", "TF", "data.txt"});
     QCOMPARE(fixedRun.status, 0);
