@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     loading.start();
     const auto text = LoadTextFile(BenchFilePath());
     const double loadSeconds = Seconds(loading);
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     QStringList captions;
     for (int k = 0; k < 8; ++k) {
         layout[static_cast<std::size_t>(k)] = {Fields[k].start, Fields[k].width};

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     GenerateFixedWidthFile(BenchFilePath(), BenchFileLines());
     const auto text = LoadTextFile(BenchFilePath());
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     for (int k = 0; k < 8; ++k)
         layout[k] = {Fields[k].start, Fields[k].width};
     const Layout shape = Layout::Of(layout, 8);

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
                        QFileInfo(QString::fromLocal8Bit(argv[2])).fileName());
     const Layout layout = ReadLayout(layoutFile);
     Layout plain = layout;
-    plain.types = {};
+    plain.types.assign(plain.types.size(), ElementType{});
     plain.codePage = DefaultCodePage;
     const auto text = LoadRecordFile(QString::fromLocal8Bit(argv[1]), layout.records,
                                      IsEbcdic(layout.codePage));

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     grid.resize(776, 510);
     grid.Records()->SetColumnCount(2);
     grid.show();
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 8};
     layout[1] = {9, 4};
     QElapsedTimer timer;

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     grid.resize(776, 510);
     grid.Records()->SetColumnCount(8);
     grid.show();
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     for (int k = 0; k < 8; ++k)
         layout[k] = {Fields[k].start, Fields[k].width};
     for (int run = 0; run < 3; ++run) {

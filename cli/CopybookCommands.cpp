@@ -239,11 +239,11 @@ CommandResult Import(const Options& o) {
         QStringLiteral("Saved file type %1: %2 elements of record %3, %4, code page %5 (%6).\n")
             .arg(typeName, QString::number(layout.elements.size()), layout.recordName,
                  DescribeRecordFormat(full.records), CodePageName(codePage), layoutFile.Path());
-    if (layout.elements.size() > static_cast<std::size_t>(MaxElements))
+    if (layout.elements.size() > static_cast<std::size_t>(Layout::MaxColumns))
         said += QStringLiteral("The layout file holds all %1 elements; the grid shows the first "
-                               "%2 today.\n")
+                               "%2.\n")
                     .arg(layout.elements.size())
-                    .arg(MaxElements);
+                    .arg(Layout::MaxColumns);
     if (problems > 0)
         said += QStringLiteral("Saved with %1 problem(s) reported (--force).\n").arg(problems);
     result.out = said.toUtf8();

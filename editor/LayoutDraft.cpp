@@ -1,6 +1,7 @@
 #include "LayoutDraft.h"
 
 #include "IniFile.h"
+#include "Layout.h"
 #include "LayoutKeys.h"
 #include "Messages.h"
 #include "Text.h"
@@ -81,6 +82,11 @@ std::vector<ElementValues> ElementsToWrite(const LayoutDraft& draft) {
         start += element.numChars;
     }
     return values;
+}
+
+int ElementsBeyondEditor(IniFile& layoutFile) {
+    const int cut = ReadLayout(layoutFile).CutColumns();
+    return cut > EditorElements ? cut : 0;
 }
 
 void WriteLayout(IniFile& layoutFile, const LayoutDraft& draft) {

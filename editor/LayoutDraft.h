@@ -57,6 +57,10 @@ struct ElementValues {
 // The elements that have a caption, with their values, in element order.
 std::vector<ElementValues> ElementsToWrite(const LayoutDraft& draft);
 
+// How many elements the layout file that a save would replace cuts (see ReadLayout), when that
+// is more than the editor's 27 rows: a save would drop the others. 0 otherwise.
+int ElementsBeyondEditor(IniFile& layoutFile);
+
 // Erases the element sections and writes "NumCols" and every element's keys.
 void WriteLayout(IniFile& layoutFile, const LayoutDraft& draft);
 

@@ -1,13 +1,14 @@
 #include "LayoutGuessSave.h"
 
 #include "Catalogue.h"
+#include "CopybookSave.h"
 #include "Error.h"
 #include "FileTypeNames.h"
 #include "IniFile.h"
 #include "Layout.h"
 #include "LayoutDetailsDraft.h"
-#include "LayoutDraft.h"
 #include "LayoutLocation.h"
+#include "Text.h"
 
 #include <QFileInfo>
 
@@ -23,12 +24,6 @@ std::optional<QString> GuessLayoutProblem(const LayoutGuessResult& guess) {
         return QStringLiteral("the records fall into %1 kinds; a layout describes one kind, so "
                               "nothing was saved")
             .arg(guess.kinds.size());
-    const std::size_t count = guess.kinds.front().elements.size();
-    if (count > static_cast<std::size_t>(MaxElements))
-        return QStringLiteral("the proposal has %1 elements and a layout holds at most %2, so "
-                              "nothing was saved")
-            .arg(count)
-            .arg(MaxElements);
     return std::nullopt;
 }
 
@@ -51,11 +46,8 @@ std::optional<QString> SaveGuessProblem(const LayoutGuessResult& guess, const QS
 void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName) {
     const QString name = NormaliseFileTypeName(typeName);
     const GuessedRecordKind& kind = guess.kinds.front();
-    LayoutDraft draft;
-    draft.typeName = name;
-    draft.elementCount = static_cast<int>(kind.elements.size());
     LayoutDetailsDraft details;
-    details.records = guess.shape.format;
+    details.records = WithoutUnusedValues(guess.shape.format);
     details.codePage = guess.shape.codePage;
     for (std::size_t i = 0; i < kind.elements.size(); ++i) {
         const GuessedElement& element = kind.elements[i];
@@ -63,18 +55,23 @@ void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName) {
         caption.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(0));
         if (caption.trimmed().isEmpty())
             caption = QStringLiteral("Field%1").arg(i + 1);
-        draft.elements[i].caption = caption;
-        draft.elements[i].numChars = element.length;
-        draft.elements[i].numCharsText = QString::number(element.length);
         details.elements.push_back({caption, element.start, element.length, element.type.type});
     }
+    if (const auto problem = FirstBlockingProblem(details))
+        throw Error(
+            QStringLiteral("Cannot save the file type \"%1\": %2").arg(name, problem->text));
+    // Every element, past the 27th too, as an imported copybook is written.
+    FullLayout full;
+    full.records = details.records;
+    full.codePage = details.codePage;
+    for (const ElementDetails& element : details.elements)
+        full.elements.push_back({Trim(element.caption), element.start, element.length,
+                                 WithoutUnusedFields(element.type)});
     const bool listed = FileTypeNameExists(name);
     {
         IniFile layoutFile = OpenLayoutFile(name);
-        WriteLayout(layoutFile, draft);
-        if (const auto problem = SaveLayoutDetails(layoutFile, details))
-            throw Error(QStringLiteral("Cannot save the file type \"%1\": %2")
-                            .arg(name, problem->text));
+        WriteFullLayout(layoutFile, full);
+        layoutFile.UpdateFile();
     }
     if (!listed)
         AppendToCatalogue(name);

@@ -13,18 +13,17 @@ namespace lintavo {
 // Whether the normalised name is a type already: listed in the catalogue or with a layout file.
 bool FileTypeTaken(const QString& name);
 
-// Why no layout can hold the guess (several kinds of records, more than 27 elements), or
-// nothing.
+// Why no layout can hold the guess (several kinds of records), or nothing.
 std::optional<QString> GuessLayoutProblem(const LayoutGuessResult& guess);
 
 // Why the guess cannot be saved under `typeName` as the layout editor would refuse it (an
 // unusable name, a type that exists unless `replace`), or a guess no layout can hold (several
-// kinds of records, more than 27 elements). Nothing when it can.
+// kinds of records). Nothing when it can.
 std::optional<QString> SaveGuessProblem(const LayoutGuessResult& guess, const QString& typeName,
                                         bool replace);
 
-// Writes the layout file of `typeName` (the editor's sections, then [Records] and
-// [ElementTypes]) and lists the type in the catalogue when it is not listed yet. Raises the
+// Writes the layout file of `typeName` (the standard sections with every element, past the 27th
+// too, then [Records] and [ElementTypes]) and lists the type in the catalogue when it is not listed yet. Raises the
 // file errors.
 void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName);
 

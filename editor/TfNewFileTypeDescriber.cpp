@@ -359,6 +359,15 @@ void TfNewFileTypeDescriber::btnSaveChangesClick() {
     }
     {
         IniFile layoutFile = OpenLayoutFile(name);
+        // A layout of more elements than the window's rows (written by Layout Details, an
+        // imported copybook or a guess) is never cut down by a save.
+        if (const int elements = ElementsBeyondEditor(layoutFile)) {
+            ShowMessage(MessageKind::Error,
+                        QString::fromLatin1(msg::LayoutHasMoreElements)
+                            .arg(layoutFile.FileName(), QString::number(elements)));
+            edtFileTypeName->setFocus();
+            return;
+        }
         WriteLayout(layoutFile, draft);
         layoutFile.UpdateFile();
     }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace lintavo;
 using namespace lintavo::fuzz;
@@ -56,23 +57,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the piece lies within the line");
     Check(std::string(piece) == Reference(line, start, width), "the substring rule");
 
-    ElementLayout layout{};
-    start = std::clamp(start, INT_MIN + 30, INT_MAX - 30); // room for the offsets below
-    width = std::clamp(width, INT_MIN + 30, INT_MAX - 30);
-    for (int k = 0; k < MaxElements; ++k)
-        layout[k] = {start + k, width - k};
-    std::array<std::string_view, MaxElements> elements;
-    elements.fill("untouched");
-    const int count = (data[1] % 40) - 5;
+    // Layouts past the 27 standard elements too: 1 to 64 elements.
+    const int elementCount = 1 + data[5] % 64;
+    ElementLayout layout(static_cast<std::size_t>(elementCount));
+    start = std::clamp(start, INT_MIN + 70, INT_MAX - 70); // room for the offsets below
+    width = std::clamp(width, INT_MIN + 70, INT_MAX - 70);
+    for (int k = 0; k < elementCount; ++k)
+        layout[static_cast<std::size_t>(k)] = {start + k, width - k};
+    std::vector<std::string_view> elements(static_cast<std::size_t>(elementCount), "untouched");
+    const int count = (data[1] % 80) - 5;
     SplitRecord(line, count, layout, elements);
-    for (int k = 1; k <= MaxElements; ++k) {
+    for (int k = 1; k <= elementCount; ++k) {
         const bool cut = k == 1 || count >= k;
         if (cut)
-            Check(std::string(elements[k - 1]) ==
-                      Reference(line, layout[k - 1].start, layout[k - 1].width),
+            Check(std::string(elements[static_cast<std::size_t>(k - 1)]) ==
+                      Reference(line, layout[static_cast<std::size_t>(k - 1)].start,
+                                layout[static_cast<std::size_t>(k - 1)].width),
                   "every element cut by the rule");
         else
-            Check(elements[k - 1] == "untouched", "elements past the count keep their text");
+            Check(elements[static_cast<std::size_t>(k - 1)] == "untouched",
+                  "elements past the count keep their text");
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Text.h"
 
 #include <QFile>
+#include <algorithm>
 
 using namespace lintavo;
 using namespace lintavo::fuzz;
@@ -53,13 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Layout layout = ReadLayout(file);
         Check(layout.GridColumns() >= 1 && layout.GridColumns() <= Layout::MaxColumns,
               "the grid has 1 to 1000 columns");
-        Check(layout.CutColumns() >= 0 && layout.CutColumns() <= MaxElements,
-              "0 to 27 columns are cut");
+        Check(layout.CutColumns() >= 0 &&
+                  layout.CutColumns() <= std::max(StandardElements, layout.GridColumns()) &&
+                  layout.types.size() == layout.elements.size(),
+              "0 to 27 columns are cut, or as many as the grid has; a type for each");
+        // An element past 27 is cut only when the file gives both of its keys.
+        for (int k = StandardElements + 1; k <= layout.CutColumns(); ++k) {
+            const bool keyed =
+                file.FindString(layout::Section(layout::ColStartingPoints), layout::StartKey(k)) &&
+                file.FindString(layout::Section(layout::ColNumChars), layout::NumCharsKey(k));
+            const ElementSpan& span = layout.elements[static_cast<std::size_t>(k - 1)];
+            Check(keyed || (span.start == 0 && span.width == 0),
+                  "an element past 27 without its keys cuts nothing");
+        }
         Check(layout.captions.size() == layout.GridColumns() &&
                   layout.widths.size() == static_cast<std::size_t>(layout.GridColumns()) &&
                   layout.CutCaptions().size() == layout.CutColumns(),
               "a caption and a width for every column");
-        for (int k = 1; k <= MaxElements; k += 13)
+        for (int k = 1; k <= StandardElements; k += 13)
             Check(layout.elements[static_cast<std::size_t>(k - 1)].width ==
                       file.ReadInteger(layout::Section(layout::ColNumChars),
                                        layout::NumCharsKey(k), layout::DefaultNumChars),

@@ -166,6 +166,7 @@ bool ElementDetailsRow::eventFilter(QObject* watched, QEvent* event) {
         const int column = static_cast<int>(Controls().indexOf(control));
         table_->setCurrentCell(element_ - 1, std::max(column, 0));
         table_->scrollTo(table_->model()->index(element_ - 1, std::max(column, 0)));
+        emit Focused(element_);
     } else if (event->type() == QEvent::Wheel && !control->hasFocus()) {
         QCoreApplication::sendEvent(table_->viewport(), event);
         return true;

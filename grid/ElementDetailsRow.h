@@ -60,6 +60,8 @@ public:
 signals:
     // Any control of the row changed.
     void Changed();
+    // A control of the row took the focus.
+    void Focused(int element);
 
 protected:
     // Scrolls a control that takes the focus into view; the mouse wheel over a control without

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 namespace lintavo {
@@ -82,7 +83,10 @@ void LayoutDetailsOpener::Open(int element) {
 QMenu* LayoutDetailsOpener::MakeCaptionMenu(int column) {
     auto* menu = new QMenu(grid_);
     menu->setObjectName(QStringLiteral("CaptionMenu"));
-    const int element = column < MaxElements ? column + 1 : 0;
+    // Elements 1 to 27 are cut whatever the layout file gives; past them, those the loaded
+    // layout cuts.
+    const int cut = std::max(StandardElements, grid_->Records()->CutColumns());
+    const int element = column < cut ? column + 1 : 0;
     QString text = QString::fromLatin1(msg::LayoutDetailsAction);
     if (element > 0) {
         QString caption = grid_->Records()->Caption(column);

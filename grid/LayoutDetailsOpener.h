@@ -28,7 +28,7 @@ public:
     // Opens the window (modal) at element k (from 1), or at the current cell's element for 0.
     void Open(int element = 0);
     // The menu a right click on column `column`'s caption (from 0) opens, its entry's data the
-    // element it opens at (0 past element 27); the caller owns it.
+    // element it opens at (0 past the elements cut); the caller owns it.
     QMenu* MakeCaptionMenu(int column);
 
 signals:

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -70,11 +71,16 @@ LayoutDetailsWindow::LayoutDetailsWindow(const QString& typeName, const Layout& 
     const LayoutDetailsDraft draft = DraftOfLayout(layout);
     MakeTopControls(layout);
     MakeTable(draft);
-    LayOut();
     SetTabOrder();
+    LayOut();
+    MakeRowsInView();
     UpdateRecordControls();
     saved_ = Draft(); // as the controls show the layout
 
+    connect(tblElements->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &LayoutDetailsWindow::MakeRowsInView);
+    connect(tblElements->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &LayoutDetailsWindow::MakeRowsInView);
     const auto changed = [this] { UpdateRecordControls(); };
     connect(cmbxRecordFormat, &QComboBox::currentIndexChanged, this, changed);
     connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded([this] { Save(); }); });
@@ -130,11 +136,50 @@ void LayoutDetailsWindow::MakeTable(const LayoutDetailsDraft& draft) {
     tblElements->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int c = 0; c < ElementDetailsRow::ColumnCount; ++c)
         tblElements->setColumnWidth(c, ColumnWidths[c]);
-    for (int k = 1; k <= count; ++k) {
+    for (int k = 1; k <= count; ++k)
         tblElements->setVerticalHeaderItem(k - 1, new QTableWidgetItem(QString::number(k)));
-        auto* row = new ElementDetailsRow(tblElements, k, draft.elements[k - 1]);
-        rows_.push_back(row);
+    unmade_ = draft.elements;
+    rows_.assign(draft.elements.size(), nullptr);
+}
+
+ElementDetailsRow* LayoutDetailsWindow::MakeRow(int k) {
+    ElementDetailsRow*& made = rows_[static_cast<std::size_t>(k - 1)];
+    if (made)
+        return made;
+    made = new ElementDetailsRow(tblElements, k, unmade_[static_cast<std::size_t>(k - 1)]);
+    QWidget* before = cmbxCodePage;
+    for (int above = k - 1; above >= 1; --above) {
+        if (const ElementDetailsRow* row = rows_[static_cast<std::size_t>(above - 1)]) {
+            before = row->Controls().back();
+            break;
+        }
     }
+    for (QWidget* control : made->Controls()) {
+        QWidget::setTabOrder(before, control);
+        before = control;
+    }
+    // Tab and Shift+Tab go on to the rows beside the one with the focus.
+    connect(made, &ElementDetailsRow::Focused, this, [this](int element) {
+        if (element > 1)
+            MakeRow(element - 1);
+        if (element < ElementCount())
+            MakeRow(element + 1);
+    });
+    return made;
+}
+
+void LayoutDetailsWindow::MakeRowsInView() {
+    const int count = ElementCount();
+    if (count == 0)
+        return;
+    int first = tblElements->rowAt(0);
+    int last = tblElements->rowAt(tblElements->viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = std::min(count - 1, first + 30);
+    for (int row = std::max(first - 1, 0); row <= std::min(last + 1, count - 1); ++row)
+        MakeRow(row + 1);
 }
 
 void LayoutDetailsWindow::LayOut() {
@@ -150,7 +195,7 @@ void LayoutDetailsWindow::LayOut() {
     top->addWidget(cmbxCodePage, 2, 1);
     top->setColumnStretch(4, 1);
     QWidget* firstCaption =
-        rows_.empty() ? static_cast<QWidget*>(tblElements) : rows_.front()->Controls().front();
+        rows_.empty() ? static_cast<QWidget*>(tblElements) : Row(1)->Controls().front();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnSave);
@@ -172,17 +217,15 @@ void LayoutDetailsWindow::LayOut() {
 }
 
 void LayoutDetailsWindow::SetTabOrder() {
-    QList<QWidget*> order{cmbxRecordFormat, spnRecordLength, cmbxRdwOrder, chkRdwIncludes,
-                          cmbxCodePage};
-    for (const ElementDetailsRow* row : rows_)
-        order << row->Controls();
-    order << btnSave << btnClose;
+    // The rows come between the code page and Save as they are made (MakeRow).
+    const QList<QWidget*> order{cmbxRecordFormat, spnRecordLength, cmbxRdwOrder, chkRdwIncludes,
+                                cmbxCodePage,     btnSave,         btnClose};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
-ElementDetailsRow* LayoutDetailsWindow::Row(int k) const {
-    return k >= 1 && k <= ElementCount() ? rows_[static_cast<std::size_t>(k - 1)] : nullptr;
+ElementDetailsRow* LayoutDetailsWindow::Row(int k) {
+    return k >= 1 && k <= ElementCount() ? MakeRow(k) : nullptr;
 }
 
 LayoutDetailsDraft LayoutDetailsWindow::Draft() const {
@@ -193,8 +236,8 @@ LayoutDetailsDraft LayoutDetailsWindow::Draft() const {
     draft.records.rdwIncludesItself = chkRdwIncludes->isChecked();
     draft.records = WithoutUnusedValues(draft.records);
     draft.codePage = ChosenValue(cmbxCodePage);
-    for (const ElementDetailsRow* row : rows_)
-        draft.elements.push_back(row->Details());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        draft.elements.push_back(rows_[i] ? rows_[i]->Details() : unmade_[i]);
     return draft;
 }
 

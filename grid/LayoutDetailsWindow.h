@@ -46,8 +46,10 @@ public:
     bool Save();
 
     int ElementCount() const { return static_cast<int>(rows_.size()); }
-    // Element k's row (from 1).
-    ElementDetailsRow* Row(int k) const;
+    // Element k's row (from 1). The rows' controls are made when a row comes into view, its
+    // neighbour takes the focus or it is asked for here, so that a layout of a thousand
+    // elements opens at once.
+    ElementDetailsRow* Row(int k);
 
     QComboBox* cmbxRecordFormat;
     QSpinBox* spnRecordLength;
@@ -75,13 +77,19 @@ private:
     void MakeTable(const LayoutDetailsDraft& draft);
     void LayOut();
     void SetTabOrder();
+    // Makes the controls of element k's row, after the nearest row made above it in the Tab
+    // order; returns the row.
+    ElementDetailsRow* MakeRow(int k);
+    // Makes the rows in view, and one beyond each end.
+    void MakeRowsInView();
     // Enables the record length for fixed formats and the RDW choices for RDW and BDW.
     void UpdateRecordControls();
     // Puts the focus on the control a problem is about.
     void ShowProblem(const DetailsProblem& problem);
 
     QString typeName_;
-    std::vector<ElementDetailsRow*> rows_;
+    std::vector<ElementDetailsRow*> rows_; // nothing for the rows not made yet
+    std::vector<ElementDetails> unmade_;   // the values of the rows as read
     LayoutDetailsDraft saved_;
     SaveHandler saveHandler_;
     int elementToShow_ = 0;

@@ -75,7 +75,8 @@ std::vector<long long> RulerNumbers(long long first, long long last) {
 
 std::vector<int> FieldStarts(const Layout& layout) {
     std::vector<int> starts;
-    const int elements = std::clamp(layout.CutColumns(), 1, MaxElements);
+    const int elements =
+        std::clamp(layout.CutColumns(), 1, static_cast<int>(layout.elements.size()));
     for (int k = 0; k < elements; ++k)
         starts.push_back(std::max(1, layout.elements[static_cast<std::size_t>(k)].start));
     std::sort(starts.begin(), starts.end());

@@ -247,9 +247,10 @@ InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, G
     if (columns.empty() || records == 0)
         return hit;
     const bool forward = direction == SearchDirection::Forward;
+    const int pastLast = layout.CutColumns();
     // The first row and, in it, the columns after (Forward) or before (Backward) this one.
     std::size_t row = 0;
-    int column = forward ? -1 : MaxElements;
+    int column = forward ? -1 : pastLast;
     if (from.IsValid()) {
         row = std::min(static_cast<std::size_t>(from.row), records - 1);
         column = from.column;
@@ -274,7 +275,7 @@ InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, G
         if (forward ? row + 1 >= records : row == 0)
             return hit;
         row = forward ? row + 1 : row - 1;
-        column = forward ? -1 : MaxElements;
+        column = forward ? -1 : pastLast;
         if (++searched % Piece == 0 && progress &&
             !progress(double(forward ? row : records - row) / double(records))) {
             hit.cancelled = true;

@@ -1,11 +1,13 @@
 #include "RecordCutting.h"
 
+#include <algorithm>
 
 namespace lintavo {
 
 void SplitRecord(std::string_view line, int count, const ElementLayout& layout,
-                 std::array<std::string_view, MaxElements>& elements) {
-    for (int k = 1; k <= MaxElements; ++k) {
+                 std::span<std::string_view> elements) {
+    const auto cut = static_cast<int>(std::min(layout.size(), elements.size()));
+    for (int k = 1; k <= cut; ++k) {
         if (k > 1 && count <= k - 1)
             continue;
         const ElementSpan& span = layout[static_cast<std::size_t>(k - 1)];

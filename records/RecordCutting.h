@@ -3,7 +3,7 @@
 
 #include "Layout.h"
 
-#include <array>
+#include <span>
 #include <string_view>
 
 namespace lintavo {
@@ -19,9 +19,10 @@ inline std::string_view ExtractElement(std::string_view line, int start, int wid
     return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
 }
 
-// Cuts element 1 always and element k (2 to 27) when `count` is at least k; leaves the other
-// outputs as they were.
+// Cuts element 1 always and element k (2 to the layout's number of elements) when `count` is at
+// least k, into elements[k - 1]; leaves the other outputs as they were. Cuts no more elements
+// than `elements` holds.
 void SplitRecord(std::string_view line, int count, const ElementLayout& layout,
-                 std::array<std::string_view, MaxElements>& elements);
+                 std::span<std::string_view> elements);
 
 } // namespace lintavo

@@ -164,6 +164,8 @@ RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& opti
       captions_(layout.captions), options_(options) {
     const int allColumns = layout.CutColumns();
     const QStringList& captions = layout.captions;
+    plain_.assign(static_cast<std::size_t>(allColumns), 0);
+    fast_.resize(static_cast<std::size_t>(allColumns));
     lastColumn_ = options.lastColumn < 0 ? allColumns
                                          : std::clamp(options.lastColumn + 1, 0, allColumns);
     firstColumn_ = std::clamp(options.firstColumn, 0, lastColumn_);

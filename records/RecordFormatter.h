@@ -10,7 +10,6 @@
 #include "RecordExport.h"
 
 #include <QStringList>
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,9 +56,9 @@ private:
                        FormatScratch& scratch) const;
 
     const ElementLayout& layout_; // the elements of the layout given
-    std::array<ElementType, MaxElements> types_{};
-    std::array<bool, MaxElements> plain_{}; // shown by the plain rule (IsPlainText)
-    std::array<FastFieldWriter, MaxElements> fast_{}; // the typed columns' common values
+    std::vector<ElementType> types_;
+    std::vector<char> plain_;           // shown by the plain rule (IsPlainText), per column cut
+    std::vector<FastFieldWriter> fast_; // the typed columns' common values
     bool allFast_ = false;     // every column written is typed and has a fast writer
     std::size_t fastRoom_ = 0; // the most a record written by them all takes
     bool allPlain_ = true;                  // every column written is

@@ -10,7 +10,7 @@
 namespace lintavo {
 
 // The layout's record length: the length of its fixed-length records; for the other record
-// formats the end of its furthest element (of the elements cut, at most 27), positions counted
+// formats the end of its furthest element (of the elements cut), positions counted
 // from 1; 0 when no element has a byte.
 long long RecordLength(const Layout& layout);
 

@@ -140,7 +140,8 @@ void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const linta
     SetDataRowCount(lines);
     text_ = std::move(text);
     layout_ = layout;
-    cutColumns_ = cutElements ? std::clamp(numberOfColumns, 0, MaxElements) : 0;
+    cutColumns_ =
+        cutElements ? std::clamp(numberOfColumns, 0, static_cast<int>(layout.elements.size())) : 0;
     EmitAllDataChanged();
 }
 

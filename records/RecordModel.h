@@ -52,7 +52,8 @@ public:
     // Empties every data cell; the captions stay.
     void ClearCells();
     // Shows the loaded lines, one per data row. Column j shows element j + 1 for j below both
-    // `numberOfColumns` and 27; with `cutElements` false every cell stays empty.
+    // `numberOfColumns` and the layout's number of elements (27 and those past 27 that the layout
+    // file gives); with `cutElements` false every cell stays empty.
     void SetRecords(std::shared_ptr<const LoadedText> text, const ElementLayout& layout,
                     int numberOfColumns, bool cutElements);
     // The same with the layout's element types, code page and record format.

@@ -22,7 +22,7 @@ struct SearchOptions {
     std::size_t splitBytes = std::size_t{16} << 20;
 };
 
-// The cells searched: the loaded lines cut by the layout into its cut columns (at most 27).
+// The cells searched: the loaded lines cut by the layout into its cut columns.
 struct SearchSpace {
     const LoadedText& text;
     const Layout& layout;

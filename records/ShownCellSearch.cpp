@@ -12,7 +12,7 @@ bool IsShownDecoded(const Layout& layout, int column) {
 }
 
 bool SearchesDecodedCells(const Layout& layout, const SearchOptions& options) {
-    const int columns = std::min(layout.CutColumns(), MaxElements);
+    const int columns = layout.CutColumns();
     if (options.column >= 0)
         return options.column < columns && IsShownDecoded(layout, options.column);
     for (int c = 0; c < columns; ++c)

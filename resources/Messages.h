@@ -322,6 +322,11 @@ inline constexpr char NameAlreadyUsed[] =
 inline constexpr char NameNotUsable[] =
     "The name you entered cannot be used as a file name.\r\nPlease enter another.";
 inline constexpr char CaptionHasLineBreak[] = "Element %1: a caption cannot contain a line break.";
+// %1 the layout file's name, %2 its number of cut elements.
+inline constexpr char LayoutHasMoreElements[] =
+    "The layout file %1 describes %2 elements, more than the 27 this window writes: saving here "
+    "would drop elements 28 to %2. Nothing was saved.\r\nChange that file type with Layout "
+    "Details (Ctrl+Shift+D on the grid), or enter another name.";
 inline constexpr char UnsavedChanges[] = "There are unsaved changes. Close anyway?";
 inline constexpr char ElementSkipped[] = "At least one element was skipped. Fix that first.";
 inline constexpr char FileCreatedFormat[] = "%1 file successfully created";

@@ -11,6 +11,7 @@ export LINTAVO_BENCH_FILE="$file"
 cat "$file" > /dev/null                                          # a warm page cache
 "$root/build/bench/bench_load"
 "$root/build/bench/bench_screen"
+"$root/build/bench/bench_wide_layout"  # 1,000 elements: the type chosen, screens, Layout Details
 "$root/build/bench/bench_find"
 "$root/build/bench/bench_export"
 "$root/build/bench/bench_guess"     # the layout guessed, beside read + memchr of each round

@@ -14,7 +14,13 @@ int Layout::GridColumns() const {
 }
 
 int Layout::CutColumns() const {
-    return std::clamp(numCols, 0, MaxElements);
+    return std::clamp(numCols, 0, static_cast<int>(elements.size()));
+}
+
+void Layout::SetElementCount(int count) {
+    const auto size = static_cast<std::size_t>(std::max(count, 0));
+    elements.resize(size);
+    types.resize(size);
 }
 
 QStringList Layout::CutCaptions() const {
@@ -28,6 +34,7 @@ Layout Layout::Of(const ElementLayout& elements, int columns, const QStringList&
     Layout made;
     made.numCols = columns;
     made.elements = elements;
+    made.types.assign(elements.size(), ElementType{});
     made.captions = captions;
     while (made.captions.size() < made.GridColumns())
         made.captions.append(QString());
@@ -144,11 +151,25 @@ Layout ReadLayout(IniFile& layoutFile) {
         read.captions.append(layoutFile.ReadString(Section(ColNames), CaptionKey(c), defaultCaption));
         read.widths.push_back(layoutFile.ReadInteger(Section(ColWidths), WidthKey(c), DefaultWidth));
     }
-    for (int k = 1; k <= lintavo::MaxElements; ++k) {
+    for (int k = 1; k <= lintavo::StandardElements; ++k) {
         ElementSpan& span = read.elements[static_cast<std::size_t>(k - 1)];
         span.width = layoutFile.ReadInteger(Section(ColNumChars), NumCharsKey(k), DefaultNumChars);
         span.start = layoutFile.ReadInteger(Section(ColStartingPoints), StartKey(k),
                                             DefaultStartFactor * k);
+    }
+    // Past 27 the standard readers cut nothing: an element is cut only when the file gives both
+    // of its keys, so that a layout whose NumCols is larger than its keys reads as it always did.
+    for (int k = lintavo::StandardElements + 1; k <= read.GridColumns(); ++k) {
+        const QString startKey = StartKey(k);
+        const QString numCharsKey = NumCharsKey(k);
+        if (!layoutFile.FindString(Section(ColStartingPoints), startKey) ||
+            !layoutFile.FindString(Section(ColNumChars), numCharsKey))
+            continue;
+        read.SetElementCount(k);
+        ElementSpan& span = read.elements[static_cast<std::size_t>(k - 1)];
+        span.width = layoutFile.ReadInteger(Section(ColNumChars), numCharsKey, DefaultNumChars);
+        span.start =
+            layoutFile.ReadInteger(Section(ColStartingPoints), startKey, DefaultStartFactor * k);
     }
     ReadLayoutFormats(layoutFile, read);
     return read;

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <vector>
 
 namespace lintavo {
@@ -22,11 +21,12 @@ struct ElementSpan {
     int width = 0; // number of bytes
 };
 
-// The elements whose bytes are cut: 1 to 27.
-constexpr int MaxElements = 27;
+// The elements the readers of layout files cut whatever keys the file holds (from their
+// defaults when it has none), and the layout editor's rows: 1 to 27.
+constexpr int StandardElements = 27;
 
-// Where each element lies in a line, elements 1 to 27 at indexes 0 to 26.
-using ElementLayout = std::array<ElementSpan, MaxElements>;
+// Where each element lies in a line, element k at index k - 1.
+using ElementLayout = std::vector<ElementSpan>;
 
 struct Layout {
     // Keeps a broken layout file from asking for billions of columns.
@@ -39,27 +39,33 @@ struct Layout {
     QStringList captions;
     std::vector<int> widths;
     // Starts ([ColStartingPoints] ElStartN, 10 x N when missing) and lengths
-    // ([ColNumChars] ElNumCharsN, 10 when missing) of elements 1 to 27, whatever NumCols says.
-    ElementLayout elements{};
+    // ([ColNumChars] ElNumCharsN, 10 when missing) of elements 1 to 27, whatever NumCols says;
+    // then of the elements past 27, up to the last one within the grid's columns for which the
+    // file gives both ElStartN and ElNumCharsN. One past 27 without both keys cuts nothing
+    // (start and length 0: an empty cell, as the standard readers show every column past 27).
+    ElementLayout elements = ElementLayout(StandardElements);
     // How the file is cut into records, and the code page of its text ([Records], a section of
     // our own; lines and DefaultCodePage when missing).
     RecordFormat records;
     int codePage = DefaultCodePage;
-    // How each element's bytes are stored ([ElementTypes], a section of our own), elements 1 to
-    // 27 at indexes 0 to 26; text in the layout's code page when missing.
-    std::array<ElementType, MaxElements> types{};
+    // How each element's bytes are stored ([ElementTypes], a section of our own), one for each
+    // of `elements`; text in the layout's code page when missing.
+    std::vector<ElementType> types = std::vector<ElementType>(StandardElements);
     // What in those sections could not be applied, one sentence each naming the file, section
     // and key: an unknown value, or an entry written for other bytes than its element's now.
     QStringList problems;
 
     // The grid's columns: NumCols, at least 1 and at most MaxColumns.
     int GridColumns() const;
-    // The columns whose elements are cut: NumCols, from 0 to 27.
+    // The columns whose elements are cut: NumCols, from 0 to the number of `elements`.
     int CutColumns() const;
+    // Makes room for `count` elements (and their types); new ones cut nothing.
+    void SetElementCount(int count);
     // The captions of the cut columns ("?" for any the layout does not name).
     QStringList CutCaptions() const;
 
-    // A layout made in code: `columns` elements at `elements`, with these captions.
+    // A layout made in code: `columns` elements at `elements` (at most as many as it holds),
+    // with these captions.
     static Layout Of(const ElementLayout& elements, int columns, const QStringList& captions = {});
 };
 

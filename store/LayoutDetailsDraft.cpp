@@ -165,7 +165,8 @@ std::optional<DetailsProblem> SaveLayoutDetails(IniFile& layoutFile,
     formats.numCols = static_cast<int>(draft.elements.size());
     formats.records = WithoutUnusedValues(draft.records);
     formats.codePage = draft.codePage;
-    for (std::size_t i = 0; i < draft.elements.size() && i < formats.elements.size(); ++i) {
+    formats.SetElementCount(static_cast<int>(draft.elements.size()));
+    for (std::size_t i = 0; i < draft.elements.size(); ++i) {
         const ElementDetails& element = draft.elements[i];
         const int k = static_cast<int>(i) + 1;
         layoutFile.WriteString(Section(ColNames), CaptionKey(k), Trim(element.caption));

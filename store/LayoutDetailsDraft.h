@@ -26,7 +26,7 @@ struct ElementDetails {
 struct LayoutDetailsDraft {
     RecordFormat records;
     int codePage = DefaultCodePage;
-    // Elements 1 to n at indexes 0 to n - 1: the layout's cut elements (at most 27).
+    // Elements 1 to n at indexes 0 to n - 1: the layout's cut elements.
     std::vector<ElementDetails> elements;
     bool operator==(const LayoutDetailsDraft&) const = default;
 };

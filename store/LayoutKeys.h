@@ -21,7 +21,6 @@ inline const char* const RdwLengthKey = "RdwLength";
 inline const char* const CodePageKey = "CodePage";
 inline const char* const ElementTypes = "ElementTypes";
 
-inline constexpr int MaxElements = 27;
 inline constexpr int DefaultNumCols = 5;
 inline constexpr int DefaultWidth = 50;
 inline constexpr int DefaultNumChars = 10;

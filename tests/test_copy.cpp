@@ -37,7 +37,7 @@ const QByteArray Data = "0042  Smith & Co<a> \r\n"
                         "\xc3\xa9\xc3\xa9  Caf\xe9\r\n";
 
 ElementLayout Fields() {
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 4};
     layout[1] = {5, 12};
     layout[2] = {17, 4};

@@ -566,8 +566,7 @@ void CopybookTest::commands() {
     QCOMPARE(saved.status, 0);
     QVERIFY(saved.out.startsWith("Saved file type ORDER-RECORD: 28 elements of record "
                                  "ORDER-RECORD, fixed"));
-    QVERIFY(saved.out.contains("The layout file holds all 28 elements; the grid shows the "
-                               "first 27 today."));
+    QVERIFY(!saved.out.contains("the grid shows")); // all 28 are shown
     QCOMPARE(ReadCatalogue(), QStringList{"ORDER-RECORD"});
     const QByteArray ini = workspace.ReadLayout("ORDER-RECORD.ini");
     QVERIFY(ini.contains("NumCols=28"));

@@ -29,7 +29,7 @@ namespace {
 
 // Three elements of four bytes each: bytes 1-4, 5-8 and 9-12.
 ElementLayout ThreeFields() {
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 4};
     layout[1] = {5, 4};
     layout[2] = {9, 4};
@@ -659,7 +659,7 @@ void ExportTest::sparkStatement() {
     SqlSource source;
     source.table = table;
     source.path = path;
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     const int columns = int(spans.size() / 2);
     for (int c = 0; c < columns; ++c)
         elements[static_cast<std::size_t>(c)] = {spans[2 * c], spans[2 * c + 1]};
@@ -695,7 +695,7 @@ void ExportTest::duckDbStatementNamesItsView() {
     SqlSource source;
     source.table = "my \"view\"";
     source.path = "/d/it's/*.txt";
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 3};
     elements[1] = {4, 0};
     source.layout = Layout::Of(elements, 2, {"A\"b", "a\"B"});

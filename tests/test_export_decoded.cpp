@@ -367,7 +367,7 @@ void ExportDecodedTest::copyOfTypedCells() {
 // they are not UTF-8, beside typed ones.
 
 void ExportDecodedTest::plainTextKeepsItsBytes() {
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 4};
     elements[1] = {5, 2};
     Layout layout = Layout::Of(elements, 2, {"T", "P"});

@@ -22,7 +22,7 @@ namespace {
 // one-thread one: text (with commas, quotes and line feeds among its bytes), packed (now and
 // then all blanks or a bad sign), zoned, binary and national.
 Layout MixedLayout(RecordFormatKind kind) {
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 4};   // text
     elements[1] = {5, 4};   // packed 7 digits, scale 2
     elements[2] = {9, 5};   // zoned, trailing overpunch

@@ -79,7 +79,7 @@ const QByteArray LayoutFile =
     "Element6=float start=17 length=4 form=ieee\r\n";
 
 Layout FixtureLayout() {
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 4};
     elements[1] = {5, 4};
     elements[2] = {9, 3};

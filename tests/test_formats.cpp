@@ -598,7 +598,7 @@ void FormatsTest::searchKeepsToRecords() {
     Files files;
     const auto text = LoadRecordFile(files.Write(bytes), format, false);
     QVERIFY(text);
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 100};
     const Layout layout = Layout::Of(elements, 1, {QStringLiteral("All")});
     for (const std::size_t split : {std::size_t{16} << 20, std::size_t{1}}) {
@@ -627,7 +627,7 @@ void FormatsTest::recordLengthOfFormat_data() {
 void FormatsTest::recordLengthOfFormat() {
     QFETCH(RecordFormat, format);
     QFETCH(int, length);
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 3};
     elements[1] = {4, 3};
     Layout layout = Layout::Of(elements, 2);
@@ -669,7 +669,7 @@ void FormatsTest::lengthsAndExportOfRecords() {
     const QString path = files.Write(bytes);
     const auto text = LoadRecordFile(path, format, false);
     QVERIFY(text);
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 3};
     elements[1] = {4, 3};
     const Layout layout = Layout::Of(elements, 2, {QStringLiteral("A"), QStringLiteral("B")});

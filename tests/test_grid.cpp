@@ -56,8 +56,8 @@ struct GridFixture {
     }
     void LoadContent(const QByteArray& content) {
         workspace.Write("data.txt", content);
-        ElementLayout layout{};
-        for (int c = 0; c < MaxElements; ++c)
+        ElementLayout layout(StandardElements);
+        for (int c = 0; c < StandardElements; ++c)
             layout[c] = {1 + 6 * c, 6};
         grid.Records()->SetRecords(LoadTextFile(workspace.Path("data.txt")), layout,
                                    grid.ColumnCount(), true);

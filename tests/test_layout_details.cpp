@@ -44,17 +44,17 @@ const QByteArray LayoutText =
     "[ColStartingPoints]\r\nElStart1=1\r\nElStart2=5\r\nElStart3=21\r\n[ColNumChars]\r\n"
     "ElNumChars1=4\r\nElNumChars2=16\r\nElNumChars3=5\r\n";
 
-// 27 elements of 2 bytes; element 25 is "Amount & Co".
-QByteArray WideLayout() {
-    QByteArray text = "[General]\r\nNumCols=27\r\n[ColNames]\r\n";
-    for (int k = 1; k <= 27; ++k)
+// `count` elements of 2 bytes; element `named` is "Amount & Co".
+QByteArray WideLayout(int count = 27, int named = 25) {
+    QByteArray text = "[General]\r\nNumCols=" + QByteArray::number(count) + "\r\n[ColNames]\r\n";
+    for (int k = 1; k <= count; ++k)
         text += "ElCaption" + QByteArray::number(k) + "=" +
-                (k == 25 ? QByteArray("Amount & Co") : "F" + QByteArray::number(k)) + "\r\n";
+                (k == named ? QByteArray("Amount & Co") : "F" + QByteArray::number(k)) + "\r\n";
     text += "[ColStartingPoints]\r\n";
-    for (int k = 1; k <= 27; ++k)
+    for (int k = 1; k <= count; ++k)
         text += "ElStart" + QByteArray::number(k) + "=" + QByteArray::number(2 * k - 1) + "\r\n";
     text += "[ColNumChars]\r\n";
-    for (int k = 1; k <= 27; ++k)
+    for (int k = 1; k <= count; ++k)
         text += "ElNumChars" + QByteArray::number(k) + "=2\r\n";
     return text;
 }
@@ -135,6 +135,7 @@ private slots:
     void badRowRefusedAndNothingWritten();
     void closingWithChanges_data();
     void closingWithChanges();
+    void captionMenuOpensAtItsElement_data();
     void captionMenuOpensAtItsElement();
     void savedCaptionShowsInTheGrid();
     void tabReachesEveryControl();
@@ -330,11 +331,21 @@ void LayoutDetailsTest::closingWithChanges() {
     }
 }
 
+void LayoutDetailsTest::captionMenuOpensAtItsElement_data() {
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<int>("element");
+    QTest::newRow("27 elements, the 25th") << 27 << 25;
+    QTest::newRow("60 elements, the 40th") << 60 << 40;
+}
+
 void LayoutDetailsTest::captionMenuOpensAtItsElement() {
-    Loaded f(WideLayout());
+    QFETCH(int, elements);
+    QFETCH(int, element);
+    const int column = element - 1;
+    Loaded f(WideLayout(elements, element));
     RecordGrid* grid = f.window.strgrd;
-    grid->ScrollToCell({0, 24});
-    const QPoint at = grid->CaptionRect(24).center();
+    grid->ScrollToCell({0, column});
+    const QPoint at = grid->CaptionRect(column).center();
     QVERIFY(grid->viewport()->rect().contains(at));
     QString menuText;
     QTimer::singleShot(0, [&] {
@@ -353,13 +364,13 @@ void LayoutDetailsTest::captionMenuOpensAtItsElement() {
             QApplication::sendEvent(grid->viewport(), &click);
         },
         [&](LayoutDetailsWindow& w) {
-            QCOMPARE(w.ElementCount(), 27);
-            QCOMPARE(w.tblElements->currentRow(), 24);
-            QVERIFY(w.tblElements->selectionModel()->isRowSelected(24, {}));
-            const QRect row = w.tblElements->visualRect(w.tblElements->model()->index(24, 0));
+            QCOMPARE(w.ElementCount(), elements);
+            QCOMPARE(w.tblElements->currentRow(), column);
+            QVERIFY(w.tblElements->selectionModel()->isRowSelected(column, {}));
+            const QRect row = w.tblElements->visualRect(w.tblElements->model()->index(column, 0));
             QVERIFY(w.tblElements->viewport()->rect().contains(row));
-            QCOMPARE(QApplication::focusWidget(), w.Row(25)->edtCaption);
-            QCOMPARE(w.Row(25)->edtCaption->text(), QString("Amount & Co"));
+            QCOMPARE(QApplication::focusWidget(), w.Row(element)->edtCaption);
+            QCOMPARE(w.Row(element)->edtCaption->text(), QString("Amount & Co"));
         });
     QVERIFY(shown);
     QCOMPARE(menuText, QString("Layout Details of Amount && Co..."));
@@ -371,7 +382,7 @@ void LayoutDetailsTest::captionMenuOpensAtItsElement() {
         cellMenu = menu->actions();
         menu->close();
     });
-    const QPoint cell = grid->CellRect(0, 24).center();
+    const QPoint cell = grid->CellRect(0, column).center();
     QContextMenuEvent click(QContextMenuEvent::Mouse, cell, grid->viewport()->mapToGlobal(cell));
     QApplication::sendEvent(grid->viewport(), &click);
     QTRY_VERIFY(!QApplication::activePopupWidget());

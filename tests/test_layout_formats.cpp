@@ -161,7 +161,7 @@ void LayoutFormatsTest::writtenAndReadBack() {
     // Written again with everything plain: our sections go, nothing else changes.
     layout.records = {};
     layout.codePage = DefaultCodePage;
-    layout.types = {};
+    layout.types.assign(layout.types.size(), ElementType{});
     WriteLayoutFormats(file, layout);
     file.UpdateFile();
     QCOMPARE(workspace.ReadLayout("T.ini"), plain);

@@ -259,7 +259,7 @@ void NavigationTest::recordLengths() {
     const RecordLengthCheck check = CheckRecordLengths(*text, 3);
     QCOMPARE(check.odd, std::size_t(0));
     QCOMPARE(check.records, std::size_t(3));
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 4};
     layout[1] = {20, 5};
     layout[2] = {0, 3};
@@ -321,7 +321,7 @@ void NavigationTest::describeCell() {
     model.SetColumnCount(3);
     for (const auto& [c, caption] : {std::pair{0, "One"}, {1, "Two"}, {2, "Three"}})
         model.SetCaption(c, caption);
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 4};
     layout[1] = {5, 4};
     layout[2] = {9, 4};
@@ -353,7 +353,7 @@ void NavigationTest::describeCellKeepsTheCaption() {
     RecordModel model;
     model.SetColumnCount(3);
     model.SetCaption(2, caption);
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 4};
     layout[1] = {5, 4};
     layout[2] = {9, 4};

@@ -708,8 +708,8 @@ void RawViewTest::rulerNumbers() {
 }
 
 void RawViewTest::fieldStarts() {
-    ElementLayout layout{};
-    for (int k = 0; k < MaxElements; ++k)
+    ElementLayout layout(StandardElements);
+    for (int k = 0; k < StandardElements; ++k)
         layout[k] = {1 + 10 * k, 10};
     layout[2] = {11, 3}; // shares a start with element 2
     QCOMPARE(FieldStarts(Layout::Of(layout, 4)), (std::vector<int>{1, 11, 31}));

@@ -24,7 +24,7 @@ const QByteArray Records = "alpha BETA gamma\r\n"
                            "  id  TOTALend\r\n";
 
 ElementLayout ThreeFields() {
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 5};
     layout[1] = {6, 5};
     layout[2] = {11, 6};
@@ -159,7 +159,7 @@ void SearchTest::latin1File() {
     Workspace workspace;
     workspace.Write("data.txt", "xxxxxxxxxx\r\nCaf\xe9 au lait\r\n");
     const auto loaded = LoadTextFile(workspace.Path("data.txt"));
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 4};
     const Layout shape = Layout::Of(layout, 1);
     const SearchSpace space{*loaded, shape};
@@ -236,7 +236,7 @@ void SearchTest::eachFormOnlyInCellsShownThatWay() {
     Workspace workspace;
     workspace.Write("data.txt", content);
     const auto loaded = LoadTextFile(workspace.Path("data.txt"));
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 8};
     layout[1] = {9, 22};
     const Layout shape = Layout::Of(layout, 2);
@@ -258,7 +258,7 @@ void SearchTest::cancelledSearch() {
         content += "0123456789abcdefghij\r\n";
     workspace.Write("big.txt", content);
     const auto loaded = LoadTextFile(workspace.Path("big.txt"));
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 20};
     const Layout shape = Layout::Of(layout, 1);
     const SearchSpace space{*loaded, shape};
@@ -312,7 +312,7 @@ void SearchTest::twoThreadsFindWhatOneFinds() {
     Workspace workspace;
     workspace.Write("data.txt", content);
     const auto loaded = LoadTextFile(workspace.Path("data.txt"));
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 3};
     layout[1] = {4, 4};
     layout[2] = {8, 30};

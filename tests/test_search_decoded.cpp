@@ -29,7 +29,7 @@ const QByteArray Records = QByteArray::fromHex("E2D4C9E3C8404040" "0123450D" "F0
                                                "4A40C1D3D7C8C140" "9999999F" "F1F2F3" "3435");
 
 Layout EbcdicLayout() {
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 8};
     elements[1] = {9, 4};
     elements[2] = {13, 3};
@@ -172,7 +172,7 @@ void SearchDecodedTest::findsShownText() {
 // In a layout of the default code page, a text element keeps the plain rule (UTF-8, else
 // Latin-1) beside a packed one.
 void SearchDecodedTest::plainCellsBesideTypedOnes() {
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 6};
     elements[1] = {7, 3};
     Layout layout = Layout::Of(elements, 2);
@@ -203,7 +203,7 @@ void SearchDecodedTest::plainCellsBesideTypedOnes() {
 }
 
 void SearchDecodedTest::plainLayoutsKeepTheByteScan() {
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 4};
     Layout layout = Layout::Of(elements, 1);
     QVERIFY(!SearchesDecodedCells(layout, SearchOptions{}));

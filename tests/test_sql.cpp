@@ -27,7 +27,7 @@ ElementType Type(ElementKind kind, int digits = 0, int scale = 0) {
 // One element "Amount" of `width` bytes at byte 1 of 47-byte records in code page 037.
 SqlSource OneElement(const ElementType& type, int width,
                      RecordFormatKind format = RecordFormatKind::Fixed, int codePage = 37) {
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, width};
     SqlSource source;
     source.table = "t";

@@ -565,16 +565,26 @@ void SuggestTest::saveRefusals() {
     });
     QCOMPARE(open.form.Suggester()->SaveAsFileType(), QString());
     QVERIFY(!QFile::exists(workspace.Path("FileTypes.txt")));
-    // More fields than a layout holds: the guess command's refusal, and no window.
+    // More fields than the layout editor makes: all of them saved, the 28th on too.
     BoundarySet every = view->SuggestedFields();
     for (int p = 2; p <= 36; ++p)
         every.Add(p);
     view->SetSuggestedFields(every, view->GuessedElements());
-    dialogs.Clear();
-    QCOMPARE(open.form.Suggester()->SaveAsFileType(), QString());
-    QCOMPARE(dialogs.Requests().size(), 1);
-    QCOMPARE(dialogs.Requests()[0].text,
-             QString("The proposal has 36 elements and a layout holds at most 27, so nothing was saved."));
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<SaveFileTypeWindow*>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        QCOMPARE(window->tblFields->rowCount(), 36);
+        window->edtTypeName->setText("Every");
+        QVERIFY(window->Save());
+        window->accept();
+    });
+    QCOMPARE(open.form.Suggester()->SaveAsFileType(), QString("Every"));
+    IniFile file = OpenLayoutFile("Every");
+    const Layout layout = ReadLayout(file);
+    QCOMPARE(layout.CutColumns(), 36);
+    QCOMPARE(layout.elements[35].start, 36);
+    QCOMPARE(layout.elements[35].width, 1);
+    QCOMPARE(layout.captions[35], QString("Field36"));
 }
 
 void SuggestTest::dropWithoutType() {

@@ -132,14 +132,14 @@ void ViewerTest::splitRecordCutsUpToCount_data() {
 void ViewerTest::splitRecordCutsUpToCount() {
     QFETCH(int, count);
     QFETCH(int, cut);
-    ElementLayout layout{};
-    for (int k = 1; k <= MaxElements; ++k)
+    ElementLayout layout(StandardElements);
+    for (int k = 1; k <= StandardElements; ++k)
         layout[k - 1] = {k, 1};
     const std::string_view line = "abcdefghijklmnopqrstuvwxyz!";
-    std::array<std::string_view, MaxElements> elements;
+    std::array<std::string_view, StandardElements> elements;
     elements.fill("old");
     SplitRecord(line, count, layout, elements);
-    for (int k = 1; k <= MaxElements; ++k)
+    for (int k = 1; k <= StandardElements; ++k)
         QCOMPARE(elements[k - 1], k <= cut ? line.substr(k - 1, 1) : std::string_view("old"));
 }
 
@@ -229,7 +229,7 @@ void ViewerTest::modelPassesTester() {
     QCOMPARE(model.columnCount(), 7);
     model.SetColumnCount(3);
     model.SetCaption(0, "One");
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, 3};
     layout[1] = {4, 2};
     layout[2] = {1, 10};
@@ -341,7 +341,7 @@ void ViewerTest::longUtf8CellStaysUtf8() {
     const QByteArray cell = "a" + QByteArray("\xc3\xa9").repeated(20000);
     workspace.Write("data.txt", cell + "\r\n");
     RecordModel model;
-    ElementLayout layout{};
+    ElementLayout layout(StandardElements);
     layout[0] = {1, INT_MAX};
     model.SetRecords(LoadTextFile(workspace.Path("data.txt")), layout, 1, true);
     const QString shown = model.data(model.index(0, 0)).toString();

@@ -16,7 +16,7 @@ namespace lintavo::test {
 // Fixed-length records in code page 037: E, EBCDIC text of 2 bytes, then V, `width` bytes of
 // `type`.
 inline Layout TypedLayout(const ElementType& type, int width) {
-    ElementLayout elements{};
+    ElementLayout elements(StandardElements);
     elements[0] = {1, 2};
     elements[1] = {3, width};
     Layout layout = Layout::Of(elements, 2, {"E", "V"});
