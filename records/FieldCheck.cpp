@@ -55,9 +55,14 @@ inline ValueCheck CheckCell(const LoadedText& text, std::size_t row, const Check
 void CountBlock(const RecordBlock& block, const std::vector<CheckedColumn>& columns,
                 const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
                 std::vector<FieldValueCounts>& values) {
+    const bool allQuick = std::all_of(columns.begin(), columns.end(), [](const CheckedColumn& c) {
+        return c.quick.Usable();
+    });
     for (std::size_t row = begin; row < end; ++row) {
         const std::string_view line = block.Line(row);
         const bool surely = whole.SurelyValid(line);
+        if (surely && allQuick)
+            continue;
         for (const CheckedColumn& column : columns) {
             if (surely && column.quick.Usable())
                 continue; // judged valid by the record's quick look

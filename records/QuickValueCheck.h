@@ -24,8 +24,10 @@ public:
     QuickValueCheck(const ElementType& type, int layoutCodePage, int length);
 
     bool Usable() const { return length_ > 0; }
-    // Whether the element is binary (judged by CheckBinary), else by its byte tables.
+    // Whether the element is binary (judged by CheckBinary with Type()), else by its byte
+    // tables.
     bool Binary() const { return binary_; }
+    const ElementType& Type() const { return type_; }
     // For the tables: the one that judges byte i (from 0) of a value.
     const std::uint8_t* TableOf(std::size_t i) const {
         return i == 0 ? first_.data() : i + 1 == length_ ? last_.data() : inner_.data();

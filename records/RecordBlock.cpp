@@ -6,10 +6,15 @@ namespace lintavo {
 
 void RecordBlock::Read(const LoadedText& text, std::size_t from, std::size_t to) {
     text_ = &text;
-    fromByte_ = text.LineStart(from);
-    read_ = text.ReadInBlocks();
-    if (read_)
-        text.ReadRecords(from, to, buffer_);
+    read_ = text.ReadInBlocks() && from < to;
+    if (!read_)
+        return;
+    text.ReadRecords(from, to, buffer_);
+    from_ = from;
+    stride_ = text.LineStart(from + 1) - text.LineStart(from);
+    length_ = text.Line(from).size();
+    lastRecord_ = text.LineCount() - 1;
+    lastLength_ = text.Line(lastRecord_).size();
 }
 
 std::size_t RecordBlockEnd(const LoadedText& text, std::size_t from, std::size_t end,

@@ -1,6 +1,7 @@
 // A run of records a whole pass reads at once: records [from, to) of a text, their bytes read
 // from the file into the block's own buffer when the text reads in blocks (fixed-length records
-// mapped from a file, see LoadedText::ReadInBlocks), or taken from the text itself otherwise.
+// mapped from a file, see LoadedText::ReadInBlocks: records at a fixed stride, the last maybe
+// shorter), or taken from the text itself otherwise.
 // Every pass over whole files reads its records through blocks, so they all read alike.
 #pragma once
 
@@ -19,17 +20,21 @@ public:
 
     // Record i, from `from` to `to` - 1 of the last Read.
     std::string_view Line(std::size_t i) const {
-        const std::string_view line = text_->Line(i); // where it lies; read when not buffered
         if (!read_)
-            return line;
-        return {buffer_.data() + (text_->LineStart(i) - fromByte_), line.size()};
+            return text_->Line(i);
+        // Read records are fixed-length: one after the other, the file's last maybe shorter.
+        return {buffer_.data() + (i - from_) * stride_, i == lastRecord_ ? lastLength_ : length_};
     }
 
 private:
     const LoadedText* text_ = nullptr;
     std::vector<char> buffer_;
-    std::size_t fromByte_ = 0;
     bool read_ = false;
+    std::size_t from_ = 0;
+    std::size_t stride_ = 0;     // a record and its break
+    std::size_t length_ = 0;     // a record
+    std::size_t lastRecord_ = 0; // the file's last record, and its length
+    std::size_t lastLength_ = 0;
 };
 
 // About how many bytes of records a pass reads into one block: small enough to stay in the

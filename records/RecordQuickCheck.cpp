@@ -20,7 +20,7 @@ RecordQuickCheck::RecordQuickCheck(const std::vector<Element>& elements, bool wi
         const auto width = static_cast<std::size_t>(element.span.width);
         needed_ = std::max(needed_, start + width);
         if (element.quick->Binary()) {
-            binaries_.push_back(element);
+            binaries_.push_back({start, width, element.quick->Type()});
             continue;
         }
         for (std::size_t i = 0; i < width; ++i)

@@ -7,6 +7,7 @@
 // sixteen at once by two lookups of half-bytes; the others (a separate sign) byte by byte.
 #pragma once
 
+#include "BinaryNumber.h"
 #include "Layout.h"
 #include "QuickValueCheck.h"
 
@@ -40,10 +41,9 @@ public:
             ok &= place.table[data[place.offset]];
         if (!ok)
             return false;
-        for (const Element& element : binaries_)
-            if (!element.quick->SurelyValid(record.substr(
-                    static_cast<std::size_t>(element.span.start - 1),
-                    static_cast<std::size_t>(element.span.width))))
+        for (const Binary& binary : binaries_)
+            if (CheckBinary(record.substr(binary.offset, binary.width), binary.type).status !=
+                ValueStatus::Valid)
                 return false;
         return true;
     }
@@ -56,6 +56,11 @@ private:
         std::size_t offset;
         const std::uint8_t* table;
     };
+    struct Binary {
+        std::size_t offset;
+        std::size_t width;
+        ElementType type;
+    };
     // Sixteen bytes from `offset`, each with the bit of its table's class (0: not judged here).
     struct Window {
         std::size_t offset;
@@ -67,7 +72,7 @@ private:
     bool usable_ = true;
     std::size_t needed_ = 0; // the bytes a record must have for every element to be whole
     std::vector<Place> places_;
-    std::vector<Element> binaries_;
+    std::vector<Binary> binaries_;
     // The wide way: for each half-byte value, the classes that allow it as the high half and as
     // the low half.
     alignas(16) std::array<std::uint8_t, 16> high_{};
