@@ -75,8 +75,16 @@ char* WriteCanonicalDecimal(char* to, std::string_view digits, bool negative, in
         std::memset(to, '0', count);
         to += count;
     };
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos) {
+    // The leading zeros, eight at a time while there are so many.
+    std::size_t first = 0;
+    for (std::uint64_t eight = 0; first + 8 <= digits.size(); first += 8) {
+        std::memcpy(&eight, digits.data() + first, 8);
+        if (eight != 0x3030303030303030u)
+            break;
+    }
+    while (first < digits.size() && digits[first] == '0')
+        ++first;
+    if (first == digits.size()) {
         *to++ = '0'; // zero, never negative
         if (scale > 0) {
             *to++ = '.';

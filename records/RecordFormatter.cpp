@@ -271,16 +271,25 @@ bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line) 
     const std::size_t old = out.size();
     out.resize(old + fastRoom_);
     char* at = out.data() + old;
-    for (int c = firstColumn_; c < lastColumn_; ++c) {
+    // Taken once: the bytes written through `at` may alias anything, so members read in the
+    // loop would be read again for every field.
+    const ElementSpan* const spans = layout_.data();
+    const FastFieldWriter* const writers = fast_.data();
+    const std::string* const prefixes = prefixes_.data();
+    const bool json = json_;
+    const char separator = separator_;
+    const int first = firstColumn_;
+    const int last = lastColumn_;
+    for (int c = first; c < last; ++c) {
         const auto k = static_cast<std::size_t>(c);
-        if (json_) {
-            const std::string& prefix = prefixes_[k];
+        if (json) {
+            const std::string& prefix = prefixes[k];
             std::memcpy(at, prefix.data(), prefix.size());
             at += prefix.size();
-        } else if (c > firstColumn_) {
-            *at++ = separator_;
+        } else if (c > first) {
+            *at++ = separator;
         }
-        at = fast_[k].Write(at, ExtractElement(line, layout_[k].start, layout_[k].width));
+        at = writers[k].Write(at, ExtractElement(line, spans[k].start, spans[k].width));
         if (!at) {
             out.resize(old);
             return false;
