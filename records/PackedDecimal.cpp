@@ -7,13 +7,6 @@
 
 namespace lintavo {
 
-int PackedDigits(std::size_t length, const ElementType& type) {
-    const std::size_t capacity = 2 * length - 1;
-    if (type.digits <= 0 || static_cast<std::size_t>(type.digits) > capacity)
-        return static_cast<int>(capacity);
-    return type.digits;
-}
-
 namespace {
 
 // Bytes whose two half-bytes are both digits.

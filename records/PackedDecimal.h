@@ -18,6 +18,11 @@ ValueCheck CheckPacked(std::string_view bytes, const ElementType& type);
 
 // How many digits a packed number of `length` bytes shows by `type`: its picture's digit
 // count, or all 2L-1 when the picture says none or more than the bytes hold.
-int PackedDigits(std::size_t length, const ElementType& type);
+inline int PackedDigits(std::size_t length, const ElementType& type) {
+    const std::size_t capacity = 2 * length - 1;
+    if (type.digits <= 0 || static_cast<std::size_t>(type.digits) > capacity)
+        return static_cast<int>(capacity);
+    return type.digits;
+}
 
 } // namespace lintavo
