@@ -30,24 +30,6 @@ bool IsSpecial(char32_t character, ExportFormat format) {
     return character < 0x20 || character == '"' || character == '\\';
 }
 
-// Copies `count` bytes (at most MaxDigits) with moves of fixed sizes, which the compiler keeps
-// inline: a call to memcpy for every few digits costs more than the digits.
-inline void CopyDigits(char* to, const char* from, std::size_t count) {
-    if (count >= 8) {
-        std::size_t at = 0;
-        for (; at + 8 <= count; at += 8)
-            std::memcpy(to + at, from + at, 8);
-        if (at < count)
-            std::memcpy(to + count - 8, from + count - 8, 8); // overlaps what was copied
-    } else if (count >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + count - 4, from + count - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < count; ++i)
-            to[i] = from[i];
-    }
-}
-
 // The two digits of a byte of packed decimal ("00" to "99"), and whether both half-bytes are
 // digits.
 struct DigitPairs {
@@ -68,7 +50,7 @@ constexpr DigitPairs PackedPairs = MakeDigitPairs();
 
 char* WriteCanonicalDecimal(char* to, std::string_view digits, bool negative, int scale) {
     const auto put = [&to](std::string_view part) {
-        CopyDigits(to, part.data(), part.size());
+        CopySmall(to, part.data(), part.size());
         to += part.size();
     };
     const auto zeros = [&to](std::size_t count) {

@@ -10,10 +10,29 @@
 #include "RecordExport.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace lintavo {
+
+// Copies `count` bytes with moves of fixed sizes, which the compiler keeps inline: a call to
+// memcpy for every few bytes of a field costs more than the bytes.
+inline void CopySmall(char* to, const char* from, std::size_t count) {
+    if (count >= 8) {
+        std::size_t at = 0;
+        for (; at + 8 <= count; at += 8)
+            std::memcpy(to + at, from + at, 8);
+        if (at < count)
+            std::memcpy(to + count - 8, from + count - 8, 8); // overlaps what was copied
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = from[i];
+    }
+}
 
 class FastFieldWriter {
 public:

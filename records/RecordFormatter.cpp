@@ -284,7 +284,7 @@ bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line) 
         const auto k = static_cast<std::size_t>(c);
         if (json) {
             const std::string& prefix = prefixes[k];
-            std::memcpy(at, prefix.data(), prefix.size());
+            CopySmall(at, prefix.data(), prefix.size());
             at += prefix.size();
         } else if (c > first) {
             *at++ = separator;
@@ -295,7 +295,7 @@ bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line) 
             return false;
         }
     }
-    std::memcpy(at, recordEnd_.data(), recordEnd_.size());
+    CopySmall(at, recordEnd_.data(), recordEnd_.size());
     at += recordEnd_.size();
     out.resize(static_cast<std::size_t>(at - out.data()));
     return true;
