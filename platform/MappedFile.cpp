@@ -129,9 +129,12 @@ void MappedFile::AdviseSequential() const {
 }
 
 std::size_t MappedFile::ReadAt(char* into, std::size_t length, std::size_t offset) const {
-    if (offset >= size_)
+    if (offset >= size_ || length == 0)
         return 0;
-    return file_->ReadAt(into, std::min(length, size_ - offset), offset);
+    const std::size_t got = file_->ReadAt(into, std::min(length, size_ - offset), offset);
+    if (got == 0 && slot_ >= 0)
+        registry[static_cast<std::size_t>(slot_)].shrank.store(true);
+    return got;
 }
 
 void MappedFile::Release(std::size_t from, std::size_t to) const {

@@ -51,7 +51,8 @@ public:
     // never past the size mapped; 0 at that end, or where the file has shrunk. Several threads
     // may read at once. Raises "Cannot read file ..." when the system cannot read it. A whole
     // pass reads this way: on these machines touching mapped pages the first time costs several
-    // times what reading the same bytes does.
+    // times what reading the same bytes does. A read that ends before the size mapped notes that
+    // the file has shrunk (Shrank), as a page found past the end does.
     std::size_t ReadAt(char* into, std::size_t length, std::size_t offset) const;
 
 private:

@@ -555,7 +555,9 @@ void FieldCheckTest::fileReadInBlocksAgreesWithItsBytes() {
     const auto zeros = IndexRecordBytes(
         std::string_view(halfZeros.constData(), std::size_t(halfZeros.size())), layout.records, true);
     const FieldCheck want = CheckFieldValues(*zeros, layout);
+    QVERIFY(!loaded->FileShrank());
     const FieldCheck got = CheckFieldValues(*loaded, layout);
+    QVERIFY(loaded->FileShrank()); // as the grid's tooltip then says
     QVERIFY(want.elements[1].Count(FieldFault::AllZeroBytes) > 0);
     for (std::size_t k = 0; k < want.elements.size(); ++k) {
         QCOMPARE(CountsOf(got.elements[k]), CountsOf(want.elements[k]));
