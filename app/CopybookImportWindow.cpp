@@ -62,7 +62,7 @@ CopybookImportWindow::CopybookImportWindow(QWidget* parent, const QString& path)
     lblSummary->setTextFormat(Qt::PlainText);
     mmoProblems->setObjectName(QStringLiteral("mmoProblems"));
     mmoProblems->setReadOnly(true);
-    mmoProblems->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmoProblems->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mmoProblems->setTabChangesFocus(true);
 
     FillCodePageChoices(cmbxCodePage, Msg(msg::DefaultCodePageName), 37);
@@ -134,7 +134,8 @@ void CopybookImportWindow::ShowReading() {
     suggested_ = proposal;
     QStringList lines;
     for (CopybookProblem p : reading_.found) {
-        p.file = QFileInfo(p.file).fileName(); // the folder is the window's title's
+        // The file's name without its folder: the copybook and its members, side by side.
+        p.file = QFileInfo(p.file).fileName();
         lines << FormatCopybookProblem(p);
     }
     mmoProblems->setPlainText(lines.isEmpty() ? Msg(msg::CopybookNoProblems)

@@ -18,7 +18,9 @@ CopybookImporter::CopybookImporter(QWidget* window, RecordGrid* grid)
       actNewTypeFromCopybook(MakeShortcutAction(this, msg::NewTypeFromCopybookAction,
                                                 QKeySequence(), "actNewTypeFromCopybook")),
       window_(window) {
-    grid->addAction(actNewTypeFromCopybook);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    grid->addActions({separator, actNewTypeFromCopybook});
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(actNewTypeFromCopybook, &QAction::triggered, this,
             [this] { RunGuarded([this] { ChooseAndImport(); }); });
