@@ -279,7 +279,7 @@ inline constexpr char CopybookNotImportable[] =
     "Nothing can be imported: the copybook has %1 problem(s), listed below with their line "
     "numbers. Correct the copybook and import it again.";
 // %1 the 01 level, %2 its elements, %3 its bytes.
-inline constexpr char CopybookSummary[] = "Record %1: %2 elements, %3 bytes.";
+inline constexpr char CopybookSummary[] = "Record %1: %2 element(s), %3 bytes.";
 inline constexpr char LayoutDetailsCaption[] = "Layout Details - %1";
 inline constexpr char DetailsRecordFormat[] = "Record &format:";
 inline constexpr char DetailsRecordLength[] = "Record &length (bytes):";

@@ -153,11 +153,11 @@ void CopybookImportTest::nameFollowsTheRecord() {
     QCOMPARE(window.edtTypeName->text(), QString("ORDER-RECORD"));
     QVERIFY(window.cmbxRecord->isEnabled());
     QCOMPARE(window.cmbxRecord->count(), 2);
-    QCOMPARE(window.lblSummary->text(), QString("Record ORDER-RECORD: 9 elements, 38 bytes."));
+    QCOMPARE(window.lblSummary->text(), QString("Record ORDER-RECORD: 9 element(s), 38 bytes."));
     // The proposal follows the record chosen ...
     window.cmbxRecord->setCurrentIndex(1);
     QCOMPARE(window.edtTypeName->text(), QString("TRAILER-RECORD"));
-    QCOMPARE(window.lblSummary->text(), QString("Record TRAILER-RECORD: 2 elements, 13 bytes."));
+    QCOMPARE(window.lblSummary->text(), QString("Record TRAILER-RECORD: 2 element(s), 13 bytes."));
     // ... but a name typed is kept.
     window.edtTypeName->setText("Orders");
     window.cmbxRecord->setCurrentIndex(0);
