@@ -5,6 +5,7 @@
 #include "ButtonPictures.h"
 #include "Catalogue.h"
 #include "CodePage.h"
+#include "CopybookImporter.h"
 #include "DataFileLoading.h"
 #include "ErrorReport.h"
 #include "FieldChecker.h"
@@ -99,6 +100,13 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     connect(details_, &LayoutDetailsOpener::Saved, this,
             [this] { RunGuarded([this] { LayoutDetailsSaved(); }); });
     checker_ = new FieldChecker(this, strgrd);
+    importer_ = new CopybookImporter(this, strgrd);
+    connect(importer_, &CopybookImporter::Imported, this, [this](const QString& name) {
+        RunGuarded([this, name] {
+            ReloadFileTypesIfChanged();
+            ChooseFileType(name);
+        });
+    });
     new MainWindowKeys(this, strgrd, cmbxFileType); // F6, and Ctrl+C from the type box
     InstallShortcutsHelp();                         // F1 in every window
     setAcceptDrops(true);
@@ -291,6 +299,10 @@ void TfTagFileViewer::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     RunGuarded([this, path] {
         const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (CopybookImporter::IsCopybookFileName(absolute)) {
+            importer_->Import(absolute); // a type saved is chosen through Imported
+            return;
+        }
         if (btnOpenFile->isEnabled())
             return OpenDataFile(absolute);
         // No type yet: the file's fields can be suggested from its data in the raw view, and a

@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace lintavo {
 
+class CopybookImporter;
 class FileTypeComboBox;
 class LayoutDetailsOpener;
 class RecordCopier;
@@ -78,6 +79,8 @@ public:
     LayoutDetailsOpener* Details() const { return details_; }
     // Check Field Values and Next/Previous Invalid Value, there too.
     FieldChecker* Checker() const { return checker_; }
+    // New Type from Copybook, there too; a type it saves is listed and chosen.
+    CopybookImporter* Importer() const { return importer_; }
 
     // Event handlers.
     void btnOpenFileClick();
@@ -92,7 +95,8 @@ public:
 
 protected:
     // A file dropped on the window opens as "Open a Specific File" would open it; while no type
-    // is chosen, it can be opened in the raw view with its fields suggested.
+    // is chosen, it can be opened in the raw view with its fields suggested. A copybook (.cpy or
+    // .cob) is imported as a new type instead.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -112,6 +116,7 @@ private:
     RecordExporter* exporter_ = nullptr;
     LayoutDetailsOpener* details_ = nullptr;
     FieldChecker* checker_ = nullptr;
+    CopybookImporter* importer_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };
 

@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "CodePage.h"
 #include "CopybookExport.h"
+#include "CopybookImport.h"
 #include "CopybookLayout.h"
 #include "CopybookSave.h"
 #include "ElementTypeText.h"
@@ -171,26 +172,16 @@ CommandResult Import(const Options& o) {
         throw UsageError{QStringLiteral("--type needs a name")};
 
     const QString& path = o.files.front();
-    const QByteArray bytes = ReadWholeFile(path); // raises the file's error
     CopybookOptions options;
     options.record = o.record.value_or(QString());
     options.odoAtMax = o.odo.has_value();
-    std::vector<CopybookProblem> found;
-    const CopybookLayout layout =
-        ReadCopybookText(QString::fromUtf8(bytes), path, o.includes, options, found);
+    const CopybookReading reading = ReadCopybookForImport(path, o.includes, options);
+    const CopybookLayout& layout = reading.layout;
+    const int problems = reading.problems;
 
     CommandResult result;
-    int problems = 0;
-    for (CopybookProblem& p : found) {
-        if (p.file.isEmpty())
-            p.file = path;
+    for (const CopybookProblem& p : reading.found)
         result.err += FormatCopybookProblem(p) + QLatin1Char('\n');
-        problems += p.isNote ? 0 : 1;
-    }
-    if (layout.elements.empty() && problems == 0) {
-        result.err += QStringLiteral("%1: the record has no elements\n").arg(path);
-        ++problems;
-    }
     if (o.list) {
         result.out = FormatCopybookList(layout).toUtf8();
         result.status = problems > 0 ? 1 : 0;
@@ -207,10 +198,11 @@ CommandResult Import(const Options& o) {
         result.status = 1;
         return result;
     }
-    const QString typeName = NormaliseFileTypeName(o.type.value_or(layout.recordName));
+    const QString typeName = o.type ? NormaliseFileTypeName(*o.type)
+                                     : SuggestCopybookTypeName(layout.recordName);
     if (!IsUsableFileTypeName(typeName) || typeName.isEmpty())
         throw UsageError{QStringLiteral("\"%1\" cannot name a file type; name one with --type")
-                             .arg(typeName)};
+                             .arg(o.type.value_or(layout.recordName))};
     if (FileTypeNameExists(typeName)) {
         result.err += prefix + QStringLiteral("the file type \"%1\" exists already in %2; "
                                               "nothing saved (--type names another)\n")
@@ -226,15 +218,8 @@ CommandResult Import(const Options& o) {
         result.status = 1;
         return result;
     }
-    FullLayout full;
-    full.records = records;
-    if (records.IsFixed())
-        full.records.length = layout.recordLength;
-    full.codePage = codePage;
-    full.elements = layout.elements;
-    WriteFullLayout(layoutFile, full);
-    layoutFile.UpdateFile();
-    AppendToCatalogue(typeName);
+    const FullLayout full = ImportedCopybookLayout(layout, records.kind, codePage);
+    SaveImportedCopybook(typeName, full);
     QString said =
         QStringLiteral("Saved file type %1: %2 elements of record %3, %4, code page %5 (%6).\n")
             .arg(typeName, QString::number(layout.elements.size()), layout.recordName,

@@ -264,6 +264,22 @@ inline constexpr char ExportIntoNotAFile[] = "Cannot create file \"%1\". It is n
 // Layout Details: a layout's record format, code page and element types
 inline constexpr char LayoutDetailsAction[] = "Layout De&tails...";
 inline constexpr char LayoutDetailsOfAction[] = "Layout Details of %1...";
+// New Type from Copybook (the grid's context menu, or a .cpy or .cob file dropped).
+inline constexpr char NewTypeFromCopybookAction[] = "New Type from Cop&ybook...";
+inline constexpr char CopybookImportCaption[] = "New Type from Copybook: %1";
+inline constexpr char CopybookRecordLabel[] = "&Record (01 level):";
+inline constexpr char CopybookOdoAtMax[] = "&OCCURS ... DEPENDING ON at its maximum count";
+inline constexpr char CopybookProblemsLabel[] = "Re&ading problems and notes:";
+inline constexpr char CopybookImportButton[] = "&Import";
+inline constexpr char CopybookNameTip[] =
+    "Proposed from the 01 level's name. Blanks at either end are removed and the others "
+    "become \"_\"; a name must not hold \"/\" or \"\\\".";
+inline constexpr char CopybookNoProblems[] = "The copybook was read without a problem.";
+inline constexpr char CopybookNotImportable[] =
+    "Nothing can be imported: the copybook has %1 problem(s), listed below with their line "
+    "numbers. Correct the copybook and import it again.";
+// %1 the 01 level, %2 its elements, %3 its bytes.
+inline constexpr char CopybookSummary[] = "Record %1: %2 element(s), %3 bytes.";
 inline constexpr char LayoutDetailsCaption[] = "Layout Details - %1";
 inline constexpr char DetailsRecordFormat[] = "Record &format:";
 inline constexpr char DetailsRecordLength[] = "Record &length (bytes):";

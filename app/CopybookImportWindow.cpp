@@ -1,0 +1,178 @@
+#include "CopybookImportWindow.h"
+
+#include "CodePage.h"
+#include "DetailsChoices.h"
+#include "ErrorReport.h"
+#include "FileTypeNames.h"
+#include "LayoutGuessSave.h"
+#include "MessageDialog.h"
+#include "Messages.h"
+#include "RecordFormat.h"
+#include "WindowPlacement.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace lintavo {
+
+namespace {
+
+QString Msg(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString Plain(const char* text) {
+    return Msg(text).remove(QLatin1Char('&'));
+}
+
+QLabel* BuddyLabel(const char* text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(Msg(text), parent);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(Plain(text).remove(QLatin1Char(':')));
+    return label;
+}
+
+} // namespace
+
+CopybookImportWindow::CopybookImportWindow(QWidget* parent, const QString& path)
+    : QDialog(parent), edtTypeName(new QLineEdit(this)), cmbxRecord(new QComboBox(this)),
+      cmbxCodePage(new QComboBox(this)), cmbxRecordFormat(new QComboBox(this)),
+      chkOdoAtMax(new QCheckBox(Msg(msg::CopybookOdoAtMax), this)),
+      lblSummary(new QLabel(this)), mmoProblems(new QPlainTextEdit(this)), path_(path) {
+    setObjectName(QStringLiteral("CopybookImportWindow"));
+    setWindowTitle(Msg(msg::CopybookImportCaption).arg(QFileInfo(path).fileName()));
+    edtTypeName->setObjectName(QStringLiteral("edtTypeName"));
+    edtTypeName->setToolTip(Msg(msg::CopybookNameTip));
+    cmbxRecord->setObjectName(QStringLiteral("cmbxRecord"));
+    cmbxCodePage->setObjectName(QStringLiteral("cmbxCodePage"));
+    cmbxRecordFormat->setObjectName(QStringLiteral("cmbxRecordFormat"));
+    chkOdoAtMax->setObjectName(QStringLiteral("chkOdoAtMax"));
+    chkOdoAtMax->setAccessibleName(Plain(msg::CopybookOdoAtMax));
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary->setWordWrap(true);
+    lblSummary->setTextFormat(Qt::PlainText);
+    mmoProblems->setObjectName(QStringLiteral("mmoProblems"));
+    mmoProblems->setReadOnly(true);
+    mmoProblems->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mmoProblems->setTabChangesFocus(true);
+
+    FillCodePageChoices(cmbxCodePage, Msg(msg::DefaultCodePageName), 37);
+    SelectChoice(cmbxCodePage, 37);
+    FillEnumChoices(cmbxRecordFormat, {msg::FormatLines, msg::FormatFixed, msg::FormatFixedCrLf,
+                                       msg::FormatFixedLf, msg::FormatRdw, msg::FormatBdw});
+    SelectChoice(cmbxRecordFormat, static_cast<int>(RecordFormatKind::Fixed));
+
+    auto* form = new QFormLayout;
+    form->addRow(BuddyLabel(msg::TypeNameLabel, edtTypeName, this), edtTypeName);
+    form->addRow(BuddyLabel(msg::CopybookRecordLabel, cmbxRecord, this), cmbxRecord);
+    form->addRow(BuddyLabel(msg::DetailsCodePage, cmbxCodePage, this), cmbxCodePage);
+    form->addRow(BuddyLabel(msg::DetailsRecordFormat, cmbxRecordFormat, this), cmbxRecordFormat);
+    form->addRow(QString(), chkOdoAtMax);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(lblSummary);
+    layout->addWidget(BuddyLabel(msg::CopybookProblemsLabel, mmoProblems, this));
+    layout->addWidget(mmoProblems, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    btnImport = buttons->addButton(Msg(msg::CopybookImportButton), QDialogButtonBox::AcceptRole);
+    btnImport->setObjectName(QStringLiteral("btnImport"));
+    btnImport->setDefault(true);
+    btnCancel = buttons->addButton(Msg(msg::Cancel), QDialogButtonBox::RejectRole);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    layout->addWidget(buttons);
+    connect(btnImport, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] {
+            if (Import())
+                accept();
+        });
+    });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    reading_ = ReadCopybookForImport(path_, {}, {});
+    {
+        const QSignalBlocker blocker(cmbxRecord);
+        cmbxRecord->addItems(reading_.layout.recordNames);
+        cmbxRecord->setCurrentIndex(
+            static_cast<int>(reading_.layout.recordNames.indexOf(reading_.layout.recordName)));
+    }
+    cmbxRecord->setEnabled(cmbxRecord->count() > 1);
+    ShowReading();
+    connect(cmbxRecord, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { ReadAgain(); }); });
+    connect(chkOdoAtMax, &QCheckBox::toggled, this,
+            [this] { RunGuarded([this] { ReadAgain(); }); });
+    edtTypeName->selectAll();
+    edtTypeName->setFocus();
+    resize(560, 420);
+    if (parent)
+        CentreOnScreen(this);
+}
+
+void CopybookImportWindow::ReadAgain() {
+    CopybookOptions options;
+    options.record = cmbxRecord->currentText();
+    options.odoAtMax = chkOdoAtMax->isChecked();
+    reading_ = ReadCopybookForImport(path_, {}, options);
+    ShowReading();
+}
+
+void CopybookImportWindow::ShowReading() {
+    // A name the user typed is kept; the one proposed follows the record chosen.
+    const QString proposal = SuggestCopybookTypeName(reading_.layout.recordName);
+    if (edtTypeName->text() == suggested_)
+        edtTypeName->setText(proposal);
+    suggested_ = proposal;
+    QStringList lines;
+    for (CopybookProblem p : reading_.found) {
+        // The file's name without its folder: the copybook and its members, side by side.
+        p.file = QFileInfo(p.file).fileName();
+        lines << FormatCopybookProblem(p);
+    }
+    mmoProblems->setPlainText(lines.isEmpty() ? Msg(msg::CopybookNoProblems)
+                                              : lines.join(QLatin1Char('\n')));
+    const CopybookLayout& layout = reading_.layout;
+    if (reading_.problems > 0)
+        lblSummary->setText(Msg(msg::CopybookNotImportable).arg(reading_.problems));
+    else
+        lblSummary->setText(Msg(msg::CopybookSummary)
+                                .arg(layout.recordName)
+                                .arg(layout.elements.size())
+                                .arg(layout.recordLength));
+    btnImport->setEnabled(reading_.problems == 0);
+}
+
+bool CopybookImportWindow::Import() {
+    if (reading_.problems > 0)
+        return false; // nothing is saved from a copybook that was not read whole
+    const QString name = NormaliseFileTypeName(edtTypeName->text());
+    if (name.isEmpty() || !IsUsableFileTypeName(name)) {
+        ShowMessage(MessageKind::Warning, Msg(msg::NameNotUsable));
+        edtTypeName->setFocus();
+        return false;
+    }
+    if (FileTypeTaken(name) &&
+        ShowMessage(MessageKind::Warning, Msg(msg::ReplaceFileType).arg(name),
+                    MessageButtons::YesNo) != MessageAnswer::Yes) {
+        edtTypeName->setFocus();
+        return false;
+    }
+    SaveImportedCopybook(name, ImportedCopybookLayout(
+                                   reading_.layout,
+                                   static_cast<RecordFormatKind>(ChosenValue(cmbxRecordFormat)),
+                                   ChosenValue(cmbxCodePage)));
+    savedName_ = name;
+    ShowMessage(MessageKind::Information, Msg(msg::FileCreatedFormat).arg(name));
+    return true;
+}
+
+} // namespace lintavo
