@@ -5,6 +5,7 @@
 #include "PackedDecimal.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -57,14 +58,24 @@ char* WriteCanonicalDecimal(char* to, std::string_view digits, bool negative, in
         std::memset(to, '0', count);
         to += count;
     };
-    // The leading zeros, eight at a time while there are so many.
+    // The leading zeros, eight digits at a time: the first byte of eight that is not '0' found
+    // without a branch per digit.
     std::size_t first = 0;
-    for (std::uint64_t eight = 0; first + 8 <= digits.size(); first += 8) {
+    bool found = false;
+    for (; first + 8 <= digits.size(); first += 8) {
+        std::uint64_t eight = 0;
         std::memcpy(&eight, digits.data() + first, 8);
-        if (eight != 0x3030303030303030u)
+        const std::uint64_t other = eight ^ 0x3030303030303030u; // 0 bytes where '0' stands
+        if (other != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                first += static_cast<std::size_t>(std::countr_zero(other)) / 8;
+            else
+                first += static_cast<std::size_t>(std::countl_zero(other)) / 8;
+            found = true;
             break;
+        }
     }
-    while (first < digits.size() && digits[first] == '0')
+    while (!found && first < digits.size() && digits[first] == '0')
         ++first;
     if (first == digits.size()) {
         *to++ = '0'; // zero, never negative

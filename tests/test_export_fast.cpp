@@ -181,6 +181,10 @@ void ExportFastTest::fastWriterAgreesWithTheDecoder_data() {
     QTest::newRow("packed 5 bytes, 9 digits, scale 2")
         << Packed(9, 2) << 5 << 37 << csv << false << 1;
     QTest::newRow("packed with pad nibbles") << Packed(4, 1) << 4 << 37 << csv << false << -1;
+    QTest::newRow("packed 12 bytes, 23 digits, scale 3")
+        << Packed(23, 3) << 12 << 37 << json << false << 1;
+    QTest::newRow("zoned 18 digits, scale 4")
+        << ZonedOf(ZonedSign::TrailingOverpunch, 18, 4) << 18 << 37 << csv << false << 1;
     QTest::newRow("packed, unsigned") << Packed(5, 0, false) << 3 << 37 << json << false << -1;
     QTest::newRow("packed, scale -3, one byte") << Packed(1, -3) << 1 << 37 << csv << false << 1;
     QTest::newRow("packed, scale 12") << Packed(7, 12) << 4 << 37 << csv << false << 1;
@@ -243,6 +247,14 @@ void ExportFastTest::fastWriterAgreesWithTheDecoder() {
             else if (clean && type.kind == ElementKind::Text)
                 byte = 0xC1 + random.bounded(9) - (random.bounded(3) == 0 ? 0x81 : 0); // letters, blanks
             bytes[static_cast<std::size_t>(i)] = static_cast<char>(byte);
+        }
+        // A quarter of the clean numbers with runs of leading zeros, from none to all digits.
+        if (clean && round % 4 == 0 && length > 1 &&
+            (type.kind == ElementKind::Packed || type.kind == ElementKind::Zoned)) {
+            const auto zeros = static_cast<int>(random.bounded(length));
+            for (int i = 0; i < zeros; ++i)
+                bytes[static_cast<std::size_t>(i)] =
+                    static_cast<char>(type.kind == ElementKind::Packed ? 0x00 : 0xF0);
         }
         std::string fast = "x"; // appended to, never overwritten
         if (!writer.TryAppend(fast, bytes)) {
