@@ -61,8 +61,9 @@ char* WriteCanonicalDecimal(char* to, std::string_view digits, bool negative, in
     // The leading zeros, eight digits at a time: the first byte of eight that is not '0' found
     // without a branch per digit.
     std::size_t first = 0;
-    bool found = false;
-    for (; first + 8 <= digits.size(); first += 8) {
+    // Callers that can tell their leading zeros from their input pass digits without them.
+    bool found = !digits.empty() && digits[0] != '0';
+    for (; !found && first + 8 <= digits.size(); first += 8) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, digits.data() + first, 8);
         const std::uint64_t other = eight ^ 0x3030303030303030u; // 0 bytes where '0' stands
@@ -257,7 +258,14 @@ char* FastFieldWriter::WritePacked(char* to, std::string_view bytes) const {
         return nullptr;
     if (!type_.isSigned && sign != 0xF)
         return nullptr; // invalid, or a warning to say
-    return WriteCanonicalDecimal(to, {digits + pads, nibbles - pads}, negative, type_.scale);
+    // The leading zero half-bytes, told from the bytes read (the digits just written would be
+    // read back before their stores are done).
+    std::size_t zeroBytes = 0;
+    while (zeroBytes + 1 < length && data[zeroBytes] == 0)
+        ++zeroBytes;
+    const std::size_t zeros = 2 * zeroBytes + ((data[zeroBytes] >> 4) == 0 ? 1 : 0);
+    const std::size_t start = std::max(pads, zeros);
+    return WriteCanonicalDecimal(to, {digits + start, nibbles - start}, negative, type_.scale);
 }
 
 char* FastFieldWriter::WriteZoned(char* to, std::string_view bytes) const {
@@ -277,7 +285,14 @@ char* FastFieldWriter::WriteZoned(char* to, std::string_view bytes) const {
         (type_.sign == ZonedSign::Unsigned ? zone != 0xF : zone != 0xF && zone != 0xC && zone != 0xD))
         return nullptr;
     digits[last] = static_cast<char>('0' + (byte & 0xF));
-    return WriteCanonicalDecimal(to, {digits, bytes.size()}, zone == 0xD, type_.scale);
+    // The leading zeros, told from the bytes read, as for packed numbers.
+    std::size_t zeros = 0;
+    while (zeros < last && static_cast<unsigned char>(bytes[zeros]) == 0xF0)
+        ++zeros;
+    if (zeros == last && (byte & 0xF) == 0)
+        zeros = bytes.size();
+    return WriteCanonicalDecimal(to, {digits + zeros, bytes.size() - zeros}, zone == 0xD,
+                                 type_.scale);
 }
 
 char* FastFieldWriter::WriteBinary(char* to, std::string_view bytes) const {
