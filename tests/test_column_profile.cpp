@@ -100,9 +100,8 @@ private slots:
         const std::size_t half = records.size() / 2;
         for (std::size_t i = 0; i < half; ++i)
             first.Add(records[i], classes);
-        const Reference firstHalf =
-            Count({records.begin(), records.begin() + static_cast<std::ptrdiff_t>(half)}, width,
-                  classes);
+        const Reference firstHalf = Count(
+            {records.begin(), records.begin() + static_cast<std::ptrdiff_t>(half)}, width, classes);
         for (int p = 0; p < width; ++p)
             for (int b = 0; b < 256; ++b)
                 QCOMPARE(first.ByteCount(p, static_cast<unsigned char>(b)),
