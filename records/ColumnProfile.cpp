@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lintavo {
 
 namespace {
@@ -51,17 +55,41 @@ namespace {
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 constexpr int FlushEvery = 255;
 
-Bytes16 Load16(const unsigned char* at) {
-    Bytes16 v;
+// Steps of 16 bytes (steps of 32 with AVX2 took more time on the machine measured).
+template <class V>
+[[gnu::always_inline]] inline V Load(const unsigned char* at) {
+    V v;
     std::memcpy(&v, at, sizeof v);
     return v;
 }
 
-Bytes16 Splat(unsigned char byte) {
-    Bytes16 v;
-    for (int i = 0; i < 16; ++i)
-        v[i] = byte;
-    return v;
+template <class V>
+[[gnu::always_inline]] inline void Store(unsigned char* at, V v) {
+    std::memcpy(at, &v, sizeof v);
+}
+
+template <class V>
+[[gnu::always_inline]] inline V Splat(unsigned char byte) {
+    return V{} + byte;
+}
+
+// A bit for each lane that is set, lane 0 the lowest.
+template <class V>
+[[gnu::always_inline]] inline std::uint32_t Lanes(V v) {
+    std::uint32_t bits = 0;
+    for (std::size_t h = 0; h < sizeof v / 16; ++h) {
+        Bytes16 half;
+        std::memcpy(&half, reinterpret_cast<const unsigned char*>(&v) + 16 * h, 16);
+#if defined(__SSE2__)
+        __m128i m;
+        std::memcpy(&m, &half, sizeof m);
+        bits |= static_cast<std::uint32_t>(_mm_movemask_epi8(m)) << (16 * h);
+#else
+        for (int i = 0; i < 16; ++i)
+            bits |= std::uint32_t(half[i] >> 7) << (16 * h + i);
+#endif
+    }
+    return bits;
 }
 
 // InsideMasks[k]: the first k lanes set.
@@ -77,86 +105,119 @@ constexpr Masks MaskTable;
 constexpr const unsigned char (&InsideMasks)[17][16] = MaskTable.lanes;
 
 // The lanes that hold a letter (see ByteClasses::ebcdicLetters).
-[[gnu::always_inline]] inline Bytes16 Letters(Bytes16 v, bool ebcdic) {
+template <class V>
+[[gnu::always_inline]] inline V Letters(V v, bool ebcdic) {
     if (!ebcdic) {
-        const Bytes16 folded = v | Splat(0x20);
-        return Bytes16(Bytes16(folded - Splat('a')) < 26) | Bytes16(v >= 0x80);
+        const V folded = v | Splat<V>(0x20);
+        return V(V(folded - Splat<V>('a')) < 26) | V(v >= 0x80);
     }
-    const Bytes16 high = v >> 4, low = v & Splat(0x0F);
-    const Bytes16 oneToNine = Bytes16(Bytes16(low - Splat(1)) < 9);
-    const Bytes16 twoToNine = Bytes16(Bytes16(low - Splat(2)) < 8);
-    const Bytes16 firstRows = Bytes16(high == 0x8) | Bytes16(high == 0x9) | Bytes16(high == 0xC) |
-                              Bytes16(high == 0xD);
-    const Bytes16 thirdRows = Bytes16(high == 0xA) | Bytes16(high == 0xE);
+    const V high = v >> 4, low = v & Splat<V>(0x0F);
+    const V oneToNine = V(V(low - Splat<V>(1)) < 9);
+    const V twoToNine = V(V(low - Splat<V>(2)) < 8);
+    const V firstRows = V(high == 0x8) | V(high == 0x9) | V(high == 0xC) | V(high == 0xD);
+    const V thirdRows = V(high == 0xA) | V(high == 0xE);
     return (firstRows & oneToNine) | (thirdRows & twoToNine);
+}
+
+// What one record changes, in steps of a vector's width (see ColumnProfile's members).
+struct Counters {
+    const unsigned char* padded; // a lead byte, then the record
+    unsigned char* last;
+    unsigned char* runs;
+    unsigned char* blankThenUsed;
+    unsigned char* swaps;
+    std::uint32_t* bytes;
+};
+
+template <class V>
+[[gnu::always_inline]] inline void CountRecord(const Counters& c, std::size_t n,
+                                               const ByteClasses& classes) {
+    constexpr std::size_t W = sizeof(V);
+    const V blank = Splat<V>(classes.blank), zero = Splat<V>(classes.zero), one = Splat<V>(1);
+    for (std::size_t first = 0; first < n; first += W) {
+        const V before = Load<V>(c.padded + first);
+        const V at = Load<V>(c.padded + 1 + first);
+        const V mask = Load<V>(InsideMasks[std::min(W, n - first)]);
+        // The runs: lanes that hold the last byte lengthen their run, the others end it and
+        // start one of their own.
+        unsigned char* const last = c.last + first;
+        unsigned char* const run = c.runs + first;
+        const V lastNow = Load<V>(last), runNow = Load<V>(run);
+        const V same = V(at == lastNow) & mask;
+        const V other = ~same & mask;
+        std::uint32_t* const rows = c.bytes + first * 256;
+        for (std::uint32_t ended = Lanes(other); ended != 0; ended &= ended - 1) {
+            const int i = __builtin_ctz(ended);
+            rows[i * 256 + last[i]] += run[i];
+        }
+        Store(run, ((runNow - same) & ~other) | (one & other));
+        Store(last, (lastNow & ~other) | (at & other));
+        // The pairs of classes. Lanes that hold are 0xFF: subtracting them adds one.
+        const V digitBefore = V(V(before - zero) < 10);
+        const V digitAt = V(V(at - zero) < 10);
+        const V letterBefore = Letters(before, classes.ebcdicLetters);
+        const V letterAt = Letters(at, classes.ebcdicLetters);
+        const V blankThenUsed = V(before == blank) & V(at != blank) & mask;
+        const V swap = ((digitBefore & letterAt) | (letterBefore & digitAt)) & mask;
+        Store(c.blankThenUsed + first, Load<V>(c.blankThenUsed + first) - blankThenUsed);
+        Store(c.swaps + first, Load<V>(c.swaps + first) - swap);
+    }
+}
+
+// Room for whole steps.
+std::size_t Rounded(int width) {
+    return (static_cast<std::size_t>(width) + 15) / 16 * 16;
 }
 
 } // namespace
 
 ColumnProfile::ColumnProfile(int width)
-    : width_(std::clamp(width, 0, MaxWidth)), blocks_((width_ + 15) / 16),
-      bytes_(static_cast<std::size_t>(width_) * 256), lengths_(MaxCountedLength + 1),
-      padded_(static_cast<std::size_t>(blocks_) * 16 + 1, 0),
-      blankThenUsedNow_(static_cast<std::size_t>(blocks_) * 16),
-      swapsNow_(static_cast<std::size_t>(blocks_) * 16),
-      blankThenUsed_(static_cast<std::size_t>(blocks_) * 16),
-      swaps_(static_cast<std::size_t>(blocks_) * 16) {}
+    : width_(std::clamp(width, 0, MaxWidth)), bytes_(static_cast<std::size_t>(width_) * 256),
+      lengths_(MaxCountedLength + 1), padded_(Rounded(width_) + 1, 0),
+      blankThenUsedNow_(Rounded(width_)), swapsNow_(Rounded(width_)),
+      blankThenUsed_(Rounded(width_)), swaps_(Rounded(width_)), last_(Rounded(width_)),
+      runs_(Rounded(width_)) {}
 
 void ColumnProfile::Add(std::string_view record, const ByteClasses& classes) {
     ++records_;
     ++lengths_[std::min<std::size_t>(record.size(), MaxCountedLength)];
     const std::size_t n = std::min<std::size_t>(record.size(), static_cast<std::size_t>(width_));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
-    std::uint32_t* counts = bytes_.data();
-    for (std::size_t p = 0; p < n; ++p)
-        counts[p * 256 + bytes[p]] += 1;
     // Position p's pair is (byte p - 1, byte p); the lead byte stands before p = 0.
-    std::memcpy(padded_.data() + 1, bytes, n);
-    const Bytes16 blank = Splat(classes.blank), zero = Splat(classes.zero);
-    const int blocks = static_cast<int>((n + 15) / 16);
-    for (int j = 0; j < blocks; ++j) {
-        const Bytes16 before = Load16(padded_.data() + j * 16);
-        const Bytes16 at = Load16(padded_.data() + 1 + j * 16);
-        const std::size_t inside = std::min<std::size_t>(16, n - static_cast<std::size_t>(j) * 16);
-        const Bytes16 mask = Load16(InsideMasks[inside]);
-        const Bytes16 digitBefore = Bytes16(Bytes16(before - zero) < 10);
-        const Bytes16 digitAt = Bytes16(Bytes16(at - zero) < 10);
-        const Bytes16 letterBefore = Letters(before, classes.ebcdicLetters);
-        const Bytes16 letterAt = Letters(at, classes.ebcdicLetters);
-        // Lanes that hold are 0xFF: subtracting them adds one.
-        const auto blankThenUsed = Bytes16(before == blank) & Bytes16(at != blank) & mask;
-        const auto swap =
-            ((digitBefore & letterAt) | (letterBefore & digitAt)) & mask;
-        unsigned char* a = blankThenUsedNow_.data() + j * 16;
-        unsigned char* b = swapsNow_.data() + j * 16;
-        const Bytes16 newA = Load16(a) - blankThenUsed;
-        const Bytes16 newB = Load16(b) - swap;
-        std::memcpy(a, &newA, 16);
-        std::memcpy(b, &newB, 16);
-    }
+    std::memcpy(padded_.data() + 1, record.data(), n);
+    const Counters counters{padded_.data(), last_.data(),  runs_.data(),
+                            blankThenUsedNow_.data(), swapsNow_.data(), bytes_.data()};
+    CountRecord<Bytes16>(counters, n, classes);
     if (++pending_ == FlushEvery)
-        FlushPairs();
+        Settle();
 }
 
-void ColumnProfile::FlushPairs() const {
+void ColumnProfile::EndRun(std::size_t p) const {
+    bytes_[p * 256 + last_[p]] += runs_[p];
+    runs_[p] = 0;
+}
+
+void ColumnProfile::Settle() const {
     for (std::size_t i = 0; i < blankThenUsedNow_.size(); ++i) {
         blankThenUsed_[i] += blankThenUsedNow_[i];
         swaps_[i] += swapsNow_[i];
         blankThenUsedNow_[i] = 0;
         swapsNow_[i] = 0;
     }
+    // The runs go on (their byte is kept); what they have counted so far is added.
+    for (std::size_t p = 0; p < static_cast<std::size_t>(width_); ++p)
+        EndRun(p);
     pending_ = 0;
 }
 
 std::uint64_t ColumnProfile::BlankThenUsed(int p) const {
     if (pending_ > 0)
-        FlushPairs();
+        Settle();
     return p > 0 ? blankThenUsed_[static_cast<std::size_t>(p)] : 0;
 }
 
 std::uint64_t ColumnProfile::DigitLetterSwaps(int p) const {
     if (pending_ > 0)
-        FlushPairs();
+        Settle();
     return p > 0 ? swaps_[static_cast<std::size_t>(p)] : 0;
 }
 
@@ -164,9 +225,9 @@ void ColumnProfile::Merge(const ColumnProfile& other) {
     if (other.width_ != width_)
         return;
     if (pending_ > 0)
-        FlushPairs();
+        Settle();
     if (other.pending_ > 0)
-        other.FlushPairs();
+        other.Settle();
     records_ += other.records_;
     for (std::size_t i = 0; i < bytes_.size(); ++i)
         bytes_[i] += other.bytes_[i];
@@ -179,6 +240,8 @@ void ColumnProfile::Merge(const ColumnProfile& other) {
 }
 
 std::uint64_t ColumnProfile::Covering(int p) const {
+    if (pending_ > 0)
+        Settle();
     std::uint64_t sum = 0;
     const std::uint32_t* row = bytes_.data() + static_cast<std::size_t>(p) * 256;
     for (int b = 0; b < 256; ++b)

@@ -48,6 +48,8 @@ public:
     std::uint64_t Covering(int p) const;
     // How many records hold `byte` at position p.
     std::uint32_t ByteCount(int p, unsigned char byte) const {
+        if (pending_ > 0)
+            Settle();
         return bytes_[static_cast<std::size_t>(p) * 256 + byte];
     }
     // How many records hold a blank at p - 1 and anything else at p.
@@ -59,18 +61,22 @@ public:
 
 private:
     // The pairs of classes are counted sixteen positions at a time in byte counters, added to
-    // the totals before they can overflow.
-    void FlushPairs() const;
+    // the totals before they can overflow. The bytes are counted by runs: per position the byte
+    // of the last record that reached it and how many records have held it there since it was
+    // last added (also a byte counter); a run is added to the byte's count when another byte
+    // ends it or before its counter can overflow. Settle adds all that is pending.
+    void Settle() const;
+    void EndRun(std::size_t p) const;
 
     int width_ = 0;
-    int blocks_ = 0; // sixteen positions each
     std::uint64_t records_ = 0;
-    std::vector<std::uint32_t> bytes_;
+    mutable std::vector<std::uint32_t> bytes_;
     std::vector<std::uint64_t> lengths_;
     std::vector<unsigned char> padded_; // a lead byte of no class, then the record
     mutable std::vector<unsigned char> blankThenUsedNow_, swapsNow_;
     mutable std::vector<std::uint64_t> blankThenUsed_, swaps_;
-    mutable int pending_ = 0;
+    mutable std::vector<unsigned char> last_, runs_;
+    mutable int pending_ = 0; // records since the last Settle
 };
 
 // The shares of one position derived from a profile, over the records that reach it.

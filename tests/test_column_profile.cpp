@@ -1,0 +1,130 @@
+// The column profile's counts (bytes by runs of equal bytes, pairs of classes sixteen positions
+// at a time) against a straightforward count of the same records.
+#include "ColumnProfile.h"
+
+#include <QtTest>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace lintavo;
+
+namespace {
+
+struct Reference {
+    std::vector<std::vector<std::uint32_t>> bytes;
+    std::vector<std::uint64_t> blankThenUsed, swaps;
+};
+
+bool IsLetter(unsigned char b, const ByteClasses& classes) {
+    if (!classes.ebcdicLetters)
+        return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b >= 0x80;
+    const int high = b >> 4, low = b & 15;
+    return ((high == 0x8 || high == 0x9 || high == 0xC || high == 0xD) && low >= 1 && low <= 9) ||
+           ((high == 0xA || high == 0xE) && low >= 2 && low <= 9);
+}
+
+Reference Count(const std::vector<std::string>& records, int width, const ByteClasses& classes) {
+    Reference r;
+    r.bytes.assign(static_cast<std::size_t>(width), std::vector<std::uint32_t>(256));
+    r.blankThenUsed.assign(static_cast<std::size_t>(width), 0);
+    r.swaps.assign(static_cast<std::size_t>(width), 0);
+    const auto digit = [&](unsigned char b) { return b >= classes.zero && b < classes.zero + 10; };
+    for (const std::string& record : records) {
+        const std::size_t n = std::min(record.size(), static_cast<std::size_t>(width));
+        for (std::size_t p = 0; p < n; ++p) {
+            const auto at = static_cast<unsigned char>(record[p]);
+            ++r.bytes[p][at];
+            if (p == 0)
+                continue;
+            const auto before = static_cast<unsigned char>(record[p - 1]);
+            r.blankThenUsed[p] += before == classes.blank && at != classes.blank;
+            r.swaps[p] += (digit(before) && IsLetter(at, classes)) ||
+                          (IsLetter(before, classes) && digit(at));
+        }
+    }
+    return r;
+}
+
+// Records whose bytes repeat the record before them more often than not (long runs, as in
+// real columns), of lengths that grow and shrink around the profile's width (a record too
+// short for a position leaves the run there to go on).
+std::vector<std::string> Records(std::uint32_t seed, int count, int width, bool ebcdic) {
+    std::mt19937 random(seed);
+    const std::string alphabet =
+        ebcdic ? std::string("\x40\x40\xF0\xF5\xF9\xC1\xD9\x81\xA9\x4B\x00\xFF", 12)
+               : std::string("  0159AZaz.-\x80\xFF\t", 15);
+    std::vector<std::string> records;
+    std::string last;
+    for (int i = 0; i < count; ++i) {
+        const int length = 1 + static_cast<int>(random() % static_cast<std::uint32_t>(width + 20));
+        std::string record(static_cast<std::size_t>(length), ' ');
+        for (int p = 0; p < length; ++p) {
+            // The first byte never changes: a run longer than a byte counter holds.
+            const bool keep = p < static_cast<int>(last.size()) && (p == 0 || random() % 4 != 0);
+            record[static_cast<std::size_t>(p)] =
+                keep ? last[static_cast<std::size_t>(p)] : alphabet[random() % alphabet.size()];
+        }
+        records.push_back(record);
+        last = record;
+    }
+    return records;
+}
+
+} // namespace
+
+class TestColumnProfile : public QObject {
+    Q_OBJECT
+private slots:
+    void countsAsStraightforwardCounting_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("ebcdic");
+        QTest::newRow("short records, many runs") << 5 << 3000 << false;
+        QTest::newRow("exactly sixteen") << 16 << 1000 << false;
+        QTest::newRow("seventeen") << 17 << 1000 << false;
+        QTest::newRow("lines") << 81 << 2000 << false;
+        QTest::newRow("EBCDIC") << 70 << 1000 << true;
+        QTest::newRow("no width") << 0 << 10 << false;
+    }
+    void countsAsStraightforwardCounting() {
+        QFETCH(int, width);
+        QFETCH(int, count);
+        QFETCH(bool, ebcdic);
+        const ByteClasses classes = ClassesOfCodePage(ebcdic ? 37 : 0);
+        QCOMPARE(classes.ebcdicLetters, ebcdic);
+        const std::vector<std::string> records = Records(11u + width, count, width, ebcdic);
+        // Two halves merged (as two threads profile a file), checked once midway too.
+        ColumnProfile first(width), second(width);
+        const std::size_t half = records.size() / 2;
+        for (std::size_t i = 0; i < half; ++i)
+            first.Add(records[i], classes);
+        const Reference firstHalf = Count(
+            {records.begin(), records.begin() + static_cast<std::ptrdiff_t>(half)}, width, classes);
+        for (int p = 0; p < width; ++p)
+            for (int b = 0; b < 256; ++b)
+                QCOMPARE(first.ByteCount(p, static_cast<unsigned char>(b)),
+                         firstHalf.bytes[static_cast<std::size_t>(p)][static_cast<std::size_t>(b)]);
+        for (std::size_t i = half; i < records.size(); ++i)
+            (i % 2 ? first : second).Add(records[i], classes);
+        first.Merge(second);
+        const Reference all = Count(records, width, classes);
+        QCOMPARE(first.Records(), static_cast<std::uint64_t>(records.size()));
+        for (int p = 0; p < width; ++p) {
+            const auto at = static_cast<std::size_t>(p);
+            std::uint64_t covering = 0;
+            for (int b = 0; b < 256; ++b) {
+                QCOMPARE(first.ByteCount(p, static_cast<unsigned char>(b)),
+                         all.bytes[at][static_cast<std::size_t>(b)]);
+                covering += all.bytes[at][static_cast<std::size_t>(b)];
+            }
+            QCOMPARE(first.Covering(p), covering);
+            QCOMPARE(first.BlankThenUsed(p), all.blankThenUsed[at]);
+            QCOMPARE(first.DigitLetterSwaps(p), all.swaps[at]);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestColumnProfile)
+#include "test_column_profile.moc"
