@@ -5,6 +5,7 @@
 
 #include "RecordFormatter.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +50,21 @@ void FormatRecords(const RecordFormatter& formatter, std::size_t first, std::siz
     }
 }
 
-// When one of two parts (in their order) was stopped by a value: writes what comes before the
+// When one of the parts (in their order) was stopped by a value: writes what comes before the
 // value with `write` and raises its error. Returns otherwise.
+template <class Parts, class Write>
+void StopAtFailure(const Parts& parts, const Write& write) {
+    const auto failed = std::find_if(parts.begin(), parts.end(),
+                                     [](const ExportPart& part) { return part.failure; });
+    if (failed == parts.end())
+        return;
+    for (auto part = parts.begin(); part != failed; ++part)
+        write(part->out);
+    write(failed->out);
+    throw *failed->failure;
+}
+
+// The same for two parts.
 template <class Write>
 void StopAtFailure(const ExportPart& first, const ExportPart& second, const Write& write) {
     if (first.failure) {

@@ -5,6 +5,8 @@
 #include "RecordFormatter.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <future>
 #include <vector>
 
@@ -14,6 +16,8 @@ namespace {
 
 // Below this many records a block is formatted on one thread.
 constexpr std::size_t TwoThreadRecords = 4096;
+// A larger block is formatted in this many pieces, taken in turn by two threads.
+constexpr std::size_t Pieces = 16;
 
 } // namespace
 
@@ -39,7 +43,7 @@ bool WriteRecordsOnTwoThreads(QIODevice& out, const ExportSource& source,
     // Each block's bytes in a buffer of its own, the next read while one is formatted.
     const bool readsFile = text.ReadInBlocks();
     RecordBlock blocks[2];
-    ExportPart parts[2][2];
+    std::array<ExportPart, Pieces> parts[2];
     ExportTally counted;
     std::future<void> writing;
     std::future<void> readingNext;
@@ -59,17 +63,23 @@ bool WriteRecordsOnTwoThreads(QIODevice& out, const ExportSource& source,
             blocks[k ^ 1].Read(text, to, blockEnd(to)); // nothing to read: the text's own bytes
         const RecordBlock& block = blocks[k];
         const auto lineAt = [&block](std::size_t i) { return block.Line(i); };
-        ExportPart& first = parts[k][0];
-        ExportPart& second = parts[k][1];
+        std::array<ExportPart, Pieces>& pieces = parts[k];
         if (to - from < TwoThreadRecords) {
-            FormatRecords(formatter, from, to, 0, lineAt, first);
-            second.Clear();
+            FormatRecords(formatter, from, to, 0, lineAt, pieces[0]);
+            for (std::size_t p = 1; p < Pieces; ++p)
+                pieces[p].Clear();
         } else {
-            const std::size_t middle = from + (to - from) / 2;
-            std::future<void> other = std::async(std::launch::async, [&] {
-                FormatRecords(formatter, middle, to, 0, lineAt, second);
-            });
-            FormatRecords(formatter, from, middle, 0, lineAt, first);
+            // Both threads take the block's pieces in turn, so neither waits long for the other
+            // when one of them shares its core with the reading or the writing.
+            std::atomic<std::size_t> next{0};
+            const std::size_t count = to - from;
+            const auto work = [&] {
+                for (std::size_t p; (p = next.fetch_add(1)) < Pieces;)
+                    FormatRecords(formatter, from + count * p / Pieces,
+                                  from + count * (p + 1) / Pieces, 0, lineAt, pieces[p]);
+            };
+            std::future<void> other = std::async(std::launch::async, work);
+            work();
             other.get();
         }
         // The block's input is read: its pages go back to the system.
@@ -79,14 +89,18 @@ bool WriteRecordsOnTwoThreads(QIODevice& out, const ExportSource& source,
         released = toByte;
         if (writing.valid())
             writing.get(); // the block before is written
-        if ((first.failure || second.failure) && readingNext.valid())
+        const bool failed = std::any_of(pieces.begin(), pieces.end(),
+                                        [](const ExportPart& part) { return part.failure; });
+        if (failed && readingNext.valid())
             readingNext.get();
-        StopAtFailure(first, second, [&out](std::string_view bytes) { WriteAll(out, bytes); });
-        counted.records += first.records + second.records;
-        counted.odd += first.odd + second.odd;
-        writing = std::async(std::launch::async, [&out, &first, &second] {
-            WriteAll(out, first.out);
-            WriteAll(out, second.out);
+        StopAtFailure(pieces, [&out](std::string_view bytes) { WriteAll(out, bytes); });
+        for (const ExportPart& piece : pieces) {
+            counted.records += piece.records;
+            counted.odd += piece.odd;
+        }
+        writing = std::async(std::launch::async, [&out, &pieces] {
+            for (const ExportPart& piece : pieces)
+                WriteAll(out, piece.out);
         });
         from = to;
         if (progress && total > 0 &&

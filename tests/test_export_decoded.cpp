@@ -62,6 +62,7 @@ private slots:
     void decodedValues();
     void failStopsAtTheRecord_data();
     void failStopsAtTheRecord();
+    void failStopsAtTheRecordInALateBlockPiece();
     void commandLine_data();
     void commandLine();
     void failLeavesTheOutputFileAsItWas();
@@ -262,6 +263,37 @@ void ExportDecodedTest::failStopsAtTheRecord() {
             QCOMPARE(error.Text(), message);
         }
         QCOMPARE(streamed.data(), before);
+    }
+}
+
+// The same in a file of many records, whose block is formatted in pieces by two threads: the
+// first invalid value stops the export even when a later piece holds another, and every record
+// before it is written once, in order.
+void ExportDecodedTest::failStopsAtTheRecordInALateBlockPiece() {
+    Layout layout = TypedLayout(Packed(7, 2), 4);
+    const QByteArray good = ThreeRecords.left(6);
+    const QByteArray bad = ThreeRecords.mid(6, 6);
+    const QByteArray data =
+        good.repeated(20000) + bad + good.repeated(5000) + bad + ThreeRecords.right(6);
+    const ExportOptions options = Options(ExportFormat::Csv, InvalidValues::Fail);
+    const QByteArray before = "E,V\r\n" + QByteArray("AB,1234.50\r\n").repeated(20000);
+    Workspace workspace;
+    workspace.Write("data.dat", data);
+    for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{60000}}) {
+        QBuffer streamed;
+        streamed.open(QIODevice::WriteOnly);
+        StreamSource source{workspace.Path("data.dat"), layout};
+        source.chunkSize = chunk;
+        source.format = layout.records;
+        try {
+            StreamRecords(streamed, source, options);
+            QFAIL("no error");
+        } catch (const InvalidValueError& error) {
+            QCOMPARE(error.Record(), 20001LL);
+            QCOMPARE(error.Element(), 2);
+        }
+        QCOMPARE(streamed.data().size(), before.size());
+        QVERIFY(streamed.data() == before);
     }
 }
 
