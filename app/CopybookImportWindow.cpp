@@ -7,6 +7,7 @@
 #include "LayoutGuessSave.h"
 #include "MessageDialog.h"
 #include "Messages.h"
+#include "TypeNameToSave.h"
 #include "RecordFormat.h"
 #include "WindowPlacement.h"
 
@@ -154,18 +155,10 @@ void CopybookImportWindow::ShowReading() {
 bool CopybookImportWindow::Import() {
     if (reading_.problems > 0)
         return false; // nothing is saved from a copybook that was not read whole
-    const QString name = NormaliseFileTypeName(edtTypeName->text());
-    if (name.isEmpty() || !IsUsableFileTypeName(name)) {
-        ShowMessage(MessageKind::Warning, Msg(msg::NameNotUsable));
-        edtTypeName->setFocus();
+    const std::optional<QString> chosen = TypeNameToSave(*edtTypeName);
+    if (!chosen)
         return false;
-    }
-    if (FileTypeTaken(name) &&
-        ShowMessage(MessageKind::Warning, Msg(msg::ReplaceFileType).arg(name),
-                    MessageButtons::YesNo) != MessageAnswer::Yes) {
-        edtTypeName->setFocus();
-        return false;
-    }
+    const QString& name = *chosen;
     SaveImportedCopybook(name, ImportedCopybookLayout(
                                    reading_.layout,
                                    static_cast<RecordFormatKind>(ChosenValue(cmbxRecordFormat)),

@@ -5,6 +5,7 @@
 #include "LayoutGuessSave.h"
 #include "MessageDialog.h"
 #include "Messages.h"
+#include "TypeNameToSave.h"
 #include "WindowPlacement.h"
 
 #include <QDialogButtonBox>
@@ -123,18 +124,10 @@ bool SaveFileTypeWindow::Save() {
         }
         elements[static_cast<std::size_t>(row)].caption = caption;
     }
-    const QString name = NormaliseFileTypeName(edtTypeName->text());
-    if (name.isEmpty() || !IsUsableFileTypeName(name)) {
-        ShowMessage(MessageKind::Warning, Msg(msg::NameNotUsable));
-        edtTypeName->setFocus();
+    const std::optional<QString> chosen = TypeNameToSave(*edtTypeName);
+    if (!chosen)
         return false;
-    }
-    if (FileTypeTaken(name) &&
-        ShowMessage(MessageKind::Warning, Msg(msg::ReplaceFileType).arg(name),
-                    MessageButtons::YesNo) != MessageAnswer::Yes) {
-        edtTypeName->setFocus();
-        return false;
-    }
+    const QString& name = *chosen;
     SaveLayoutGuess(proposal, name);
     savedName_ = name;
     ShowMessage(MessageKind::Information, Msg(msg::FileCreatedFormat).arg(name));
