@@ -6,6 +6,7 @@
 #include "RecordExport.h"
 #include "SqlStatement.h"
 #include "StreamedExport.h"
+#include "ProgramRun.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -720,33 +721,6 @@ const QByteArray OwnLayoutFile =
     "[General]\r\nNumCols=2\r\n[ColStartingPoints]\r\nElStart1=3\r\n"
     "ElStart2=0\r\n[ColNumChars]\r\nElNumChars1=2\r\nElNumChars2=1\r\n";
 const QByteArray CommandData = "0012ab  \"x\",  \r\nCaf\xe9 \xc3\xa9t\xc3\xa9\r\n";
-
-struct ProgramRun {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-// Runs the program in a workspace whose catalogue lists "T" (blanks around it) and whose
-// current folder holds data.txt and own.ini, with no display to reach.
-ProgramRun RunProgram(const Workspace& workspace, const QStringList& arguments) {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("XDG_CONFIG_HOME", qEnvironmentVariable("XDG_CONFIG_HOME"));
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(workspace.Path(""));
-    program.start(LINTAVO_PROGRAM, arguments);
-    ProgramRun run;
-    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = program.exitCode();
-    run.out = program.readAllStandardOutput();
-    run.err = QString::fromUtf8(program.readAllStandardError());
-    return run;
-}
 
 void WriteCommandFiles(const Workspace& workspace) {
     workspace.Write("FileTypes.txt", "Other\r\n  T \r\n");

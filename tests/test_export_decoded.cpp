@@ -5,6 +5,7 @@
 #include "CellCopy.h"
 #include "ExportFixtures.h"
 #include "RecordModel.h"
+#include "ProgramRun.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -18,30 +19,6 @@ Q_DECLARE_METATYPE(lintavo::ExportFormat)
 Q_DECLARE_METATYPE(lintavo::InvalidValues)
 
 namespace {
-
-// A program run in the workspace, without a display.
-struct ProgramRun {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-ProgramRun RunProgram(const Workspace& workspace, const QStringList& arguments) {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(workspace.Path(""));
-    program.start(LINTAVO_PROGRAM, arguments);
-    ProgramRun run;
-    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = program.exitCode();
-    run.out = program.readAllStandardOutput();
-    run.err = QString::fromUtf8(program.readAllStandardError());
-    return run;
-}
 
 // Three records of E (EBCDIC text) and V (packed, 7 digits, scale 2): 1234.50, all blanks,
 // 0.01.

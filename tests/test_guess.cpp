@@ -7,6 +7,7 @@
 #include "LayoutGuess.h"
 #include "LayoutLocation.h"
 #include "RecordShapeGuess.h"
+#include "ProgramRun.h"
 #include "TestSupport.h"
 
 #include <QProcess>
@@ -128,30 +129,6 @@ QStringList Words(const GuessedRecordKind& kind) {
     for (const GuessedElement& element : kind.elements)
         words << element.type.word;
     return words;
-}
-
-struct ProgramRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ProgramRun RunProgram(const Workspace& workspace, const QStringList& arguments) {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.insert("XDG_CONFIG_HOME", qEnvironmentVariable("XDG_CONFIG_HOME"));
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(workspace.Path(""));
-    program.start(LINTAVO_PROGRAM, arguments);
-    ProgramRun run;
-    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = program.exitCode();
-    run.out = QString::fromUtf8(program.readAllStandardOutput());
-    run.err = QString::fromUtf8(program.readAllStandardError());
-    return run;
 }
 
 LayoutGuessResult GuessBytes(const Workspace& workspace, const QByteArray& bytes,
@@ -416,9 +393,9 @@ void GuessTest::commandPrintsTable() {
     const ProgramRun run = RunProgram(workspace, {"guess", "data.txt"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QString());
-    const QStringList lines = run.out.split('\n');
+    const QStringList lines = run.Out().split('\n');
     QVERIFY2(lines[0].startsWith("data.txt: lines, code page default, 500 records"),
-             qPrintable(run.out));
+             qPrintable(run.Out()));
     QVERIFY(lines[1].startsWith("start length type"));
     QVERIFY2(QRegularExpression("^    1      5 number +100\\.0%  Field1: \"\\d+\", \"\\d+\", \"\\d+\"$")
                  .match(lines[2])
@@ -443,7 +420,7 @@ void GuessTest::saveWritesLayout() {
     const ProgramRun run = RunProgram(workspace, {"guess", "--type", "New Sales", "--save",
                                                   "data.txt"});
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.out.endsWith("Saved as the file type \"New_Sales\".\n"), qPrintable(run.out));
+    QVERIFY2(run.out.endsWith("Saved as the file type \"New_Sales\".\n"), qPrintable(run.Out()));
     QCOMPARE(workspace.Read("FileTypes.txt"), QByteArray("Old\r\nNew_Sales\r\n"));
     IniFile file(workspace.LayoutPath("New_Sales.ini"), "New_Sales.ini");
     const Layout layout = ReadLayout(file);

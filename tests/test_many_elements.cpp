@@ -19,6 +19,7 @@
 #include "RecordModel.h"
 #include "RecordSearch.h"
 #include "SqlStatement.h"
+#include "ProgramRun.h"
 #include "TestSupport.h"
 #include "TfNewFileTypeDescriber.h"
 #include "UpDown.h"
@@ -106,23 +107,6 @@ QByteArray Exported(const LoadedText& text, const Layout& layout, ExportFormat f
     options.format = format;
     WriteRecords(out, ExportSource{text, layout}, options);
     return bytes;
-}
-
-struct ProgramRun {
-    int status = -1;
-    QByteArray out;
-};
-
-ProgramRun RunProgram(const Workspace& workspace, const QStringList& arguments) {
-    QProcess program;
-    program.setWorkingDirectory(workspace.Path(""));
-    program.start(LINTAVO_PROGRAM, arguments);
-    ProgramRun run;
-    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = program.exitCode();
-    run.out = program.readAllStandardOutput();
-    return run;
 }
 
 // The fields of a CSV record without quotes (the generated values need none).
