@@ -16,8 +16,11 @@ cleanup() {
 trap cleanup EXIT
 # Xvfb picks a free display itself and writes its number to the descriptor only once it accepts
 # clients, so there is no guessing and no window between a socket appearing and the server
-# answering. A busy machine may take a while.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+# answering. A busy machine may take a while. -noreset: by default the server resets whenever its
+# last client leaves, and a client that connects during that reset is refused ("Failed to open
+# the display"); the probes below connect and leave one after another, so without it openbox
+# could start exactly then.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb=$!
 waited=0
 until [ -s "$work/display" ] && grep -q '^[0-9][0-9]*$' "$work/display"; do
@@ -40,17 +43,25 @@ export DISPLAY="$display"
 echo "Xvfb accepts clients on $display after $((waited / 10)) s"
 timeout 20 xprop -root > /dev/null 2>&1 ||
     { echo "Xvfb on $display does not answer"; cat "$work/xvfb.log"; exit 1; }
-HOME="$work" openbox > "$work/openbox.log" 2>&1 &
-wm=$!
 # openbox is ready once it has announced itself on the root window (a busy machine may take
-# a while).
+# a while). If it stops before that, its log says why; it is started again, three times at most.
 ready=no
-for _ in $(seq 1200); do
-    if timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id"; then
-        ready=yes
-        break
-    fi
-    sleep 0.05
+for attempt in 1 2 3; do
+    HOME="$work" openbox > "$work/openbox.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 1200); do
+        if timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id"; then
+            ready=yes
+            break
+        fi
+        kill -0 "$wm" 2> /dev/null || break
+        sleep 0.05
+    done
+    [ "$ready" = yes ] && break
+    echo "openbox did not start on $display (attempt $attempt):"
+    cat "$work/openbox.log"
+    kill "$wm" 2> /dev/null || true
+    wait "$wm" 2> /dev/null || true
 done
 if [ "$ready" != yes ]; then
     echo "openbox did not start on $display:"
