@@ -1,19 +1,15 @@
 #include "CommandLine.h"
 #include "ConsoleCommands.h"
+#include "DesktopLoader.h"
 #include "DisplayCheck.h"
 #include "Error.h"
-#include "ErrorReport.h"
 #include "FileTypeLookup.h"
-#include "Fonts.h"
-#include "TfTagFileViewer.h"
-#include "WindowPlacement.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QIcon>
 #include <QTextStream>
 
+// The program links only the toolkit's core: the commands without a window start without the
+// widget and windowing libraries, which the window part (DesktopMain.h) brings when loaded.
 int main(int argc, char* argv[]) {
     // Usage errors, --help and --version are answered before the toolkit needs a display.
     QStringList arguments;
@@ -56,20 +52,5 @@ int main(int argc, char* argv[]) {
         QTextStream(stderr) << "lintavo: " << *reason << "\n";
         return 2;
     }
-    QApplication application(argc, argv);
-    // The per-user folder of layout files is named after the program.
-    QApplication::setApplicationName(QStringLiteral("lintavo"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lintavo.png")));
-    lintavo::SetUpFonts();
-    lintavo::TfTagFileViewer window;
-    if (line.typeGiven && !window.ChooseFileType(line.typeName)) {
-        QTextStream(stderr) << "lintavo: " << lintavo::UnknownFileTypeText(line.typeName, false)
-                            << "\n";
-        return 2;
-    }
-    lintavo::CentreOnScreen(&window);
-    window.show();
-    if (!line.file.isEmpty())
-        lintavo::RunGuarded([&] { window.OpenDataFile(QFileInfo(line.file).absoluteFilePath()); });
-    return QApplication::exec();
+    return lintavo::RunDesktop(argc, argv, line);
 }

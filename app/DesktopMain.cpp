@@ -1,0 +1,36 @@
+#include "DesktopMain.h"
+
+#include "ErrorReport.h"
+#include "FileTypeLookup.h"
+#include "Fonts.h"
+#include "TfTagFileViewer.h"
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QTextStream>
+
+#include <type_traits>
+
+extern "C" __attribute__((visibility("default"))) int
+lintavo_desktop_main(int& argc, char** argv, const lintavo::CommandLine& line) {
+    QApplication application(argc, argv);
+    // The per-user folder of layout files is named after the program.
+    QApplication::setApplicationName(QStringLiteral("lintavo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lintavo.png")));
+    lintavo::SetUpFonts();
+    lintavo::TfTagFileViewer window;
+    if (line.typeGiven && !window.ChooseFileType(line.typeName)) {
+        QTextStream(stderr) << "lintavo: " << lintavo::UnknownFileTypeText(line.typeName, false)
+                            << "\n";
+        return 2;
+    }
+    lintavo::CentreOnScreen(&window);
+    window.show();
+    if (!line.file.isEmpty())
+        lintavo::RunGuarded([&] { window.OpenDataFile(QFileInfo(line.file).absoluteFilePath()); });
+    return QApplication::exec();
+}
+
+static_assert(std::is_same_v<decltype(&lintavo_desktop_main), lintavo::DesktopMainFunction>);
