@@ -35,6 +35,15 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The key as SameName compares it: ASCII letters in lower case.
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
 bool HasLineBreakOrNul(const QByteArray& bytes) {
     for (char c : bytes)
         if (c == '\r' || c == '\n' || c == '\0')
@@ -91,11 +100,11 @@ std::string_view IniValue(std::string_view textAfterEquals) {
 
 IniFile::IniFile(QString path, QString fileName)
     : path_(std::move(path)), nativePath_(QFile::encodeName(path_)),
-      fileName_(std::move(fileName)) {}
+      fileName_(std::move(fileName)), pathSurvivesText_(true) {}
 
 IniFile::IniFile(NativeTag, QByteArray nativePath, QString fileName)
     : path_(QFile::decodeName(nativePath)), nativePath_(std::move(nativePath)),
-      fileName_(std::move(fileName)) {}
+      fileName_(std::move(fileName)), pathSurvivesText_(QFile::encodeName(path_) == nativePath_) {}
 
 IniFile IniFile::AtNativePath(QByteArray nativePath, QString fileName) {
     return IniFile(NativeTag{}, std::move(nativePath), std::move(fileName));
@@ -149,8 +158,19 @@ void IniFile::Load() {
             entry.key = QByteArray(key.data(), static_cast<qsizetype>(key.size()));
             entry.isPair = true;
         }
-        sections_.back().lines.push_back(std::move(entry));
+        AppendLine(sections_.back(), std::move(entry));
     }
+}
+
+void IniFile::AppendLine(Section& section, Line line) {
+    if (line.isPair)
+        section.firstLineOfKey.try_emplace(FoldedName(ToView(line.key)), section.lines.size());
+    section.lines.push_back(std::move(line));
+}
+
+IniFile::Line* IniFile::FindLine(Section& section, const QByteArray& key) {
+    const auto found = section.firstLineOfKey.find(FoldedName(ToView(key)));
+    return found == section.firstLineOfKey.end() ? nullptr : &section.lines[found->second];
 }
 
 IniFile::Section* IniFile::FindSection(const QByteArray& name) {
@@ -163,16 +183,14 @@ IniFile::Section* IniFile::FindSection(const QByteArray& name) {
 std::optional<std::string_view> IniFile::FindValue(const QByteArray& section,
                                                    const QByteArray& key) {
     Load();
-    const Section* found = FindSection(section);
+    Section* found = FindSection(section);
     if (!found)
         return std::nullopt;
-    for (const Line& line : found->lines) {
-        if (line.isPair && SameName(ToView(line.key), ToView(key))) {
-            const std::string_view text = ToView(line.text);
-            return IniValue(text.substr(text.find('=') + 1));
-        }
-    }
-    return std::nullopt;
+    const Line* line = FindLine(*found, key);
+    if (!line)
+        return std::nullopt;
+    const std::string_view text = ToView(line->text);
+    return IniValue(text.substr(text.find('=') + 1));
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key,
@@ -195,7 +213,7 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int default
 
 void IniFile::RefuseWriteIfNeeded() const {
     // A path that does not survive the way through text would be written under another name.
-    if (path_.isEmpty() || loadFailed_ || QFile::encodeName(path_) != nativePath_)
+    if (path_.isEmpty() || loadFailed_ || !pathSurvivesText_)
         throw UnableToWriteError(fileName_);
 }
 
@@ -218,13 +236,11 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         found = &sections_.back();
     }
     dirty_ = true;
-    for (Line& line : found->lines) {
-        if (line.isPair && SameName(ToView(line.key), ToView(keyName))) {
-            line.text = line.key + '=' + bytes;
-            return;
-        }
+    if (Line* line = FindLine(*found, keyName)) {
+        line->text = line->key + '=' + bytes;
+        return;
     }
-    found->lines.push_back(Line{keyName + '=' + bytes, keyName, true});
+    AppendLine(*found, Line{keyName + '=' + bytes, keyName, true});
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lintavo {
@@ -60,6 +62,9 @@ private:
         bool hasHeader = false;
         QByteArray header;
         std::vector<Line> lines;
+        // Each key's first line, by the key in lower case: a layout of many elements is
+        // written without searching its sections line by line for every key.
+        std::unordered_map<std::string, std::size_t> firstLineOfKey;
     };
 
     struct NativeTag {};
@@ -67,6 +72,8 @@ private:
 
     void Load();
     void RefuseWriteIfNeeded() const;
+    static void AppendLine(Section& section, Line line);
+    static Line* FindLine(Section& section, const QByteArray& key);
     Section* FindSection(const QByteArray& name);
     std::optional<std::string_view> FindValue(const QByteArray& section, const QByteArray& key);
     QByteArray Serialise() const;
@@ -77,6 +84,7 @@ private:
     std::vector<Section> sections_;
     bool loaded_ = false;
     bool loadFailed_ = false;
+    bool pathSurvivesText_ = false; // the path, encoded again, gives the same bytes
     bool dirty_ = false;
 };
 
