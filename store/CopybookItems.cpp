@@ -1,5 +1,7 @@
 #include "CopybookItems.h"
 
+#include <algorithm>
+
 namespace lintavo {
 
 QString CopybookUsageWord(CopybookUsage usage) {
@@ -319,6 +321,10 @@ private:
 
 CopybookItems ReadCopybookItems(const Tokens& tokens, std::vector<CopybookProblem>& problems) {
     CopybookItems result;
+    // An entry ends at each period: reserved, the items are not moved as they grow.
+    result.items.reserve(static_cast<std::size_t>(
+        std::count_if(tokens.begin(), tokens.end(),
+                      [](const CopybookToken& t) { return t.kind == Kind::Period; })) + 1);
     std::vector<std::size_t> open; // the items that can still take children, outermost first
     std::size_t begin = 0;
     while (begin < tokens.size()) {

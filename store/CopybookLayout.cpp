@@ -2,6 +2,8 @@
 
 #include "ElementTypeText.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <map>
 
@@ -143,7 +145,9 @@ class Builder {
 public:
     Builder(const CopybookItems& items, const CopybookOptions& options,
             std::vector<CopybookProblem>& problems)
-        : items_(items), options_(options), problems_(problems) {}
+        : items_(items), options_(options), problems_(problems) {
+        rows.reserve(items.items.size() + items.asides.size());
+    }
 
     int PlaceRecord(std::size_t root) { return Place(root, 0, {}, {}, {}, false, true).end; }
 
@@ -316,7 +320,7 @@ private:
                          QStringLiteral("edited ") + item.pictureText;
         }
         if (first)
-            rows.push_back(row);
+            rows.push_back(std::move(row));
         if (!hidden && e.size > 0)
             pending.push_back({chain, subscripts, item.filler,
                                {QString(), offset + 1, e.size, e.type}});
@@ -353,20 +357,28 @@ QString Subscripts(const std::vector<int>& subscripts) {
 // joined by '.', as make it unique. FILLER stays FILLER.
 void MakeCaptions(std::vector<PendingElement>& pending) {
     std::vector<int> depth(pending.size(), 1);
+    std::vector<QString> subscripts(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        subscripts[i] = Subscripts(pending[i].subscripts);
     const auto caption = [&](std::size_t i) {
         const QStringList& chain = pending[i].chain;
         const int d = std::min<int>(depth[i], static_cast<int>(chain.size()));
-        return chain.mid(chain.size() - d).join(QLatin1Char('.')) +
-               Subscripts(pending[i].subscripts);
+        return chain.mid(chain.size() - d).join(QLatin1Char('.')) + subscripts[i];
     };
+    // Each pass makes every caption once; the names repeated get one more enclosing name.
+    std::vector<QString> captions(pending.size());
     for (bool changed = true; changed;) {
         changed = false;
-        std::map<QString, int> counts;
-        for (std::size_t i = 0; i < pending.size(); ++i)
-            if (!pending[i].filler)
-                ++counts[caption(i)];
+        QHash<QString, int> counts;
+        counts.reserve(static_cast<qsizetype>(pending.size()));
         for (std::size_t i = 0; i < pending.size(); ++i) {
-            if (pending[i].filler || counts[caption(i)] < 2 ||
+            if (pending[i].filler)
+                continue;
+            captions[i] = caption(i);
+            ++counts[captions[i]];
+        }
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].filler || counts.value(captions[i]) < 2 ||
                 depth[i] >= static_cast<int>(pending[i].chain.size()))
                 continue;
             ++depth[i];
@@ -375,7 +387,7 @@ void MakeCaptions(std::vector<PendingElement>& pending) {
     }
     for (std::size_t i = 0; i < pending.size(); ++i)
         pending[i].element.caption =
-            pending[i].filler ? QStringLiteral("FILLER") : caption(i);
+            pending[i].filler ? QStringLiteral("FILLER") : std::move(captions[i]);
 }
 
 } // namespace
@@ -415,6 +427,8 @@ CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOpt
     layout.recordLength = builder.PlaceRecord(root);
     layout.rows = std::move(builder.rows);
     MakeCaptions(builder.pending);
+    layout.elements.reserve(builder.pending.size());
+    layout.rows.reserve(layout.rows.size() + items.asides.size());
     for (PendingElement& p : builder.pending)
         layout.elements.push_back(std::move(p.element));
     for (std::size_t i = 0; i < items.asides.size(); ++i) {
@@ -424,7 +438,7 @@ CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOpt
                         ? QStringLiteral("condition of %1: VALUE %2")
                               .arg(items.asideOwners[i], aside.value)
                         : QStringLiteral("RENAMES %1").arg(aside.renames);
-        layout.rows.push_back(row);
+        layout.rows.push_back(std::move(row));
     }
     return layout;
 }

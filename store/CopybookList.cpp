@@ -9,6 +9,7 @@ namespace lintavo {
 QString FormatCopybookList(const CopybookLayout& layout) {
     using Cells = std::array<QString, 9>;
     std::vector<Cells> lines;
+    lines.reserve(layout.rows.size() + 1);
     lines.push_back({QStringLiteral("LEVEL"), QStringLiteral("NAME"), QStringLiteral("START"),
                      QStringLiteral("END"), QStringLiteral("LENGTH"), QStringLiteral("TYPE"),
                      QStringLiteral("DIGITS"), QStringLiteral("SCALE"), QStringLiteral("NOTES")});
@@ -30,7 +31,7 @@ QString FormatCopybookList(const CopybookLayout& layout) {
         cells[6] = row.digits ? QString::number(*row.digits) : QString();
         cells[7] = row.scale ? QString::number(*row.scale) : QString();
         cells[8] = row.notes;
-        lines.push_back(cells);
+        lines.push_back(std::move(cells));
     }
     std::array<qsizetype, 9> widths{};
     for (const Cells& cells : lines)

@@ -31,6 +31,7 @@ std::vector<SourceLine> ReadSourceLines(const QString& text, const QString& file
                                         std::vector<CopybookProblem>& problems) {
     std::vector<SourceLine> lines;
     const QStringList rawLines = text.split(QLatin1Char('\n'));
+    lines.reserve(static_cast<std::size_t>(rawLines.size()));
     for (qsizetype i = 0; i < rawLines.size(); ++i) {
         QString raw = rawLines[i];
         if (raw.endsWith(QLatin1Char('\r')))
@@ -70,8 +71,10 @@ bool IsBlank(QChar c) {
 
 class Tokeniser {
 public:
-    Tokeniser(QString fileName, std::vector<CopybookProblem>& problems)
-        : fileName_(std::move(fileName)), problems_(problems) {}
+    Tokeniser(QString fileName, std::vector<CopybookProblem>& problems, std::size_t expected)
+        : fileName_(std::move(fileName)), problems_(problems) {
+        tokens_.reserve(expected);
+    }
 
     void Line(const SourceLine& line) {
         qsizetype pos = 0;
@@ -127,7 +130,7 @@ private:
             return;
         }
         glue_ = false;
-        tokens_.push_back({kind, text, prefix, fileName_, line});
+        tokens_.push_back(CopybookToken{kind, text, prefix, fileName_, line});
     }
 
     // Reads the literal from `pos` to its closing quote or the end of the text area.
@@ -227,7 +230,9 @@ private:
 
 std::vector<CopybookToken> TokeniseCopybook(const QString& text, const QString& fileName,
                                             std::vector<CopybookProblem>& problems) {
-    Tokeniser tokeniser(fileName, problems);
+    // About one token in ten characters of fixed-form source: reserved, the tokens are not
+    // moved again and again as they grow.
+    Tokeniser tokeniser(fileName, problems, static_cast<std::size_t>(text.size() / 10) + 16);
     for (const SourceLine& line : ReadSourceLines(text, fileName, problems))
         tokeniser.Line(line);
     return tokeniser.Finish();

@@ -38,7 +38,9 @@ struct CopybookToken {
     int line = 0;
 
     bool Is(const char* word) const {
-        return kind == Kind::Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        const QLatin1String latin(word);
+        return kind == Kind::Word && text.size() == latin.size() &&
+               text.compare(latin, Qt::CaseInsensitive) == 0;
     }
 };
 
