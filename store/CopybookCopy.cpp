@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace lintavo {
 
 namespace {
@@ -93,6 +95,9 @@ public:
         : dirs_(dirs), problems_(problems) {}
 
     Tokens Expand(Tokens tokens, const QString& folder, QStringList chain) {
+        if (std::none_of(tokens.begin(), tokens.end(),
+                         [](const CopybookToken& t) { return t.Is("COPY"); }))
+            return tokens; // nothing to copy in: the tokens as they are, not moved one by one
         Tokens out;
         out.reserve(tokens.size());
         for (std::size_t i = 0; i < tokens.size(); ++i) {

@@ -41,6 +41,10 @@ QString FormatCopybookList(const CopybookLayout& layout) {
                       .arg(layout.recordName)
                       .arg(layout.recordLength)
                       .arg(layout.elements.size());
+    qsizetype lineWidth = 1;
+    for (qsizetype width : widths)
+        lineWidth += width + 2;
+    out.reserve(out.size() + static_cast<qsizetype>(lines.size()) * lineWidth);
     for (const Cells& cells : lines) {
         QString line;
         for (std::size_t c = 0; c < cells.size(); ++c) {

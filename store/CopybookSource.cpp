@@ -30,10 +30,15 @@ struct SourceLine {
 std::vector<SourceLine> ReadSourceLines(const QString& text, const QString& fileName,
                                         std::vector<CopybookProblem>& problems) {
     std::vector<SourceLine> lines;
-    const QStringList rawLines = text.split(QLatin1Char('\n'));
-    lines.reserve(static_cast<std::size_t>(rawLines.size()));
-    for (qsizetype i = 0; i < rawLines.size(); ++i) {
-        QString raw = rawLines[i];
+    lines.reserve(static_cast<std::size_t>(text.count(QLatin1Char('\n'))) + 1);
+    const QStringView all(text);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; lineStart <= all.size(); ++i) {
+        qsizetype lineEnd = all.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0)
+            lineEnd = all.size();
+        QStringView raw = all.sliced(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
         if (raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
         const int number = static_cast<int>(i) + 1;
@@ -50,7 +55,8 @@ std::vector<SourceLine> ReadSourceLines(const QString& text, const QString& file
                                     .arg(indicator)});
             continue;
         }
-        const QString body = raw.mid(IndicatorColumn, TextWidth).leftJustified(TextWidth, QLatin1Char(' '));
+        const QString body =
+            raw.mid(IndicatorColumn, TextWidth).toString().leftJustified(TextWidth, QLatin1Char(' '));
         lines.push_back({number, indicator, body});
     }
     return lines;
