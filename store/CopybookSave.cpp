@@ -14,14 +14,18 @@ void WriteFullLayout(IniFile& file, const FullLayout& full) {
     for (const char* section : {ColNames, ColWidths, ColStartingPoints, ColNumChars})
         file.EraseSection(Section(section));
     file.WriteInteger(Section(General), NumCols, static_cast<int>(full.elements.size()));
+    const QString names = Section(ColNames);
+    const QString widths = Section(ColWidths);
+    const QString starts = Section(ColStartingPoints);
+    const QString numChars = Section(ColNumChars);
     for (std::size_t i = 0; i < full.elements.size(); ++i) {
         const CopybookElement& e = full.elements[i];
         const int n = static_cast<int>(i) + 1;
-        file.WriteString(Section(ColNames), CaptionKey(n), e.caption);
-        file.WriteInteger(Section(ColWidths), WidthKey(n),
+        file.WriteString(names, CaptionKey(n), e.caption);
+        file.WriteInteger(widths, WidthKey(n),
                           7 * std::max(static_cast<int>(e.caption.size()), e.length));
-        file.WriteInteger(Section(ColStartingPoints), StartKey(n), e.start);
-        file.WriteInteger(Section(ColNumChars), NumCharsKey(n), e.length);
+        file.WriteInteger(starts, StartKey(n), e.start);
+        file.WriteInteger(numChars, NumCharsKey(n), e.length);
     }
     // The record format and code page through the one writer of our sections, then the type of
     // every element (past the 27th too).
@@ -29,11 +33,12 @@ void WriteFullLayout(IniFile& file, const FullLayout& full) {
     formats.records = full.records;
     formats.codePage = full.codePage;
     WriteLayoutFormats(file, formats);
+    const QString types = Section(ElementTypes);
     for (std::size_t i = 0; i < full.elements.size(); ++i) {
         const CopybookElement& e = full.elements[i];
         if (e.type == ElementType{})
             continue;
-        file.WriteString(Section(ElementTypes), ElementTypeKey(static_cast<int>(i) + 1),
+        file.WriteString(types, ElementTypeKey(static_cast<int>(i) + 1),
                          FormatElementTypeEntry({e.type, e.start, e.length}));
     }
 }

@@ -236,11 +236,15 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         found = &sections_.back();
     }
     dirty_ = true;
-    if (Line* line = FindLine(*found, keyName)) {
-        line->text = line->key + '=' + bytes;
+    // One look-up: the key's line when it has one, else the place of the line added.
+    const auto [at, added] =
+        found->firstLineOfKey.try_emplace(FoldedName(ToView(keyName)), found->lines.size());
+    if (!added) {
+        Line& line = found->lines[at->second];
+        line.text = line.key + '=' + bytes;
         return;
     }
-    AppendLine(*found, Line{keyName + '=' + bytes, keyName, true});
+    found->lines.push_back(Line{keyName + '=' + bytes, keyName, true});
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -258,12 +262,23 @@ void IniFile::EraseSection(const QString& section) {
 }
 
 QByteArray IniFile::Serialise() const {
-    QByteArray out;
+    qsizetype size = 0;
     for (const Section& section : sections_) {
-        if (section.hasHeader)
-            out += section.header + "\r\n";
+        size += section.header.size() + 2;
         for (const Line& line : section.lines)
-            out += line.text + "\r\n";
+            size += line.text.size() + 2;
+    }
+    QByteArray out;
+    out.reserve(size);
+    for (const Section& section : sections_) {
+        if (section.hasHeader) {
+            out += section.header;
+            out += "\r\n";
+        }
+        for (const Line& line : section.lines) {
+            out += line.text;
+            out += "\r\n";
+        }
     }
     return out;
 }

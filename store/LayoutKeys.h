@@ -31,19 +31,19 @@ inline QString Section(const char* name) {
     return QString::fromLatin1(name);
 }
 inline QString CaptionKey(int n) {
-    return QStringLiteral("ElCaption%1").arg(n);
+    return QLatin1String("ElCaption") + QString::number(n);
 }
 inline QString WidthKey(int n) {
-    return QStringLiteral("ElWidth%1").arg(n);
+    return QLatin1String("ElWidth") + QString::number(n);
 }
 inline QString StartKey(int n) {
-    return QStringLiteral("ElStart%1").arg(n);
+    return QLatin1String("ElStart") + QString::number(n);
 }
 inline QString NumCharsKey(int n) {
-    return QStringLiteral("ElNumChars%1").arg(n);
+    return QLatin1String("ElNumChars") + QString::number(n);
 }
 inline QString ElementTypeKey(int n) {
-    return QStringLiteral("Element%1").arg(n);
+    return QLatin1String("Element") + QString::number(n);
 }
 
 } // namespace lintavo::layout
