@@ -42,6 +42,7 @@ private slots:
     void readLayout();
     void layoutExampleWrittenAndReadBack();
     void rewriteKeepsOtherSectionsAndKeys();
+    void rewriteFindsKeysInAnyCase();
     void unusableLayoutNameReadsDefaultsAndRefusesWrites();
     void failedLayoutWriteKeepsOldFile();
     void layoutNamesStayInTheFolder_data();
@@ -442,6 +443,29 @@ void StoreTest::rewriteKeepsOtherSectionsAndKeys() {
     QCOMPARE(workspace.ReadLayout("R.ini"),
              QByteArray("; comment\r\n[General]\r\nNumCols=3\r\nOwner=me\r\n"
                         "[Extra]\r\nKeep=1\r\n[ColNames]\r\nElCaption1=New\r\n"));
+}
+
+void StoreTest::rewriteFindsKeysInAnyCase() {
+    // A key written again in another case replaces its first line (a repeated key's later lines
+    // stay as they are), keeping the key as stored; a key added is found by the next write.
+    Workspace workspace;
+    workspace.WriteLayout("C.ini", "[General]\r\nNumCols=5\r\nnumcols=6\r\n"
+                                   "[ColNames]\r\nElCaption1=Old\r\n");
+    {
+        IniFile file = OpenLayoutFile("C");
+        file.WriteInteger("GENERAL", "NUMCOLS", 3);
+        file.WriteString("ColNames", "elcaption2", "A");
+        file.WriteString("COLNAMES", "ELCAPTION2", "B");
+        QCOMPARE(file.ReadInteger("general", "numCols", 0), 3);
+        QCOMPARE(file.ReadString("colnames", "ElCaption2", "?"), QString("B"));
+        file.EraseSection("colNames");
+        file.WriteString("ColNames", "ElCaption1", "New");
+        QCOMPARE(file.ReadString("ColNames", "elcaption2", "?"), QString("?"));
+        file.UpdateFile();
+    }
+    QCOMPARE(workspace.ReadLayout("C.ini"),
+             QByteArray("[General]\r\nNumCols=3\r\nnumcols=6\r\n"
+                        "[ColNames]\r\nElCaption1=New\r\n"));
 }
 
 void StoreTest::unusableLayoutNameReadsDefaultsAndRefusesWrites() {
