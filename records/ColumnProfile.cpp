@@ -179,13 +179,23 @@ ColumnProfile::ColumnProfile(int width)
       runs_(Rounded(width_)) {}
 
 void ColumnProfile::Add(std::string_view record, const ByteClasses& classes) {
-    ++records_;
-    ++lengths_[std::min<std::size_t>(record.size(), MaxCountedLength)];
     const std::size_t n = std::min<std::size_t>(record.size(), static_cast<std::size_t>(width_));
-    // Position p's pair is (byte p - 1, byte p); the lead byte stands before p = 0.
     std::memcpy(padded_.data() + 1, record.data(), n);
-    const Counters counters{padded_.data(), last_.data(),  runs_.data(),
-                            blankThenUsedNow_.data(), swapsNow_.data(), bytes_.data()};
+    Count(padded_.data(), record.size(), classes);
+}
+
+void ColumnProfile::AddInPlace(std::string_view record, const ByteClasses& classes) {
+    Count(reinterpret_cast<const unsigned char*>(record.data()) - 1, record.size(), classes);
+}
+
+void ColumnProfile::Count(const unsigned char* lead, std::size_t size,
+                          const ByteClasses& classes) {
+    ++records_;
+    ++lengths_[std::min<std::size_t>(size, MaxCountedLength)];
+    const std::size_t n = std::min<std::size_t>(size, static_cast<std::size_t>(width_));
+    // Position p's pair is (byte p - 1, byte p).
+    const Counters counters{lead, last_.data(), runs_.data(), blankThenUsedNow_.data(),
+                            swapsNow_.data(), bytes_.data()};
     CountRecord<Bytes16>(counters, n, classes);
     if (++pending_ == FlushEvery)
         Settle();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ public:
 
     // Counts one record.
     void Add(std::string_view record, const ByteClasses& classes);
+    // The same without copying the record first: the byte before it and InPlaceSlack bytes after
+    // its end must be readable (what they hold is never counted).
+    static constexpr std::size_t InPlaceSlack = 16;
+    void AddInPlace(std::string_view record, const ByteClasses& classes);
     // Adds another profile of the same width.
     void Merge(const ColumnProfile& other);
 
@@ -67,12 +72,15 @@ private:
     // ends it or before its counter can overflow. Settle adds all that is pending.
     void Settle() const;
     void EndRun(std::size_t p) const;
+    // Counts the record at lead + 1 of `size` bytes; lead[0] stands before position 0, whose
+    // pair is never told.
+    void Count(const unsigned char* lead, std::size_t size, const ByteClasses& classes);
 
     int width_ = 0;
     std::uint64_t records_ = 0;
     mutable std::vector<std::uint32_t> bytes_;
     std::vector<std::uint64_t> lengths_;
-    std::vector<unsigned char> padded_; // a lead byte of no class, then the record
+    std::vector<unsigned char> padded_; // a lead byte, then the record (Add)
     mutable std::vector<unsigned char> blankThenUsedNow_, swapsNow_;
     mutable std::vector<std::uint64_t> blankThenUsed_, swaps_;
     mutable std::vector<unsigned char> last_, runs_;

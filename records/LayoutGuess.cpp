@@ -130,11 +130,14 @@ struct ProfileSet {
         for (std::size_t k = 0; k <= kinds; ++k)
             profiles.emplace_back(width);
     }
-    void Add(std::string_view record) {
+    ColumnProfile& Of(std::string_view record) {
         const int kind = record.empty() ? static_cast<int>(profiles.size()) - 1
                                         : kindOf[static_cast<unsigned char>(record[0])];
-        profiles[static_cast<std::size_t>(kind)].Add(record, classes);
+        return profiles[static_cast<std::size_t>(kind)];
     }
+    void Add(std::string_view record) { Of(record).Add(record, classes); }
+    // A record with the slack around it that ColumnProfile::AddInPlace needs.
+    void AddInPlace(std::string_view record) { Of(record).AddInPlace(record, classes); }
     std::array<int, 256> kindOf;
     const ByteClasses& classes;
     std::vector<ColumnProfile> profiles;
@@ -364,15 +367,20 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
         };
         for (const Part& part : parts[t]) {
             if (IsLines(shape.format)) {
+                static_assert(LineSlack >= ColumnProfile::InPlaceSlack);
                 bool skipHeader = result.header && part.begin == 0;
-                ScanLines(file, part.begin, part.end, ebcdic,
-                          [&](std::string_view record) {
-                              if (skipHeader)
-                                  skipHeader = false;
-                              else
-                                  set.Add(record);
-                              counted(record.size() + 1);
-                          });
+                ScanLineBlocks(file, part.begin, part.end, ebcdic,
+                               [&](std::span<const std::string_view> lines) {
+                                   std::uint64_t bytes = 0;
+                                   for (const std::string_view record : lines) {
+                                       if (skipHeader)
+                                           skipHeader = false;
+                                       else
+                                           set.AddInPlace(record);
+                                       bytes += record.size() + 1;
+                                   }
+                                   counted(bytes);
+                               });
             } else if (shape.format.IsFixed()) {
                 ScanFixedRecords(file, part.begin, part.end,
                                  static_cast<std::uint64_t>(shape.format.length), visit);
