@@ -188,8 +188,15 @@ void ColumnProfile::AddInPlace(std::string_view record, const ByteClasses& class
     Count(reinterpret_cast<const unsigned char*>(record.data()) - 1, record.size(), classes);
 }
 
-void ColumnProfile::Count(const unsigned char* lead, std::size_t size,
-                          const ByteClasses& classes) {
+void ColumnProfile::AddInPlace(std::span<const std::string_view> records,
+                               const ByteClasses& classes) {
+    for (const std::string_view record : records)
+        Count(reinterpret_cast<const unsigned char*>(record.data()) - 1, record.size(), classes);
+}
+
+[[gnu::always_inline]] inline void ColumnProfile::Count(const unsigned char* lead,
+                                                        std::size_t size,
+                                                        const ByteClasses& classes) {
     ++records_;
     ++lengths_[std::min<std::size_t>(size, MaxCountedLength)];
     const std::size_t n = std::min<std::size_t>(size, static_cast<std::size_t>(width_));

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     // its end must be readable (what they hold is never counted).
     static constexpr std::size_t InPlaceSlack = 16;
     void AddInPlace(std::string_view record, const ByteClasses& classes);
+    // Counts each record in turn, in place.
+    void AddInPlace(std::span<const std::string_view> records, const ByteClasses& classes);
     // Adds another profile of the same width.
     void Merge(const ColumnProfile& other);
 

@@ -136,8 +136,14 @@ struct ProfileSet {
         return profiles[static_cast<std::size_t>(kind)];
     }
     void Add(std::string_view record) { Of(record).Add(record, classes); }
-    // A record with the slack around it that ColumnProfile::AddInPlace needs.
-    void AddInPlace(std::string_view record) { Of(record).AddInPlace(record, classes); }
+    // Records with the slack around them that ColumnProfile::AddInPlace needs.
+    void AddInPlace(std::span<const std::string_view> records) {
+        if (profiles.size() == 1)
+            profiles[0].AddInPlace(records, classes);
+        else
+            for (const std::string_view record : records)
+                Of(record).AddInPlace(record, classes);
+    }
     std::array<int, 256> kindOf;
     const ByteClasses& classes;
     std::vector<ColumnProfile> profiles;
@@ -367,18 +373,20 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
         };
         for (const Part& part : parts[t]) {
             if (IsLines(shape.format)) {
-                static_assert(LineSlack >= ColumnProfile::InPlaceSlack);
+                // Lines cut at the chunk's size still count as the longest length.
+                static_assert(LineSlack >= ColumnProfile::InPlaceSlack &&
+                              LineChunkBytes > ColumnProfile::MaxCountedLength);
                 bool skipHeader = result.header && part.begin == 0;
                 ScanLineBlocks(file, part.begin, part.end, ebcdic,
                                [&](std::span<const std::string_view> lines) {
-                                   std::uint64_t bytes = 0;
-                                   for (const std::string_view record : lines) {
-                                       if (skipHeader)
-                                           skipHeader = false;
-                                       else
-                                           set.AddInPlace(record);
-                                       bytes += record.size() + 1;
+                                   std::uint64_t bytes = lines.size();
+                                   for (const std::string_view record : lines)
+                                       bytes += record.size();
+                                   if (skipHeader) {
+                                       skipHeader = false;
+                                       lines = lines.subspan(1);
                                    }
+                                   set.AddInPlace(lines);
                                    counted(bytes);
                                });
             } else if (shape.format.IsFixed()) {

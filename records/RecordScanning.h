@@ -21,7 +21,7 @@ using RecordVisitor = std::function<void(std::string_view record)>;
 // load whole vectors around it.
 using LineBlockVisitor = std::function<void(std::span<const std::string_view> lines)>;
 inline constexpr std::size_t LineSlack = 64;
-inline constexpr std::size_t LineChunkBytes = std::size_t(1) << 20;
+inline constexpr std::size_t LineChunkBytes = std::size_t(256) << 10;
 
 // Every line that starts in [begin, end): LF breaks (a CR before one cut off), or with
 // `ebcdicBreaks` 0x15 and 0x25 (and 0x0D before them). A line longer than the buffer
