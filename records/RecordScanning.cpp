@@ -16,28 +16,40 @@ namespace {
 
 constexpr std::size_t ChunkBytes = std::size_t(4) << 20;
 
-// Calls found(p) for each line break p in [from, to), in order, while it returns true; reads up
-// to 15 bytes past `to`. Returns whether every break was taken.
-template <class Found>
-bool ForEachBreak(const char* from, const char* to, bool ebcdicBreaks, Found&& found) {
+// The line breaks among the 64 bytes at `at`, a bit each (byte 0 the lowest bit).
+[[gnu::always_inline]] inline std::uint64_t BreaksOf64(const char* at, bool ebcdicBreaks) {
 #if defined(__SSE2__)
     const __m128i one = _mm_set1_epi8(ebcdicBreaks ? 0x15 : '\n');
     const __m128i other = _mm_set1_epi8(ebcdicBreaks ? 0x25 : '\n');
-    for (const char* at = from; at < to; at += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        auto bits = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, one), _mm_cmpeq_epi8(v, other))));
-        if (to - at < 16)
-            bits &= (1u << (to - at)) - 1;
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(v, one), _mm_cmpeq_epi8(v, other)))))
+                << (16 * i);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        if (ebcdicBreaks ? (at[i] == 0x15 || at[i] == 0x25) : at[i] == '\n')
+            bits |= std::uint64_t(1) << i;
+    return bits;
+#endif
+}
+
+// Calls found(p) for each line break p in [from, to), in order, while it returns true; reads up
+// to 63 bytes past `to`. Returns whether every break was taken.
+template <class Found>
+bool ForEachBreak(const char* from, const char* to, bool ebcdicBreaks, Found&& found) {
+    for (const char* at = from; at < to; at += 64) {
+        std::uint64_t bits = BreaksOf64(at, ebcdicBreaks);
+        if (to - at < 64)
+            bits &= (std::uint64_t(1) << (to - at)) - 1;
         for (; bits != 0; bits &= bits - 1)
-            if (!found(at + __builtin_ctz(bits)))
+            if (!found(at + __builtin_ctzll(bits)))
                 return false;
     }
-#else
-    for (const char* at = from; at < to; ++at)
-        if ((ebcdicBreaks ? (*at == 0x15 || *at == 0x25) : *at == '\n') && !found(at))
-            return false;
-#endif
     return true;
 }
 
