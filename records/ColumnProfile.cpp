@@ -126,7 +126,7 @@ struct Counters {
     unsigned char* runs;
     unsigned char* blankThenUsed;
     unsigned char* swaps;
-    std::uint32_t* bytes;
+    std::uint32_t* bytes; // rows of ColumnProfile::RowStride counts
 };
 
 template <class V>
@@ -145,10 +145,10 @@ template <class V>
         const V lastNow = Load<V>(last), runNow = Load<V>(run);
         const V same = V(at == lastNow) & mask;
         const V other = ~same & mask;
-        std::uint32_t* const rows = c.bytes + first * 256;
+        std::uint32_t* const rows = c.bytes + first * ColumnProfile::RowStride;
         for (std::uint32_t ended = Lanes(other); ended != 0; ended &= ended - 1) {
             const int i = __builtin_ctz(ended);
-            rows[i * 256 + last[i]] += run[i];
+            rows[static_cast<std::size_t>(i) * ColumnProfile::RowStride + last[i]] += run[i];
         }
         Store(run, ((runNow - same) & ~other) | (one & other));
         Store(last, (lastNow & ~other) | (at & other));
@@ -172,7 +172,7 @@ std::size_t Rounded(int width) {
 } // namespace
 
 ColumnProfile::ColumnProfile(int width)
-    : width_(std::clamp(width, 0, MaxWidth)), bytes_(static_cast<std::size_t>(width_) * 256),
+    : width_(std::clamp(width, 0, MaxWidth)), bytes_(static_cast<std::size_t>(width_) * RowStride),
       lengths_(MaxCountedLength + 1), padded_(Rounded(width_) + 1, 0),
       blankThenUsedNow_(Rounded(width_)), swapsNow_(Rounded(width_)),
       blankThenUsed_(Rounded(width_)), swaps_(Rounded(width_)), last_(Rounded(width_)),
@@ -209,7 +209,7 @@ void ColumnProfile::AddInPlace(std::span<const std::string_view> records,
 }
 
 void ColumnProfile::EndRun(std::size_t p) const {
-    bytes_[p * 256 + last_[p]] += runs_[p];
+    bytes_[p * RowStride + last_[p]] += runs_[p];
     runs_[p] = 0;
 }
 
@@ -260,7 +260,7 @@ std::uint64_t ColumnProfile::Covering(int p) const {
     if (pending_ > 0)
         Settle();
     std::uint64_t sum = 0;
-    const std::uint32_t* row = bytes_.data() + static_cast<std::size_t>(p) * 256;
+    const std::uint32_t* row = bytes_.data() + static_cast<std::size_t>(p) * RowStride;
     for (int b = 0; b < 256; ++b)
         sum += row[b];
     return sum;

@@ -36,6 +36,10 @@ public:
     // Positions past `width` are not profiled (their records are still counted by length).
     static constexpr int MaxWidth = 4096;
     static constexpr int MaxCountedLength = 65536;
+    // A position's 256 byte counts, and room after them: rows 1 KB apart would put the counts
+    // of the same byte at nearby positions at addresses the processor takes for the same
+    // (equal low twelve bits), and their increments would wait on each other.
+    static constexpr std::size_t RowStride = 256 + 16;
 
     explicit ColumnProfile(int width = 0);
 
@@ -58,7 +62,7 @@ public:
     std::uint32_t ByteCount(int p, unsigned char byte) const {
         if (pending_ > 0)
             Settle();
-        return bytes_[static_cast<std::size_t>(p) * 256 + byte];
+        return bytes_[static_cast<std::size_t>(p) * RowStride + byte];
     }
     // How many records hold a blank at p - 1 and anything else at p.
     std::uint64_t BlankThenUsed(int p) const;
