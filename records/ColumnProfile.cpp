@@ -129,39 +129,65 @@ struct Counters {
     std::uint32_t* bytes; // rows of ColumnProfile::RowStride counts
 };
 
+// One step of a record: positions [first, first + the vector's width), all inside the record
+// when `Full`, else those before n.
+template <class V, bool Ebcdic, bool Full>
+[[gnu::always_inline]] inline void CountStep(const Counters& c, std::size_t first, std::size_t n,
+                                             V blank, V zero) {
+    constexpr std::size_t W = sizeof(V);
+    const V before = Load<V>(c.padded + first);
+    const V at = Load<V>(c.padded + 1 + first);
+    const V mask = Full ? ~V{} : Load<V>(InsideMasks[std::min(W, n - first)]);
+    // The runs: lanes that hold the last byte lengthen their run, the others end it and start
+    // one of their own.
+    unsigned char* const last = c.last + first;
+    unsigned char* const run = c.runs + first;
+    const V lastNow = Load<V>(last), runNow = Load<V>(run);
+    const V same = Full ? V(at == lastNow) : V(at == lastNow) & mask;
+    const V other = ~same & mask;
+    std::uint32_t* const rows = c.bytes + first * ColumnProfile::RowStride;
+    for (std::uint32_t ended = Lanes(other); ended != 0; ended &= ended - 1) {
+        const int i = __builtin_ctz(ended);
+        rows[static_cast<std::size_t>(i) * ColumnProfile::RowStride + last[i]] += run[i];
+    }
+    // Lanes that hold are 0xFF: subtracting them adds one. A run that goes on gains one, one
+    // that ends starts again at one, a lane outside the record stays.
+    Store(run, (runNow & ~other) - same - other);
+    Store(last, lastNow ^ ((lastNow ^ at) & other));
+    // The pairs of classes.
+    const V digitBefore = V(V(before - zero) < 10);
+    const V digitAt = V(V(at - zero) < 10);
+    const V letterBefore = Letters(before, Ebcdic);
+    const V letterAt = Letters(at, Ebcdic);
+    V blankThenUsed = V(before == blank) & V(at != blank);
+    V swap = (digitBefore & letterAt) | (letterBefore & digitAt);
+    if (!Full) {
+        blankThenUsed &= mask;
+        swap &= mask;
+    }
+    Store(c.blankThenUsed + first, Load<V>(c.blankThenUsed + first) - blankThenUsed);
+    Store(c.swaps + first, Load<V>(c.swaps + first) - swap);
+}
+
+template <class V, bool Ebcdic>
+[[gnu::always_inline]] inline void CountRecordOf(const Counters& c, std::size_t n,
+                                                 const ByteClasses& classes) {
+    constexpr std::size_t W = sizeof(V);
+    const V blank = Splat<V>(classes.blank), zero = Splat<V>(classes.zero);
+    std::size_t first = 0;
+    for (; first + W <= n; first += W)
+        CountStep<V, Ebcdic, true>(c, first, n, blank, zero);
+    if (first < n)
+        CountStep<V, Ebcdic, false>(c, first, n, blank, zero);
+}
+
 template <class V>
 [[gnu::always_inline]] inline void CountRecord(const Counters& c, std::size_t n,
                                                const ByteClasses& classes) {
-    constexpr std::size_t W = sizeof(V);
-    const V blank = Splat<V>(classes.blank), zero = Splat<V>(classes.zero), one = Splat<V>(1);
-    for (std::size_t first = 0; first < n; first += W) {
-        const V before = Load<V>(c.padded + first);
-        const V at = Load<V>(c.padded + 1 + first);
-        const V mask = Load<V>(InsideMasks[std::min(W, n - first)]);
-        // The runs: lanes that hold the last byte lengthen their run, the others end it and
-        // start one of their own.
-        unsigned char* const last = c.last + first;
-        unsigned char* const run = c.runs + first;
-        const V lastNow = Load<V>(last), runNow = Load<V>(run);
-        const V same = V(at == lastNow) & mask;
-        const V other = ~same & mask;
-        std::uint32_t* const rows = c.bytes + first * ColumnProfile::RowStride;
-        for (std::uint32_t ended = Lanes(other); ended != 0; ended &= ended - 1) {
-            const int i = __builtin_ctz(ended);
-            rows[static_cast<std::size_t>(i) * ColumnProfile::RowStride + last[i]] += run[i];
-        }
-        Store(run, ((runNow - same) & ~other) | (one & other));
-        Store(last, (lastNow & ~other) | (at & other));
-        // The pairs of classes. Lanes that hold are 0xFF: subtracting them adds one.
-        const V digitBefore = V(V(before - zero) < 10);
-        const V digitAt = V(V(at - zero) < 10);
-        const V letterBefore = Letters(before, classes.ebcdicLetters);
-        const V letterAt = Letters(at, classes.ebcdicLetters);
-        const V blankThenUsed = V(before == blank) & V(at != blank) & mask;
-        const V swap = ((digitBefore & letterAt) | (letterBefore & digitAt)) & mask;
-        Store(c.blankThenUsed + first, Load<V>(c.blankThenUsed + first) - blankThenUsed);
-        Store(c.swaps + first, Load<V>(c.swaps + first) - swap);
-    }
+    if (classes.ebcdicLetters)
+        CountRecordOf<V, true>(c, n, classes);
+    else
+        CountRecordOf<V, false>(c, n, classes);
 }
 
 // Room for whole steps.
