@@ -1,7 +1,12 @@
 // The layout guessed from the 10,000,000-line benchmark file (820 MB, eight fields), beside the
 // baseline of the same round: the whole file read into fresh huge-page memory and every LF
-// recorded with memchr. Rounds alternate the two; each round prints both times and their ratio,
-// then the medians. The guessed elements are printed once, against the file's eight fields.
+// recorded with memchr. Rounds alternate the two; each round prints both times (wall, and the
+// process's CPU time) and their ratio, then the medians. The guessed elements are printed once,
+// against the file's eight fields.
+//
+//     bench_guess [ROUNDS] [--phases]
+//
+// --phases prints where each guess's wall time went (its phases and each thread's span).
 #include "BenchData.h"
 #include "LayoutGuess.h"
 
@@ -11,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace lintavo;
@@ -22,6 +29,14 @@ double Milliseconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The process's CPU time so far (user and system, all threads).
+double CpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -31,7 +46,14 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int rounds = 5;
+    bool showPhases = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--phases") == 0)
+            showPhases = true;
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
     const QString path = BenchFilePath();
     GenerateFixedWidthFile(path, BenchFileLines());
 
@@ -44,26 +66,37 @@ int main(int argc, char** argv) {
         std::printf(" %d", field.start);
     std::printf("\n");
 
-    std::vector<double> baselines, guesses, ratios;
+    std::vector<double> baselines, guesses, ratios, cpus;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
+        double cpu = CpuMilliseconds();
         timer.start();
         const std::size_t lineFeeds = ReadAndIndexLineFeeds(path);
         const double baseline = Milliseconds(timer);
+        const double baselineCpu = CpuMilliseconds() - cpu;
+        GuessPhases phases;
+        GuessOptions options;
+        options.phases = showPhases ? &phases : nullptr;
+        cpu = CpuMilliseconds();
         timer.start();
-        const LayoutGuessResult again = GuessLayout(path);
+        const LayoutGuessResult again = GuessLayout(path, options);
         const double guessed = Milliseconds(timer);
+        const double guessCpu = CpuMilliseconds() - cpu;
         if (again.records != lineFeeds)
             std::printf("records %llu against %zu line feeds\n",
                         (unsigned long long)again.records, lineFeeds);
         baselines.push_back(baseline);
         guesses.push_back(guessed);
         ratios.push_back(guessed / baseline);
-        std::printf("round %d: baseline %.0f ms, guess %.0f ms, ratio %.2f\n", round + 1,
-                    baseline, guessed, guessed / baseline);
+        cpus.push_back(guessCpu);
+        std::printf("round %d: baseline %.0f ms (CPU %.0f), guess %.0f ms (CPU %.0f), ratio %.2f\n",
+                    round + 1, baseline, baselineCpu, guessed, guessCpu, guessed / baseline);
+        for (const auto& phase : phases.milliseconds)
+            std::printf("    %-40s %7.1f ms\n", phase.first.c_str(), phase.second);
     }
-    std::printf("median: baseline %.0f ms, guess %.0f ms, ratio %.2f (ratios %.2f-%.2f)\n",
-                Median(baselines), Median(guesses), Median(ratios),
+    std::printf("median: baseline %.0f ms, guess %.0f ms (CPU %.0f), ratio %.2f (ratios "
+                "%.2f-%.2f)\n",
+                Median(baselines), Median(guesses), Median(cpus), Median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
     return 0;

@@ -126,42 +126,68 @@ struct Counters {
     unsigned char* runs;
     unsigned char* blankThenUsed;
     unsigned char* swaps;
-    std::uint32_t* bytes;
+    std::uint32_t* bytes; // rows of ColumnProfile::RowStride counts
 };
+
+// One step of a record: positions [first, first + the vector's width), all inside the record
+// when `Full`, else those before n.
+template <class V, bool Ebcdic, bool Full>
+[[gnu::always_inline]] inline void CountStep(const Counters& c, std::size_t first, std::size_t n,
+                                             V blank, V zero) {
+    constexpr std::size_t W = sizeof(V);
+    const V before = Load<V>(c.padded + first);
+    const V at = Load<V>(c.padded + 1 + first);
+    const V mask = Full ? ~V{} : Load<V>(InsideMasks[std::min(W, n - first)]);
+    // The runs: lanes that hold the last byte lengthen their run, the others end it and start
+    // one of their own.
+    unsigned char* const last = c.last + first;
+    unsigned char* const run = c.runs + first;
+    const V lastNow = Load<V>(last), runNow = Load<V>(run);
+    const V same = Full ? V(at == lastNow) : V(at == lastNow) & mask;
+    const V other = ~same & mask;
+    std::uint32_t* const rows = c.bytes + first * ColumnProfile::RowStride;
+    for (std::uint32_t ended = Lanes(other); ended != 0; ended &= ended - 1) {
+        const int i = __builtin_ctz(ended);
+        rows[static_cast<std::size_t>(i) * ColumnProfile::RowStride + last[i]] += run[i];
+    }
+    // Lanes that hold are 0xFF: subtracting them adds one. A run that goes on gains one, one
+    // that ends starts again at one, a lane outside the record stays.
+    Store(run, (runNow & ~other) - same - other);
+    Store(last, lastNow ^ ((lastNow ^ at) & other));
+    // The pairs of classes.
+    const V digitBefore = V(V(before - zero) < 10);
+    const V digitAt = V(V(at - zero) < 10);
+    const V letterBefore = Letters(before, Ebcdic);
+    const V letterAt = Letters(at, Ebcdic);
+    V blankThenUsed = V(before == blank) & V(at != blank);
+    V swap = (digitBefore & letterAt) | (letterBefore & digitAt);
+    if (!Full) {
+        blankThenUsed &= mask;
+        swap &= mask;
+    }
+    Store(c.blankThenUsed + first, Load<V>(c.blankThenUsed + first) - blankThenUsed);
+    Store(c.swaps + first, Load<V>(c.swaps + first) - swap);
+}
+
+template <class V, bool Ebcdic>
+[[gnu::always_inline]] inline void CountRecordOf(const Counters& c, std::size_t n,
+                                                 const ByteClasses& classes) {
+    constexpr std::size_t W = sizeof(V);
+    const V blank = Splat<V>(classes.blank), zero = Splat<V>(classes.zero);
+    std::size_t first = 0;
+    for (; first + W <= n; first += W)
+        CountStep<V, Ebcdic, true>(c, first, n, blank, zero);
+    if (first < n)
+        CountStep<V, Ebcdic, false>(c, first, n, blank, zero);
+}
 
 template <class V>
 [[gnu::always_inline]] inline void CountRecord(const Counters& c, std::size_t n,
                                                const ByteClasses& classes) {
-    constexpr std::size_t W = sizeof(V);
-    const V blank = Splat<V>(classes.blank), zero = Splat<V>(classes.zero), one = Splat<V>(1);
-    for (std::size_t first = 0; first < n; first += W) {
-        const V before = Load<V>(c.padded + first);
-        const V at = Load<V>(c.padded + 1 + first);
-        const V mask = Load<V>(InsideMasks[std::min(W, n - first)]);
-        // The runs: lanes that hold the last byte lengthen their run, the others end it and
-        // start one of their own.
-        unsigned char* const last = c.last + first;
-        unsigned char* const run = c.runs + first;
-        const V lastNow = Load<V>(last), runNow = Load<V>(run);
-        const V same = V(at == lastNow) & mask;
-        const V other = ~same & mask;
-        std::uint32_t* const rows = c.bytes + first * 256;
-        for (std::uint32_t ended = Lanes(other); ended != 0; ended &= ended - 1) {
-            const int i = __builtin_ctz(ended);
-            rows[i * 256 + last[i]] += run[i];
-        }
-        Store(run, ((runNow - same) & ~other) | (one & other));
-        Store(last, (lastNow & ~other) | (at & other));
-        // The pairs of classes. Lanes that hold are 0xFF: subtracting them adds one.
-        const V digitBefore = V(V(before - zero) < 10);
-        const V digitAt = V(V(at - zero) < 10);
-        const V letterBefore = Letters(before, classes.ebcdicLetters);
-        const V letterAt = Letters(at, classes.ebcdicLetters);
-        const V blankThenUsed = V(before == blank) & V(at != blank) & mask;
-        const V swap = ((digitBefore & letterAt) | (letterBefore & digitAt)) & mask;
-        Store(c.blankThenUsed + first, Load<V>(c.blankThenUsed + first) - blankThenUsed);
-        Store(c.swaps + first, Load<V>(c.swaps + first) - swap);
-    }
+    if (classes.ebcdicLetters)
+        CountRecordOf<V, true>(c, n, classes);
+    else
+        CountRecordOf<V, false>(c, n, classes);
 }
 
 // Room for whole steps.
@@ -172,27 +198,44 @@ std::size_t Rounded(int width) {
 } // namespace
 
 ColumnProfile::ColumnProfile(int width)
-    : width_(std::clamp(width, 0, MaxWidth)), bytes_(static_cast<std::size_t>(width_) * 256),
+    : width_(std::clamp(width, 0, MaxWidth)), bytes_(static_cast<std::size_t>(width_) * RowStride),
       lengths_(MaxCountedLength + 1), padded_(Rounded(width_) + 1, 0),
       blankThenUsedNow_(Rounded(width_)), swapsNow_(Rounded(width_)),
       blankThenUsed_(Rounded(width_)), swaps_(Rounded(width_)), last_(Rounded(width_)),
       runs_(Rounded(width_)) {}
 
 void ColumnProfile::Add(std::string_view record, const ByteClasses& classes) {
-    ++records_;
-    ++lengths_[std::min<std::size_t>(record.size(), MaxCountedLength)];
     const std::size_t n = std::min<std::size_t>(record.size(), static_cast<std::size_t>(width_));
-    // Position p's pair is (byte p - 1, byte p); the lead byte stands before p = 0.
     std::memcpy(padded_.data() + 1, record.data(), n);
-    const Counters counters{padded_.data(), last_.data(),  runs_.data(),
-                            blankThenUsedNow_.data(), swapsNow_.data(), bytes_.data()};
+    Count(padded_.data(), record.size(), classes);
+}
+
+void ColumnProfile::AddInPlace(std::string_view record, const ByteClasses& classes) {
+    Count(reinterpret_cast<const unsigned char*>(record.data()) - 1, record.size(), classes);
+}
+
+void ColumnProfile::AddInPlace(std::span<const std::string_view> records,
+                               const ByteClasses& classes) {
+    for (const std::string_view record : records)
+        Count(reinterpret_cast<const unsigned char*>(record.data()) - 1, record.size(), classes);
+}
+
+[[gnu::always_inline]] inline void ColumnProfile::Count(const unsigned char* lead,
+                                                        std::size_t size,
+                                                        const ByteClasses& classes) {
+    ++records_;
+    ++lengths_[std::min<std::size_t>(size, MaxCountedLength)];
+    const std::size_t n = std::min<std::size_t>(size, static_cast<std::size_t>(width_));
+    // Position p's pair is (byte p - 1, byte p).
+    const Counters counters{lead, last_.data(), runs_.data(), blankThenUsedNow_.data(),
+                            swapsNow_.data(), bytes_.data()};
     CountRecord<Bytes16>(counters, n, classes);
     if (++pending_ == FlushEvery)
         Settle();
 }
 
 void ColumnProfile::EndRun(std::size_t p) const {
-    bytes_[p * 256 + last_[p]] += runs_[p];
+    bytes_[p * RowStride + last_[p]] += runs_[p];
     runs_[p] = 0;
 }
 
@@ -243,7 +286,7 @@ std::uint64_t ColumnProfile::Covering(int p) const {
     if (pending_ > 0)
         Settle();
     std::uint64_t sum = 0;
-    const std::uint32_t* row = bytes_.data() + static_cast<std::size_t>(p) * 256;
+    const std::uint32_t* row = bytes_.data() + static_cast<std::size_t>(p) * RowStride;
     for (int b = 0; b < 256; ++b)
         sum += row[b];
     return sum;

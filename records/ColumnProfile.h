@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,11 +36,21 @@ public:
     // Positions past `width` are not profiled (their records are still counted by length).
     static constexpr int MaxWidth = 4096;
     static constexpr int MaxCountedLength = 65536;
+    // A position's 256 byte counts, and room after them: rows 1 KB apart would put the counts
+    // of the same byte at nearby positions at addresses the processor takes for the same
+    // (equal low twelve bits), and their increments would wait on each other.
+    static constexpr std::size_t RowStride = 256 + 16;
 
     explicit ColumnProfile(int width = 0);
 
     // Counts one record.
     void Add(std::string_view record, const ByteClasses& classes);
+    // The same without copying the record first: the byte before it and InPlaceSlack bytes after
+    // its end must be readable (what they hold is never counted).
+    static constexpr std::size_t InPlaceSlack = 16;
+    void AddInPlace(std::string_view record, const ByteClasses& classes);
+    // Counts each record in turn, in place.
+    void AddInPlace(std::span<const std::string_view> records, const ByteClasses& classes);
     // Adds another profile of the same width.
     void Merge(const ColumnProfile& other);
 
@@ -50,7 +62,7 @@ public:
     std::uint32_t ByteCount(int p, unsigned char byte) const {
         if (pending_ > 0)
             Settle();
-        return bytes_[static_cast<std::size_t>(p) * 256 + byte];
+        return bytes_[static_cast<std::size_t>(p) * RowStride + byte];
     }
     // How many records hold a blank at p - 1 and anything else at p.
     std::uint64_t BlankThenUsed(int p) const;
@@ -67,12 +79,15 @@ private:
     // ends it or before its counter can overflow. Settle adds all that is pending.
     void Settle() const;
     void EndRun(std::size_t p) const;
+    // Counts the record at lead + 1 of `size` bytes; lead[0] stands before position 0, whose
+    // pair is never told.
+    void Count(const unsigned char* lead, std::size_t size, const ByteClasses& classes);
 
     int width_ = 0;
     std::uint64_t records_ = 0;
     mutable std::vector<std::uint32_t> bytes_;
     std::vector<std::uint64_t> lengths_;
-    std::vector<unsigned char> padded_; // a lead byte of no class, then the record
+    std::vector<unsigned char> padded_; // a lead byte, then the record (Add)
     mutable std::vector<unsigned char> blankThenUsedNow_, swapsNow_;
     mutable std::vector<std::uint64_t> blankThenUsed_, swaps_;
     mutable std::vector<unsigned char> last_, runs_;

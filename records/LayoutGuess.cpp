@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -129,10 +130,19 @@ struct ProfileSet {
         for (std::size_t k = 0; k <= kinds; ++k)
             profiles.emplace_back(width);
     }
-    void Add(std::string_view record) {
+    ColumnProfile& Of(std::string_view record) {
         const int kind = record.empty() ? static_cast<int>(profiles.size()) - 1
                                         : kindOf[static_cast<unsigned char>(record[0])];
-        profiles[static_cast<std::size_t>(kind)].Add(record, classes);
+        return profiles[static_cast<std::size_t>(kind)];
+    }
+    void Add(std::string_view record) { Of(record).Add(record, classes); }
+    // Records with the slack around them that ColumnProfile::AddInPlace needs.
+    void AddInPlace(std::span<const std::string_view> records) {
+        if (profiles.size() == 1)
+            profiles[0].AddInPlace(records, classes);
+        else
+            for (const std::string_view record : records)
+                Of(record).AddInPlace(record, classes);
     }
     std::array<int, 256> kindOf;
     const ByteClasses& classes;
@@ -234,9 +244,39 @@ bool SameBoundaries(const std::vector<GuessedElement>& a, const std::vector<Gues
     return true;
 }
 
+// Marks the end of each phase into GuessPhases, when asked for.
+class PhaseClock {
+public:
+    explicit PhaseClock(GuessPhases* phases) : phases_(phases) {}
+    void Mark(const char* name) {
+        if (!phases_)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        phases_->milliseconds.emplace_back(name, Between(last_, now));
+        last_ = now;
+    }
+    // A span inside the phases, from the start of the guess.
+    void Span(const std::string& name, std::chrono::steady_clock::time_point from,
+              std::chrono::steady_clock::time_point to) {
+        if (phases_)
+            phases_->milliseconds.emplace_back(
+                name + " from " + std::to_string(Between(start_, from)) + " ms", Between(from, to));
+    }
+
+private:
+    static double Between(std::chrono::steady_clock::time_point a,
+                          std::chrono::steady_clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    }
+    GuessPhases* phases_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_ = start_;
+};
+
 } // namespace
 
 LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) {
+    PhaseClock clock(options.phases);
     RegularFile file(path);
     LayoutGuessResult result;
     result.fileSize = file.Size();
@@ -249,6 +289,7 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
         got += n;
     }
     head.resize(got);
+    clock.Mark("open and head");
     const bool wholeHead = got >= result.fileSize;
     result.shape = GuessRecordShape(head, result.fileSize);
     const RecordShape& shape = result.shape;
@@ -272,6 +313,7 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
         widest = static_cast<std::size_t>(shape.format.length);
     const int width = static_cast<int>(std::min<std::size_t>(widest, ColumnProfile::MaxWidth));
 
+    clock.Mark("shape, head records, header");
     const std::vector<unsigned char> keys = KindKeys(headRecords);
     std::array<int, 256> kindOf;
     kindOf.fill(static_cast<int>(keys.size()));
@@ -306,7 +348,10 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
         control->total = total;
         control->done = 0;
     }
+    std::array<std::chrono::steady_clock::time_point, 2> began, ended;
+    clock.Mark("parts and profiles");
     const auto work = [&](std::size_t t) {
+        began[t] = std::chrono::steady_clock::now();
         ProfileSet& set = sets[t];
         // Progress in units (bytes of lines, else records), told and checked now and then.
         std::uint64_t unreported = 0;
@@ -328,15 +373,22 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
         };
         for (const Part& part : parts[t]) {
             if (IsLines(shape.format)) {
+                // Lines cut at the chunk's size still count as the longest length.
+                static_assert(LineSlack >= ColumnProfile::InPlaceSlack &&
+                              LineChunkBytes > ColumnProfile::MaxCountedLength);
                 bool skipHeader = result.header && part.begin == 0;
-                ScanLines(file, part.begin, part.end, ebcdic,
-                          [&](std::string_view record) {
-                              if (skipHeader)
-                                  skipHeader = false;
-                              else
-                                  set.Add(record);
-                              counted(record.size() + 1);
-                          });
+                ScanLineBlocks(file, part.begin, part.end, ebcdic,
+                               [&](std::span<const std::string_view> lines) {
+                                   std::uint64_t bytes = lines.size();
+                                   for (const std::string_view record : lines)
+                                       bytes += record.size();
+                                   if (skipHeader) {
+                                       skipHeader = false;
+                                       lines = lines.subspan(1);
+                                   }
+                                   set.AddInPlace(lines);
+                                   counted(bytes);
+                               });
             } else if (shape.format.IsFixed()) {
                 ScanFixedRecords(file, part.begin, part.end,
                                  static_cast<std::uint64_t>(shape.format.length), visit);
@@ -345,6 +397,7 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
                     visit(described->Line(static_cast<std::size_t>(i)));
             }
         }
+        ended[t] = std::chrono::steady_clock::now();
     };
     std::exception_ptr failed;
     std::thread helper;
@@ -367,12 +420,16 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
         helper.join();
     if (failed)
         std::rethrow_exception(failed);
+    clock.Mark("profiling (both threads)");
+    for (std::size_t t = 0; t < sets.size(); ++t)
+        clock.Span("thread " + std::to_string(t), began[t], ended[t]);
     for (std::size_t t = 1; t < sets.size(); ++t)
         for (std::size_t k = 0; k < sets[0].profiles.size(); ++k)
             sets[0].profiles[k].Merge(sets[t].profiles[k]);
     std::vector<ColumnProfile>& profiles = sets[0].profiles;
     for (const ColumnProfile& profile : profiles)
         result.records += profile.Records();
+    clock.Mark("merge");
 
     // One kind a first byte when their columns differ; one kind when they do not.
     const auto samplesOf = [&](int kind) {
@@ -403,6 +460,7 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
                     kind.width = std::max(kind.width, element.start + element.length - 1);
             }
             result.kinds = std::move(kinds);
+            clock.Mark("kinds, boundaries, types");
             return result;
         }
     }
@@ -415,6 +473,7 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
     for (const GuessedElement& element : only.elements)
         only.width = std::max(only.width, element.start + element.length - 1);
     result.kinds.push_back(std::move(only));
+    clock.Mark("kinds, boundaries, types");
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lintavo {
@@ -55,6 +56,12 @@ struct GuessControl {
 
 struct GuessCancelled {};
 
+// Where a guess's time went, for the benchmark: each phase's name and its wall time, in order;
+// the threads' own spans of profiling are given as phases too.
+struct GuessPhases {
+    std::vector<std::pair<std::string, double>> milliseconds;
+};
+
 struct GuessOptions {
     // Files up to this size are profiled whole.
     std::uint64_t wholeFileBytes = std::uint64_t(2) << 30;
@@ -64,6 +71,8 @@ struct GuessOptions {
     std::uint64_t twoThreadBytes = std::uint64_t(4) << 20;
     // Progress and stopping, when another thread watches.
     GuessControl* control = nullptr;
+    // Filled when given (the benchmark's --phases).
+    GuessPhases* phases = nullptr;
 };
 
 // Raises the file's error when it cannot be opened or read.

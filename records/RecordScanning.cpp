@@ -6,28 +6,62 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lintavo {
 
 namespace {
 
 constexpr std::size_t ChunkBytes = std::size_t(4) << 20;
 
+// The line breaks among the 64 bytes at `at`, a bit each (byte 0 the lowest bit).
+[[gnu::always_inline]] inline std::uint64_t BreaksOf64(const char* at, bool ebcdicBreaks) {
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi8(ebcdicBreaks ? 0x15 : '\n');
+    const __m128i other = _mm_set1_epi8(ebcdicBreaks ? 0x25 : '\n');
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(v, one), _mm_cmpeq_epi8(v, other)))))
+                << (16 * i);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        if (ebcdicBreaks ? (at[i] == 0x15 || at[i] == 0x25) : at[i] == '\n')
+            bits |= std::uint64_t(1) << i;
+    return bits;
+#endif
+}
+
+// Calls found(p) for each line break p in [from, to), in order, while it returns true; reads up
+// to 63 bytes past `to`. Returns whether every break was taken.
+template <class Found>
+bool ForEachBreak(const char* from, const char* to, bool ebcdicBreaks, Found&& found) {
+    for (const char* at = from; at < to; at += 64) {
+        std::uint64_t bits = BreaksOf64(at, ebcdicBreaks);
+        if (to - at < 64)
+            bits &= (std::uint64_t(1) << (to - at)) - 1;
+        for (; bits != 0; bits &= bits - 1)
+            if (!found(at + __builtin_ctzll(bits)))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
-std::uint64_t ScanLines(const RegularFile& file, std::uint64_t begin, std::uint64_t end,
-                        bool ebcdicBreaks, const RecordVisitor& visit) {
-    std::vector<char> buffer(ChunkBytes);
-    const auto isBreak = [ebcdicBreaks](char c) {
-        return ebcdicBreaks ? (c == 0x15 || c == 0x25) : c == '\n';
-    };
-    const auto findBreak = [&](const char* from, const char* to) -> const char* {
-        if (!ebcdicBreaks)
-            return static_cast<const char*>(std::memchr(from, '\n', std::size_t(to - from)));
-        for (const char* p = from; p < to; ++p)
-            if (isBreak(*p))
-                return p;
-        return nullptr;
-    };
+std::uint64_t ScanLineBlocks(const RegularFile& file, std::uint64_t begin, std::uint64_t end,
+                             bool ebcdicBreaks, const LineBlockVisitor& visit,
+                             std::size_t chunkBytes) {
+    chunkBytes = std::max<std::size_t>(chunkBytes, 1);
+    std::vector<char> storage(chunkBytes + 2 * LineSlack);
+    char* const buffer = storage.data() + LineSlack;
+    std::vector<std::string_view> lines;
     std::uint64_t offset = begin; // the file offset of buffer[0]
     std::size_t have = 0;
     bool skipping = false; // inside a line that started before `begin` or overran the buffer
@@ -36,59 +70,81 @@ std::uint64_t ScanLines(const RegularFile& file, std::uint64_t begin, std::uint6
         offset = begin - 1;
         skipping = true;
     }
-    std::uint64_t lines = 0;
+    std::uint64_t visited = 0;
+    const auto flush = [&] {
+        if (lines.empty())
+            return;
+        visit(lines);
+        visited += lines.size();
+        lines.clear();
+    };
     bool atEnd = false;
     while (!atEnd) {
-        const std::size_t got = file.ReadAt(buffer.data() + have, buffer.size() - have,
-                                            offset + have);
+        const std::size_t searched = have; // the bytes kept from before hold no break
+        const std::size_t got = file.ReadAt(buffer + have, chunkBytes - have, offset + have);
         atEnd = got == 0;
         have += got;
-        const char* start = buffer.data();
-        const char* const stop = buffer.data() + have;
-        for (;;) {
-            const char* brk = findBreak(start, stop);
-            if (!brk)
-                break;
-            const std::uint64_t lineOffset = offset + std::uint64_t(start - buffer.data());
+        const char* start = buffer;
+        const char* const stop = buffer + have;
+        bool past = false; // a line starts at or after `end`
+        ForEachBreak(buffer + searched, stop, ebcdicBreaks, [&](const char* brk) {
             if (!skipping) {
-                if (lineOffset >= end)
-                    return lines;
+                if (offset + std::uint64_t(start - buffer) >= end) {
+                    past = true;
+                    return false;
+                }
                 std::size_t length = std::size_t(brk - start);
                 if (length > 0 && start[length - 1] == '\r')
                     --length;
-                visit(std::string_view(start, length));
-                ++lines;
+                lines.emplace_back(start, length);
             }
             skipping = false;
             start = brk + 1;
+            return true;
+        });
+        if (past) {
+            flush();
+            return visited;
         }
-        const std::uint64_t restOffset = offset + std::uint64_t(start - buffer.data());
-        std::size_t rest = std::size_t(stop - start);
+        const std::uint64_t restOffset = offset + std::uint64_t(start - buffer);
+        const std::size_t rest = std::size_t(stop - start);
         if (atEnd) {
-            if (rest > 0 && !skipping && restOffset < end) {
-                visit(std::string_view(start, rest));
-                ++lines;
-            }
+            if (rest > 0 && !skipping && restOffset < end)
+                lines.emplace_back(start, rest);
+            flush();
             break;
         }
-        if (restOffset >= end && !skipping)
-            return lines;
-        if (rest == buffer.size()) {
+        if (restOffset >= end && !skipping) {
+            flush();
+            return visited;
+        }
+        if (rest == chunkBytes) {
             // A line longer than the buffer: its start is kept, the rest skipped.
-            if (!skipping) {
-                visit(std::string_view(start, rest));
-                ++lines;
-            }
+            if (!skipping)
+                lines.emplace_back(start, rest);
+            flush();
             skipping = true;
             offset += rest;
             have = 0;
             continue;
         }
-        std::memmove(buffer.data(), start, rest);
+        flush();
+        std::memmove(buffer, start, rest);
         offset = restOffset;
         have = rest;
     }
-    return lines;
+    return visited;
+}
+
+std::uint64_t ScanLines(const RegularFile& file, std::uint64_t begin, std::uint64_t end,
+                        bool ebcdicBreaks, const RecordVisitor& visit) {
+    return ScanLineBlocks(
+        file, begin, end, ebcdicBreaks,
+        [&](std::span<const std::string_view> lines) {
+            for (const std::string_view line : lines)
+                visit(line);
+        },
+        ChunkBytes);
 }
 
 std::uint64_t ScanFixedRecords(const RegularFile& file, std::uint64_t first, std::uint64_t last,

@@ -4,8 +4,10 @@
 // record read twice.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 namespace lintavo {
@@ -14,9 +16,22 @@ class RegularFile;
 
 using RecordVisitor = std::function<void(std::string_view record)>;
 
+// Lines as a block of views into the scanning buffer, valid during the call. Every line has
+// LineSlack readable bytes before it and after its end (whatever they hold), so a reader may
+// load whole vectors around it.
+using LineBlockVisitor = std::function<void(std::span<const std::string_view> lines)>;
+inline constexpr std::size_t LineSlack = 64;
+inline constexpr std::size_t LineChunkBytes = std::size_t(256) << 10;
+
 // Every line that starts in [begin, end): LF breaks (a CR before one cut off), or with
-// `ebcdicBreaks` 0x15 and 0x25 (and 0x0D before them). A line longer than the buffer is cut at
-// the buffer's size. Returns the lines visited.
+// `ebcdicBreaks` 0x15 and 0x25 (and 0x0D before them). A line longer than the buffer
+// (`chunkBytes`) is cut at the buffer's size. The lines are visited a chunk's worth at a time,
+// in order. Returns the lines visited.
+std::uint64_t ScanLineBlocks(const RegularFile& file, std::uint64_t begin, std::uint64_t end,
+                             bool ebcdicBreaks, const LineBlockVisitor& visit,
+                             std::size_t chunkBytes = LineChunkBytes);
+
+// The same, a line at a time.
 std::uint64_t ScanLines(const RegularFile& file, std::uint64_t begin, std::uint64_t end,
                         bool ebcdicBreaks, const RecordVisitor& visit);
 

@@ -109,19 +109,31 @@ private slots:
         for (std::size_t i = half; i < records.size(); ++i)
             (i % 2 ? first : second).Add(records[i], classes);
         first.Merge(second);
+        // Counted in place, each record between bytes that must not count (a letter before a
+        // leading digit, blanks before used bytes, digits after the end).
+        ColumnProfile inPlace(width);
+        const std::string before = ebcdic ? "\x40" : " ", after(ColumnProfile::InPlaceSlack, ebcdic ? '\xF1' : '1');
+        for (const std::string& record : records) {
+            const std::string around = (record.empty() || record[0] == ' ' ? "A" : before) +
+                                       record + after;
+            inPlace.AddInPlace(std::string_view(around).substr(1, record.size()), classes);
+        }
         const Reference all = Count(records, width, classes);
-        QCOMPARE(first.Records(), static_cast<std::uint64_t>(records.size()));
-        for (int p = 0; p < width; ++p) {
-            const auto at = static_cast<std::size_t>(p);
-            std::uint64_t covering = 0;
-            for (int b = 0; b < 256; ++b) {
-                QCOMPARE(first.ByteCount(p, static_cast<unsigned char>(b)),
-                         all.bytes[at][static_cast<std::size_t>(b)]);
-                covering += all.bytes[at][static_cast<std::size_t>(b)];
+        for (const ColumnProfile* profile : {&first, &inPlace}) {
+            QCOMPARE(profile->Records(), static_cast<std::uint64_t>(records.size()));
+            QCOMPARE(profile->Lengths(), first.Lengths());
+            for (int p = 0; p < width; ++p) {
+                const auto at = static_cast<std::size_t>(p);
+                std::uint64_t covering = 0;
+                for (int b = 0; b < 256; ++b) {
+                    QCOMPARE(profile->ByteCount(p, static_cast<unsigned char>(b)),
+                             all.bytes[at][static_cast<std::size_t>(b)]);
+                    covering += all.bytes[at][static_cast<std::size_t>(b)];
+                }
+                QCOMPARE(profile->Covering(p), covering);
+                QCOMPARE(profile->BlankThenUsed(p), all.blankThenUsed[at]);
+                QCOMPARE(profile->DigitLetterSwaps(p), all.swaps[at]);
             }
-            QCOMPARE(first.Covering(p), covering);
-            QCOMPARE(first.BlankThenUsed(p), all.blankThenUsed[at]);
-            QCOMPARE(first.DigitLetterSwaps(p), all.swaps[at]);
         }
     }
 };
