@@ -311,7 +311,11 @@ bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int
     if (fast_[k].TryAppend(out, bytes))
         return true;
     DecodedValue& value = scratch.value;
-    DecodeElement(bytes, type, codePage_, value);
+    // An edited number goes out as the number it reads as, not as its characters.
+    if (type.IsEdited())
+        DecodeEditedNumber(bytes, type, codePage_, value);
+    else
+        DecodeElement(bytes, type, codePage_, value);
     if (value.status == ValueStatus::Invalid) {
         switch (options_.invalid) {
         case InvalidValues::Fail:
@@ -328,7 +332,7 @@ bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int
         }
     }
     std::string_view text = value.text;
-    if (type.IsNumber()) {
+    if (type.IsNumber() || type.IsEdited()) {
         // The canonical text: digits, '-', '.', and for floating point 'e', '+', "NaN" and
         // "Infinity"; nothing any format quotes or escapes.
         if (json_ && !IsJsonNumber(text))

@@ -1,5 +1,6 @@
 #include "CopybookLayout.h"
 
+#include "EditedPicture.h"
 #include "ElementTypeText.h"
 
 #include <algorithm>
@@ -70,10 +71,19 @@ Elementary Describe(const CopybookItem& item, CopybookUsage usage,
             return refuse(QStringLiteral("PICTURE %1 does not go with USAGE %2")
                               .arg(item.pictureText, usageWord));
         e.size = pic.positions;
-        if (pic.category == PictureCategory::NumericEdited)
-            e.note = QStringLiteral("%1: the edited picture %2 is read as text (shown as a "
-                                    "right-aligned number in a later version)")
-                         .arg(item.name, item.pictureText);
+        if (pic.category == PictureCategory::NumericEdited) {
+            const ParsedEditedPicture edited = ParseEditedPicture(item.pictureText.toStdString());
+            if (edited.problem.empty() && edited.picture.bytes == e.size) {
+                e.type.kind = ElementKind::Edited;
+                e.type.picture = edited.picture.text;
+                e.type.digits = edited.picture.digits;
+                e.type.scale = edited.picture.scale;
+            } else {
+                e.note = QStringLiteral("%1: the edited picture %2 is read as text (%3)")
+                             .arg(item.name, item.pictureText,
+                                  QString::fromStdString(edited.problem));
+            }
+        }
         break;
     case PictureCategory::Numeric:
         e.type.digits = pic.digits;

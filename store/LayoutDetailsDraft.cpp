@@ -89,6 +89,9 @@ TypeFields FieldsOfKind(ElementKind kind) {
     case ElementKind::Float:
         fields.order = fields.floatForm = true;
         break;
+    case ElementKind::Edited: // the picture (kept as read) gives the rest
+        fields.codePage = true;
+        break;
     }
     return fields;
 }
@@ -114,6 +117,11 @@ ElementType WithoutUnusedFields(const ElementType& type) {
         kept.floatForm = type.floatForm;
     if (fields.codePage)
         kept.codePage = type.codePage;
+    if (type.kind == ElementKind::Edited) {
+        kept.picture = type.picture;
+        kept.digits = type.digits;
+        kept.scale = type.scale;
+    }
     return kept;
 }
 
