@@ -58,6 +58,8 @@ LayoutDetailsDraft DraftOfLayout(const Layout& layout) {
     LayoutDetailsDraft draft;
     draft.records = layout.records;
     draft.codePage = layout.codePage;
+    draft.odoTables = layout.odoTables;
+    draft.odoAtMax = layout.odoAtMax;
     const QStringList captions = layout.CutCaptions();
     for (int k = 1; k <= layout.CutColumns(); ++k) {
         const auto index = static_cast<std::size_t>(k - 1);
@@ -173,6 +175,8 @@ std::optional<DetailsProblem> SaveLayoutDetails(IniFile& layoutFile,
     formats.numCols = static_cast<int>(draft.elements.size());
     formats.records = WithoutUnusedValues(draft.records);
     formats.codePage = draft.codePage;
+    formats.odoTables = draft.odoTables;
+    formats.odoAtMax = draft.odoAtMax;
     formats.SetElementCount(static_cast<int>(draft.elements.size()));
     for (std::size_t i = 0; i < draft.elements.size(); ++i) {
         const ElementDetails& element = draft.elements[i];
