@@ -6,6 +6,7 @@
 #include "Layout.h"
 #include "OdoCutting.h"
 #include "RecordCutting.h"
+#include "RecordFormatter.h"
 #include "TestSupport.h"
 
 #include <QtTest>
@@ -56,6 +57,8 @@ private slots:
     void records();
     void twoTables();
     void layoutSection();
+    void exported_data();
+    void exported();
 };
 
 void OdoCuttingTest::records_data() {
@@ -145,6 +148,64 @@ void OdoCuttingTest::layoutSection() {
     QCOMPARE(bad.problems.size(), 2);
     QVERIFY(bad.problems.join('\n').contains("[OccursDependingOn] Mode: unknown value \"sometimes\""));
     QVERIFY(bad.problems.join('\n').contains("[OccursDependingOn] Table1: the count (element 4) stands before the table; the tables are left out"));
+}
+
+Q_DECLARE_METATYPE(lintavo::ExportFormat)
+Q_DECLARE_METATYPE(lintavo::InvalidValues)
+
+// The export cuts each record by the same rule: an absent occurrence is an empty field (null in
+// JSON Lines), a count outside m..n an invalid value at the count, by --invalid.
+void OdoCuttingTest::exported_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("atMax");
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<InvalidValues>("invalid");
+    QTest::addColumn<QByteArray>("line"); // "fail 2": stops at column 2 (from 1)
+    const auto csv = ExportFormat::Csv;
+    const auto json = ExportFormat::JsonLines;
+    const auto mark = InvalidValues::Mark;
+    QTest::newRow("csv, shift, m") << QByteArray("ID1aaXYZ") << false << csv << mark
+                                   << QByteArray("ID,1,aa,,,XYZ\r\n");
+    QTest::newRow("csv, max, m") << QByteArray("ID1aa    XYZ") << true << csv << mark
+                                 << QByteArray("ID,1,aa,,,XYZ\r\n");
+    QTest::newRow("jsonl, shift, inside") << QByteArray("ID2aabbXYZ") << false << json << mark
+        << QByteArray("{\"ID\": \"ID\", \"N\": 2, \"A(1)\": \"aa\", \"A(2)\": \"bb\", "
+                      "\"A(3)\": null, \"TAIL\": \"XYZ\"}\n");
+    QTest::newRow("csv, shift, above n, marked") << QByteArray("ID4aabbccddXYZ") << false << csv << mark
+        << QByteArray("ID,#INVALID[34: count 4 is outside 1 to 3],,,,\r\n");
+    QTest::newRow("jsonl, shift, above n, empty") << QByteArray("ID4aabbccddXYZ") << false << json
+        << InvalidValues::Empty
+        << QByteArray("{\"ID\": \"ID\", \"N\": null, \"A(1)\": null, \"A(2)\": null, "
+                      "\"A(3)\": null, \"TAIL\": null}\n");
+    QTest::newRow("csv, max, above n, fail") << QByteArray("ID9aabbccXYZ") << true << csv
+                                             << InvalidValues::Fail << QByteArray("fail 2");
+}
+
+void OdoCuttingTest::exported() {
+    QFETCH(QByteArray, record);
+    QFETCH(bool, atMax);
+    QFETCH(ExportFormat, format);
+    QFETCH(InvalidValues, invalid);
+    QFETCH(QByteArray, line);
+    ExportOptions options;
+    options.format = format;
+    options.header = false;
+    options.invalid = invalid;
+    const Layout layout = TableLayout(1, atMax);
+    const RecordFormatter formatter(layout, options);
+    std::string out;
+    FormatScratch scratch;
+    const std::string_view view(record.constData(), static_cast<std::size_t>(record.size()));
+    const int failed = formatter.AppendRecord(out, view, scratch);
+    if (line.startsWith("fail ")) {
+        QCOMPARE(failed + 1, line.mid(5).toInt());
+        QCOMPARE(formatter.Failure(view, 0, failed).what(),
+                 "Cannot export record 1: element 2 \"N\" does not decode (count 9 is outside 1 "
+                 "to 3; bytes 39).");
+        return;
+    }
+    QCOMPARE(failed, -1);
+    QCOMPARE(QByteArray::fromStdString(out), line);
 }
 
 QTEST_MAIN(OdoCuttingTest)
