@@ -28,6 +28,8 @@ void WriteFullLayout(IniFile& file, const FullLayout& full) {
     Layout formats;
     formats.records = full.records;
     formats.codePage = full.codePage;
+    formats.odoTables = full.odoTables;
+    formats.odoAtMax = full.odoAtMax;
     WriteLayoutFormats(file, formats);
     for (std::size_t i = 0; i < full.elements.size(); ++i) {
         const CopybookElement& e = full.elements[i];
@@ -44,6 +46,8 @@ FullLayout ReadFullLayout(IniFile& file) {
     const Layout standard = ReadLayout(file);
     full.records = standard.records;
     full.codePage = standard.codePage;
+    full.odoTables = standard.odoTables;
+    full.odoAtMax = standard.odoAtMax;
     const int count = std::clamp(standard.numCols, 0, Layout::MaxColumns);
     for (int n = 1; n <= count; ++n) {
         CopybookElement e;

@@ -7,6 +7,8 @@
 #include "ElementTypeText.h"
 #include "IniFile.h"
 #include "LayoutLocation.h"
+#include "OdoCutting.h"
+#include "RecordCutting.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -89,6 +91,7 @@ private slots:
     void errors_data();
     void errors();
     void notes();
+    void odoPerRecord();
     void syncSlackListed();
     void fixtureMatchesCompiler();
     void words_data();
@@ -248,9 +251,9 @@ void CopybookTest::errors_data() {
     QTest::newRow("unknown indicator")
         << QStringLiteral("       01 R.\n      X05 A PIC X.\n") << 2
         << "unknown indicator 'X' in column 7";
-    QTest::newRow("depending on without --odo=max")
-        << Fixed({"01 R.", "05 N PIC 9.", "05 V PIC X OCCURS 1 TO 5 DEPENDING ON N."}) << 3
-        << "--odo=max takes 5 occurrences";
+    QTest::newRow("depending on a name that is no earlier item")
+        << Fixed({"01 R.", "05 V PIC X OCCURS 1 TO 5 DEPENDING ON N.", "05 N PIC 9."}) << 2
+        << "N is no earlier elementary item outside a table; --odo=max takes 5 occurrences";
     QTest::newRow("copy member copying itself")
         << Fixed({"01 R.", "05 A PIC X.", "COPY SELF."}) << 2 << "member \"SELF\" copies itself";
     QTest::newRow("copy member missing")
@@ -299,6 +302,48 @@ void CopybookTest::errors() {
     QVERIFY(hit);
 }
 
+// OCCURS ... DEPENDING ON read per record: the table is described over the elements, saved in
+// the layout file and cut by each record's count.
+void CopybookTest::odoPerRecord() {
+    std::vector<CopybookProblem> problems;
+    const CopybookLayout layout =
+        Read(Fixed({"01 R.", "05 ID PIC X(2).", "05 N PIC 9.",
+                    "05 T OCCURS 0 TO 3 DEPENDING ON N.", "10 A PIC X.", "10 B PIC 9.",
+                    "05 TAIL PIC X(3)."}),
+             problems, false);
+    QCOMPARE(Problems(problems, false), QStringList());
+    QVERIFY(Problems(problems, true).join('\n').contains(
+        "T OCCURS 0 TO 3 DEPENDING ON N: each record's count is read from N, later items move "
+        "with it"));
+    QCOMPARE(layout.odoTables, (std::vector<OdoTable>{{2, 3, 8, 2, 0, 3}}));
+    QVERIFY(!layout.odoAtMax);
+
+    test::Workspace workspace;
+    FullLayout full;
+    full.records.kind = RecordFormatKind::Rdw;
+    full.elements = layout.elements;
+    full.odoTables = layout.odoTables;
+    {
+        IniFile file(workspace.Path("odo.ini"), "odo.ini");
+        WriteFullLayout(file, full);
+        file.UpdateFile();
+    }
+    IniFile file(workspace.Path("odo.ini"), "odo.ini");
+    const Layout read = ReadLayout(file);
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.odoTables, layout.odoTables);
+    OdoCut cut;
+    const std::string_view record = "ID1x5END";
+    CutOdoRecord(record, read, cut);
+    QVERIFY(cut.Valid());
+    QStringList cells;
+    for (std::size_t k = 0; k < cut.spans.size(); ++k) {
+        const std::string_view bytes = ExtractElement(record, cut.spans[k].start, cut.spans[k].width);
+        cells << (cut.absent[k] ? QStringLiteral("-") : QString::fromLatin1(bytes.data(), bytes.size()));
+    }
+    QCOMPARE(cells.join('|'), QStringLiteral("ID|1|x|5|-|-|-|-|END"));
+}
+
 // What the reader chose is said as a note, not as a problem.
 void CopybookTest::notes() {
     std::vector<CopybookProblem> problems;
@@ -309,7 +354,10 @@ void CopybookTest::notes() {
     QCOMPARE(Problems(problems, false), QStringList());
     const QString notes = Problems(problems, true).join(QLatin1Char('\n'));
     QVERIFY(notes.contains("2 records (01 levels): FIRST-R, SECOND-R; the first, FIRST-R"));
-    QVERIFY(notes.contains("taken 4 times; the count of each record is not applied yet"));
+    QVERIFY(notes.contains("taken 4 times, later items where 4 put them; occurrences past each "
+                           "record's count are absent"));
+    QCOMPARE(layout.odoTables, (std::vector<OdoTable>{{1, 2, 5, 1, 1, 4}}));
+    QVERIFY(layout.odoAtMax);
     // An edited picture is read as an edited number; one with P (not read so) stays text.
     QVERIFY(!notes.contains("ZZ9"));
     QVERIFY(notes.contains("the edited picture ZZPP is read as text (PICTURE ZZPP: 'P' is not "
