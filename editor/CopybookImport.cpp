@@ -39,6 +39,8 @@ FullLayout ImportedCopybookLayout(const CopybookLayout& layout, RecordFormatKind
         full.records.length = layout.recordLength;
     full.codePage = codePage;
     full.elements = layout.elements;
+    full.odoTables = layout.odoTables;
+    full.odoAtMax = layout.odoAtMax;
     return full;
 }
 

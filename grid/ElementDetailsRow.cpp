@@ -25,7 +25,7 @@ constexpr int MaxCaption = 2047;
 
 constexpr ElementKind Kinds[] = {ElementKind::Text,  ElementKind::National, ElementKind::Hex,
                                  ElementKind::Zoned, ElementKind::Packed,   ElementKind::Binary,
-                                 ElementKind::Float};
+                                 ElementKind::Float, ElementKind::Edited};
 
 QString ColumnTitle(int column) {
     return QString::fromLatin1(msg::DetailsColumns).split(QLatin1Char('\t')).value(column);

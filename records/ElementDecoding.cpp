@@ -2,6 +2,7 @@
 
 #include "BinaryNumber.h"
 #include "CodePage.h"
+#include "EditedNumber.h"
 #include "FloatNumber.h"
 #include "PackedDecimal.h"
 #include "Text.h"
@@ -128,7 +129,77 @@ void DecodeNational(std::string_view bytes, DecodedValue& out) {
     }
 }
 
+// The parsed picture of an edited element, kept for the next value of the same picture.
+struct PictureCache {
+    std::string text;
+    ParsedEditedPicture parsed;
+    bool filled = false;
+};
+
+const ParsedEditedPicture& CachedPicture(const std::string& text) {
+    thread_local PictureCache cache;
+    if (!cache.filled || cache.text != text) {
+        cache.parsed = ParseEditedPicture(text);
+        cache.text = text;
+        cache.filled = true;
+    }
+    return cache.parsed;
+}
+
+// An edited element's bytes as characters, one a byte: through the code page's table where it
+// has one (a character beyond ASCII keeps its byte, which no picture position accepts).
+void EditedCharacters(std::string_view bytes, int codePage, std::string& out) {
+    out.clear();
+    const char16_t* table = IsDbcsCodePage(codePage) ? nullptr : CodePageTable(codePage);
+    for (const char byte : bytes) {
+        if (table == nullptr) {
+            out += byte;
+            continue;
+        }
+        const char16_t character = table[static_cast<unsigned char>(byte)];
+        out += character < 0x80 ? static_cast<char>(character) : byte;
+    }
+}
+
+// Reads an edited element: `out` holds its characters (`number` false) or the canonical text
+// of the number they read as (`number` true), or is invalid with the reason.
+void DecodeEdited(std::string_view bytes, const ElementType& type, int codePage, bool number,
+                  DecodedValue& out) {
+    if (bytes.empty()) {
+        SetInvalid(out, "no bytes");
+        return;
+    }
+    const ParsedEditedPicture& picture = CachedPicture(type.picture);
+    if (!picture.problem.empty()) {
+        SetInvalid(out, picture.problem);
+        return;
+    }
+    thread_local std::string characters;
+    thread_local EditedNumber reading;
+    EditedCharacters(bytes, codePage, characters);
+    ReadEditedNumber(characters, picture.picture, reading);
+    if (!reading.valid) {
+        const InvalidKind filler = FillerKind(bytes, IsEbcdicElement(codePage));
+        if (filler == InvalidKind::None)
+            SetInvalid(out, reading.reason);
+        else
+            SetInvalid(out,
+                       filler == InvalidKind::AllBlanks      ? "all blanks"
+                       : filler == InvalidKind::AllZeroBytes ? "all 0x00 bytes"
+                                                             : "all 0xFF bytes",
+                       filler);
+        return;
+    }
+    out.text = number ? reading.text : characters;
+}
+
 } // namespace
+
+void DecodeEditedNumber(std::string_view bytes, const ElementType& type, int layoutCodePage,
+                        DecodedValue& out) {
+    ClearValue(out);
+    DecodeEdited(bytes, type, EffectiveCodePage(type, layoutCodePage), true, out);
+}
 
 void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCodePage,
                    DecodedValue& out) {
@@ -149,6 +220,9 @@ void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCo
         return;
     case ElementKind::Hex:
         AppendHex(bytes, out.text);
+        return;
+    case ElementKind::Edited:
+        DecodeEdited(bytes, type, codePage, false, out);
         return;
     case ElementKind::Zoned:
     case ElementKind::Packed:
@@ -206,7 +280,8 @@ ElementValidator::ElementValidator(const ElementType& type, int layoutCodePage) 
     const int codePage = EffectiveCodePage(type, layoutCodePage);
     ebcdic_ = IsEbcdicElement(codePage);
     dbcs_ = IsDbcsCodePage(codePage);
-    canFail_ = type.kind == ElementKind::National || type.IsNumber() ||
+    codePage_ = EffectiveCodePage(type, layoutCodePage);
+    canFail_ = type.kind == ElementKind::National || type.IsNumber() || type.IsEdited() ||
                (type.kind == ElementKind::Text && dbcs_);
 }
 
@@ -218,6 +293,12 @@ ValueCheck ElementValidator::Check(std::string_view bytes) const {
         return {NationalStatus(bytes), InvalidKind::None};
     case ElementKind::Hex:
         return {};
+    case ElementKind::Edited: {
+        thread_local DecodedValue value;
+        ClearValue(value);
+        DecodeEdited(bytes, type_, codePage_, false, value);
+        return {value.status, value.invalid};
+    }
     case ElementKind::Zoned:
     case ElementKind::Packed:
     case ElementKind::Binary:

@@ -37,6 +37,11 @@ void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCo
                    DecodedValue& out);
 DecodedValue DecodeElement(std::string_view bytes, const ElementType& type, int layoutCodePage);
 
+// An edited element (ElementKind::Edited) as the number it reads as, in canonical form, for
+// export; DecodeElement gives its characters as shown. Invalid by the same rule and reason.
+void DecodeEditedNumber(std::string_view bytes, const ElementType& type, int layoutCodePage,
+                        DecodedValue& out);
+
 // A value's status without its text or reason: what checks over whole files count.
 struct ValueCheck {
     ValueStatus status = ValueStatus::Valid;
@@ -57,6 +62,7 @@ public:
 
 private:
     ElementType type_;
+    int codePage_ = DefaultCodePage;
     bool ebcdic_ = false;
     bool dbcs_ = false;
     bool canFail_ = false;
@@ -65,9 +71,9 @@ private:
 // The same for one value: ElementValidator(type, layoutCodePage).Check(bytes).
 ValueCheck ValidateElement(std::string_view bytes, const ElementType& type, int layoutCodePage);
 
-// Numbers are right-aligned.
+// Numbers are right-aligned, edited numbers too.
 inline bool IsRightAligned(const ElementType& type) {
-    return type.IsNumber();
+    return type.IsNumber() || type.IsEdited();
 }
 
 } // namespace lintavo

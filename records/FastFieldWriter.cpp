@@ -152,6 +152,7 @@ FastFieldWriter::FastFieldWriter(const ElementType& type, int layoutCodePage,
     case ElementKind::National:
     case ElementKind::Hex:
     case ElementKind::Float:
+    case ElementKind::Edited: // read through its picture by the decoder
         return;
     }
 }

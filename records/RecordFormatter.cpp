@@ -184,6 +184,12 @@ RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& opti
         else
             fastRoom_ += fast_[k].MaxSize(static_cast<std::size_t>(std::max(layout_[k].width, 0)));
     }
+    if (!layout.odoTables.empty()) {
+        // Where the elements lie differs from record to record: no fixed-place fast path.
+        odo_ = true;
+        odoLayout_ = layout;
+        allPlain_ = allFast_ = false;
+    }
     json_ = options.format == ExportFormat::JsonLines;
     separator_ = options.format == ExportFormat::Csv ? ',' : '\t';
     recordEnd_ = json_ ? (lastColumn_ > firstColumn_ ? "}\n" : "{}\n")
@@ -227,7 +233,10 @@ RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& opti
 }
 
 std::string_view RecordFormatter::Field(std::string_view line, int column) const {
-    const ElementSpan& span = layout_[static_cast<std::size_t>(column)];
+    return Field(line, layout_[static_cast<std::size_t>(column)]);
+}
+
+std::string_view RecordFormatter::Field(std::string_view line, const ElementSpan& span) const {
     std::string_view field = ExtractElement(line, span.start, span.width);
     if (options_.trim)
         field = WithoutTrailingBlanks(field);
@@ -301,17 +310,71 @@ bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line) 
     return true;
 }
 
+bool RecordFormatter::AppendInvalid(std::string& out, std::string_view bytes,
+                                    std::string_view reason) const {
+    switch (options_.invalid) {
+    case InvalidValues::Fail:
+        return false;
+    case InvalidValues::Empty:
+        if (json_)
+            out += "null";
+        return true;
+    case InvalidValues::Mark: {
+        std::string mark;
+        AppendInvalidMark(mark, bytes, reason);
+        AppendText(out, mark, options_.format, NeedsOf(mark));
+        return true;
+    }
+    }
+    return true;
+}
+
+int RecordFormatter::AppendOdoRecord(std::string& out, std::string_view line,
+                                     FormatScratch& scratch) const {
+    OdoCut& cut = scratch.cut;
+    CutOdoRecord(line, odoLayout_, cut);
+    for (int c = firstColumn_; c < lastColumn_; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        if (json_)
+            out.append(prefixes_[k]);
+        else if (c > firstColumn_)
+            out += separator_;
+        const ElementSpan& span = cut.spans[k];
+        if (cut.absent[k]) {
+            if (json_)
+                out += "null";
+        } else if (c == cut.badCountElement) {
+            if (!AppendInvalid(out, ExtractElement(line, span.start, span.width), cut.reason))
+                return c;
+        } else if (plain_[k]) {
+            AppendField(out, Field(line, span), options_.format, scratch.text);
+        } else if (!AppendDecoded(out, line, c, span, scratch)) {
+            return c;
+        }
+    }
+    out.append(recordEnd_);
+    return -1;
+}
+
 bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int column,
                                     FormatScratch& scratch) const {
+    return AppendDecoded(out, line, column, layout_[static_cast<std::size_t>(column)], scratch);
+}
+
+bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int column,
+                                    const ElementSpan& span, FormatScratch& scratch) const {
     const auto k = static_cast<std::size_t>(column);
-    const ElementSpan& span = layout_[k];
     const ElementType& type = types_[k];
     // The bytes whole: a blank is part of a typed value's bytes (0x40 in a packed number).
     const std::string_view bytes = ExtractElement(line, span.start, span.width);
     if (fast_[k].TryAppend(out, bytes))
         return true;
     DecodedValue& value = scratch.value;
-    DecodeElement(bytes, type, codePage_, value);
+    // An edited number goes out as the number it reads as, not as its characters.
+    if (type.IsEdited())
+        DecodeEditedNumber(bytes, type, codePage_, value);
+    else
+        DecodeElement(bytes, type, codePage_, value);
     if (value.status == ValueStatus::Invalid) {
         switch (options_.invalid) {
         case InvalidValues::Fail:
@@ -328,7 +391,7 @@ bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int
         }
     }
     std::string_view text = value.text;
-    if (type.IsNumber()) {
+    if (type.IsNumber() || type.IsEdited()) {
         // The canonical text: digits, '-', '.', and for floating point 'e', '+', "NaN" and
         // "Infinity"; nothing any format quotes or escapes.
         if (json_ && !IsJsonNumber(text))
@@ -347,6 +410,8 @@ bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int
 
 int RecordFormatter::AppendRecord(std::string& out, std::string_view line,
                                   FormatScratch& scratch) const {
+    if (odo_)
+        return AppendOdoRecord(out, line, scratch);
     // Most records are plain ASCII without a byte any format treats specially: their fields go
     // out as they are, without looking at each field's bytes again.
     if (allPlain_ && NeedsOf(line) == 0) {
@@ -373,8 +438,23 @@ int RecordFormatter::AppendRecord(std::string& out, std::string_view line,
 InvalidValueError RecordFormatter::Failure(std::string_view line, long long row,
                                            int column) const {
     const auto k = static_cast<std::size_t>(column);
-    const std::string_view bytes = ExtractElement(line, layout_[k].start, layout_[k].width);
-    const DecodedValue value = DecodeElement(bytes, types_[k], codePage_);
+    ElementSpan span = layout_[k];
+    if (odo_) {
+        OdoCut cut;
+        CutOdoRecord(line, odoLayout_, cut);
+        span = cut.spans[k];
+        if (column == cut.badCountElement) {
+            const std::string_view bytes = ExtractElement(line, span.start, span.width);
+            return InvalidValueError(row + 1, column + 1, captions_.value(column), bytes,
+                                     cut.reason);
+        }
+    }
+    const std::string_view bytes = ExtractElement(line, span.start, span.width);
+    DecodedValue value;
+    if (types_[k].IsEdited())
+        DecodeEditedNumber(bytes, types_[k], codePage_, value);
+    else
+        DecodeElement(bytes, types_[k], codePage_, value);
     return InvalidValueError(row + 1, column + 1, captions_.value(column), bytes, value.reason);
 }
 

@@ -6,6 +6,7 @@
 
 #include "ElementDecoding.h"
 #include "FastFieldWriter.h"
+#include "OdoCutting.h"
 #include "RecordCutting.h"
 #include "RecordExport.h"
 
@@ -20,6 +21,7 @@ namespace lintavo {
 struct FormatScratch {
     std::string text;
     DecodedValue value;
+    OdoCut cut; // a record with OCCURS ... DEPENDING ON tables
 };
 
 class RecordFormatter {
@@ -45,6 +47,10 @@ public:
 private:
     // Column `column`'s field of the line, its blanks removed as asked.
     std::string_view Field(std::string_view line, int column) const;
+    std::string_view Field(std::string_view line, const ElementSpan& span) const;
+    // A record of a layout with OCCURS ... DEPENDING ON tables: cut by CutOdoRecord, an absent
+    // occurrence empty (JSON null), a count that cannot be used an invalid value.
+    int AppendOdoRecord(std::string& out, std::string_view line, FormatScratch& scratch) const;
     // The plain record written straight into room made for it (no field needs a change).
     void AppendPlainRecord(std::string& out, std::string_view line) const;
     // Writes the record with the fast writers alone, or returns false (nothing appended) when a
@@ -54,6 +60,10 @@ private:
     // must stop.
     bool AppendDecoded(std::string& out, std::string_view line, int column,
                        FormatScratch& scratch) const;
+    bool AppendDecoded(std::string& out, std::string_view line, int column,
+                       const ElementSpan& span, FormatScratch& scratch) const;
+    // An invalid value as --invalid says; false when the export must stop.
+    bool AppendInvalid(std::string& out, std::string_view bytes, std::string_view reason) const;
 
     const ElementLayout& layout_; // the elements of the layout given
     std::vector<ElementType> types_;
@@ -74,6 +84,8 @@ private:
     unsigned long long widthSum_ = 0;  // the fields' widths
     std::string header_;
     std::vector<std::string> prefixes_; // JSON: what goes before each value
+    Layout odoLayout_;  // the layout, when it has OCCURS ... DEPENDING ON tables
+    bool odo_ = false;
 };
 
 // Whether `text` is a number as JSON writes one.

@@ -290,6 +290,7 @@ QString SqlElementRefusal(const ElementType& type, int width) {
     }
     case ElementKind::Text:
     case ElementKind::Hex:
+    case ElementKind::Edited: // its characters, as the grid shows them
         return {};
     }
     return {};
@@ -315,6 +316,7 @@ SqlElement DecodedElementSql(SqlDialect dialect, const QString& hex, int width,
     case ElementKind::Hex:
         return {hex, {}};
     case ElementKind::Text:
+    case ElementKind::Edited: // its characters as text, as the grid shows them
         if (IsDbcsCodePage(codePage))
             return {hex, {}}; // shown in hex, as the grid does
         if (const char16_t* table = CodePageTable(codePage))

@@ -145,6 +145,13 @@ Clauses ClausesOf(const CopybookElement& e, const QString& word) {
         c.words << (t.order == ByteOrder::Big ? QStringLiteral("COMP") : QStringLiteral("COMP-5"));
         break;
     }
+    case ElementKind::Edited:
+        pic(QString::fromStdString(t.picture));
+        if (t.codePage != DefaultCodePage)
+            c.note = QStringLiteral("%1: an edited number in code page %2, which a copybook "
+                                    "cannot say")
+                         .arg(word, CodePageName(t.codePage));
+        break;
     case ElementKind::Float:
         if (t.floatForm == FloatForm::Ibm)
             c.words << (n == 4 ? QStringLiteral("COMP-1") : QStringLiteral("COMP-2"));

@@ -1,5 +1,6 @@
 #include "CopybookLayout.h"
 
+#include "EditedPicture.h"
 #include "ElementTypeText.h"
 
 #include <QHash>
@@ -72,10 +73,19 @@ Elementary Describe(const CopybookItem& item, CopybookUsage usage,
             return refuse(QStringLiteral("PICTURE %1 does not go with USAGE %2")
                               .arg(item.pictureText, usageWord));
         e.size = pic.positions;
-        if (pic.category == PictureCategory::NumericEdited)
-            e.note = QStringLiteral("%1: the edited picture %2 is read as text (shown as a "
-                                    "right-aligned number in a later version)")
-                         .arg(item.name, item.pictureText);
+        if (pic.category == PictureCategory::NumericEdited) {
+            const ParsedEditedPicture edited = ParseEditedPicture(item.pictureText.toStdString());
+            if (edited.problem.empty() && edited.picture.bytes == e.size) {
+                e.type.kind = ElementKind::Edited;
+                e.type.picture = edited.picture.text;
+                e.type.digits = edited.picture.digits;
+                e.type.scale = edited.picture.scale;
+            } else {
+                e.note = QStringLiteral("%1: the edited picture %2 is read as text (%3)")
+                             .arg(item.name, item.pictureText,
+                                  QString::fromStdString(edited.problem));
+            }
+        }
         break;
     case PictureCategory::Numeric:
         e.type.digits = pic.digits;
@@ -153,6 +163,7 @@ public:
 
     std::vector<CopybookRow> rows;
     std::vector<PendingElement> pending;
+    std::vector<OdoTable> odoTables;
 
 private:
     void Problem(const CopybookItem& item, const QString& text, bool note = false) {
@@ -188,19 +199,37 @@ private:
         chain << item.name;
         if (item.occurs == 0)
             return PlaceOne(index, offset, inherited, chain, subscripts, hidden, first);
+        // The element holding the count of an OCCURS ... DEPENDING ON table, earlier in the
+        // record; none inside another table (its place is not one).
+        std::optional<int> countElement;
+        const std::size_t firstPending = pending.size();
+        if (first && !item.dependingOn.isEmpty() && subscripts.empty() && !hidden)
+            for (std::size_t i = firstPending; i-- > 0;)
+                if (pending[i].chain.back().compare(item.dependingOn, Qt::CaseInsensitive) == 0 &&
+                    pending[i].subscripts.empty()) {
+                    countElement = static_cast<int>(i) + 1;
+                    break;
+                }
         if (first && !item.dependingOn.isEmpty()) {
+            const QString table = QStringLiteral("%1 OCCURS %2 TO %3 DEPENDING ON %4")
+                                      .arg(item.name, QString::number(item.occursMin),
+                                           QString::number(item.occurs), item.dependingOn);
             if (options_.odoAtMax)
                 Problem(item,
-                        QStringLiteral("%1 OCCURS %2 TO %3 DEPENDING ON %4: taken %3 times; the "
-                                       "count of each record is not applied yet")
-                            .arg(item.name, QString::number(item.occursMin),
-                                 QString::number(item.occurs), item.dependingOn),
+                        QStringLiteral("%1: taken %2 times, later items where %2 put them; "
+                                       "occurrences past each record's count are absent")
+                            .arg(table, QString::number(item.occurs)),
+                        true);
+            else if (countElement)
+                Problem(item,
+                        QStringLiteral("%1: each record's count is read from %2, later items "
+                                       "move with it (records vary in length)")
+                            .arg(table, item.dependingOn),
                         true);
             else
-                Problem(item, QStringLiteral("%1 OCCURS %2 TO %3 DEPENDING ON %4: the records "
-                                             "vary in length; --odo=max takes %3 occurrences")
-                                  .arg(item.name, QString::number(item.occursMin),
-                                       QString::number(item.occurs), item.dependingOn));
+                Problem(item, QStringLiteral("%1: %2 is no earlier elementary item outside a "
+                                             "table; --odo=max takes %3 occurrences")
+                                  .arg(table, item.dependingOn, QString::number(item.occurs)));
         }
         subscripts.push_back(1);
         const Placed one = PlaceOne(index, offset, inherited, chain, subscripts, hidden, first);
@@ -218,6 +247,10 @@ private:
             PlaceOne(index, one.start + (k - 1) * entry, inherited, chain, subscripts, hidden,
                      false);
         }
+        if (countElement && pending.size() > firstPending)
+            odoTables.push_back(OdoTable{*countElement, static_cast<int>(firstPending) + 1,
+                                         static_cast<int>(pending.size()), entry,
+                                         item.occursMin, item.occurs});
         return {one.start, one.start + item.occurs * entry};
     }
 
@@ -431,6 +464,8 @@ CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOpt
     layout.rows.reserve(layout.rows.size() + items.asides.size());
     for (PendingElement& p : builder.pending)
         layout.elements.push_back(std::move(p.element));
+    layout.odoTables = std::move(builder.odoTables);
+    layout.odoAtMax = options.odoAtMax;
     for (std::size_t i = 0; i < items.asides.size(); ++i) {
         const CopybookItem& aside = items.asides[i];
         CopybookRow row{aside.level, aside.name, 0, 0, {}, {}, {}, {}, true};

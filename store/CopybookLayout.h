@@ -6,6 +6,7 @@
 
 #include "CopybookItems.h"
 #include "ElementType.h"
+#include "OdoTable.h"
 
 #include <optional>
 
@@ -42,6 +43,10 @@ struct CopybookLayout {
     int recordLength = 0;
     std::vector<CopybookElement> elements;
     std::vector<CopybookRow> rows;
+    // OCCURS ... DEPENDING ON tables over `elements` (element numbers from 1), and whether they
+    // are read at their maximum (CopybookOptions::odoAtMax).
+    std::vector<OdoTable> odoTables;
+    bool odoAtMax = false;
 };
 
 CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOptions& options,

@@ -32,6 +32,8 @@ void WriteFullLayout(IniFile& file, const FullLayout& full) {
     Layout formats;
     formats.records = full.records;
     formats.codePage = full.codePage;
+    formats.odoTables = full.odoTables;
+    formats.odoAtMax = full.odoAtMax;
     WriteLayoutFormats(file, formats);
     const QString types = Section(ElementTypes);
     for (std::size_t i = 0; i < full.elements.size(); ++i) {
@@ -49,6 +51,8 @@ FullLayout ReadFullLayout(IniFile& file) {
     const Layout standard = ReadLayout(file);
     full.records = standard.records;
     full.codePage = standard.codePage;
+    full.odoTables = standard.odoTables;
+    full.odoAtMax = standard.odoAtMax;
     const int count = std::clamp(standard.numCols, 0, Layout::MaxColumns);
     for (int n = 1; n <= count; ++n) {
         CopybookElement e;

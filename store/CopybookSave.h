@@ -16,6 +16,8 @@ struct FullLayout {
     RecordFormat records;
     int codePage = DefaultCodePage;
     std::vector<CopybookElement> elements; // elements 1 to NumCols
+    std::vector<OdoTable> odoTables;       // [OccursDependingOn]
+    bool odoAtMax = false;
     QStringList problems; // entries of our own sections that could not be applied
 };
 

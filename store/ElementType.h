@@ -5,6 +5,8 @@
 
 #include "CodePage.h" // DefaultCodePage
 
+#include <string>
+
 namespace lintavo {
 
 enum class ElementKind {
@@ -15,6 +17,7 @@ enum class ElementKind {
     Packed,   // two digits a byte, the sign in the last half-byte
     Binary,   // a two's complement or unsigned integer of 2, 4 or 8 bytes
     Float,    // IBM hexadecimal or IEEE 754 floating point of 4 or 8 bytes
+    Edited,   // characters written through a numeric-edited picture ("ZZ,ZZ9.99-")
 };
 
 // Where a zoned number keeps its sign.
@@ -52,13 +55,18 @@ struct ElementType {
     // Binary and float.
     ByteOrder order = ByteOrder::Big;
     FloatForm floatForm = FloatForm::Ibm;
-    // Text and zoned: DefaultCodePage takes the layout's.
+    // Text, zoned and edited: DefaultCodePage takes the layout's.
     int codePage = DefaultCodePage;
+    // Edited only: the picture as written ("ZZ,ZZ9.99CR", "9(8).9(2)"); `digits` and `scale`
+    // are the picture's.
+    std::string picture{};
 
     bool IsNumber() const {
         return kind == ElementKind::Zoned || kind == ElementKind::Packed ||
                kind == ElementKind::Binary || kind == ElementKind::Float;
     }
+    // Edited numbers: shown as their characters, exported as the number they read as.
+    bool IsEdited() const { return kind == ElementKind::Edited; }
     bool operator==(const ElementType&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "ElementTypeText.h"
 
 #include "CodePage.h"
+#include "EditedPicture.h"
 
 #include <QStringList>
 #include <array>
@@ -16,7 +17,7 @@ struct KindWords {
     const char* name;
 };
 
-constexpr std::array<KindWords, 7> Kinds{{
+constexpr std::array<KindWords, 8> Kinds{{
     {ElementKind::Text, "text", "text"},
     {ElementKind::National, "national", "national text (UTF-16)"},
     {ElementKind::Hex, "hex", "hex"},
@@ -24,6 +25,7 @@ constexpr std::array<KindWords, 7> Kinds{{
     {ElementKind::Packed, "packed", "packed decimal"},
     {ElementKind::Binary, "binary", "binary"},
     {ElementKind::Float, "float", "floating point"},
+    {ElementKind::Edited, "edited", "numeric edited"},
 }};
 
 constexpr std::array<std::pair<RecordFormatKind, const char*>, 6> Formats{{
@@ -158,6 +160,9 @@ QString DescribeElementType(const ElementType& type) {
             parts << (type.order == ByteOrder::Big ? QStringLiteral("big-endian")
                                                    : QStringLiteral("little-endian"));
         break;
+    case ElementKind::Edited:
+        parts << QStringLiteral("picture %1").arg(QString::fromStdString(type.picture));
+        break;
     case ElementKind::Float:
         parts << (type.floatForm == FloatForm::Ibm ? QStringLiteral("IBM hexadecimal")
                                                    : QStringLiteral("IEEE 754"));
@@ -220,6 +225,19 @@ std::optional<QString> ElementTypeProblem(const ElementType& type, int length) {
         if (length != 4 && length != 8)
             return QStringLiteral("a floating-point number is 4 or 8 bytes, not %1").arg(length);
         break;
+    case ElementKind::Edited: {
+        if (type.picture.empty())
+            return QStringLiteral("an edited number needs its picture (picture=ZZ9.99-)");
+        const ParsedEditedPicture parsed = ParseEditedPicture(type.picture);
+        if (!parsed.problem.empty())
+            return QString::fromStdString(parsed.problem);
+        if (parsed.picture.bytes != length)
+            return QStringLiteral("the picture %1 shows %2 bytes, not %3")
+                .arg(QString::fromStdString(type.picture))
+                .arg(parsed.picture.bytes)
+                .arg(length);
+        break;
+    }
     case ElementKind::Text:
     case ElementKind::Hex:
         break;
@@ -248,6 +266,8 @@ QString FormatElementTypeEntry(const ElementTypeEntry& entry) {
     if (t.kind == ElementKind::Binary || t.kind == ElementKind::Float)
         words << QStringLiteral("order=%1").arg(t.order == ByteOrder::Big ? QStringLiteral("big")
                                                                           : QStringLiteral("little"));
+    if (t.kind == ElementKind::Edited)
+        words << QStringLiteral("picture=%1").arg(QString::fromStdString(t.picture));
     if (t.kind == ElementKind::Float)
         words << QStringLiteral("form=%1").arg(t.floatForm == FloatForm::Ibm ? QStringLiteral("ibm")
                                                                              : QStringLiteral("ieee"));
@@ -337,6 +357,10 @@ ParsedElementType ParseElementTypeEntry(const QString& text) {
                 entry.type.floatForm = FloatForm::Ieee;
             else
                 return bad();
+        } else if (key == QLatin1String("picture")) {
+            if (value.isEmpty())
+                return bad();
+            entry.type.picture = value.toUpper().toStdString();
         } else if (key == QLatin1String("codepage")) {
             const int page = ParseCodePage(value.toStdString());
             if (page < 0)
@@ -353,6 +377,12 @@ ParsedElementType ParseElementTypeEntry(const QString& text) {
     if (const std::optional<QString> problem = ElementTypeProblem(entry.type, entry.length)) {
         parsed.problem = *problem;
         return parsed;
+    }
+    if (entry.type.kind == ElementKind::Edited) {
+        // The digits and scale are the picture's.
+        const ParsedEditedPicture picture = ParseEditedPicture(entry.type.picture);
+        entry.type.digits = picture.picture.digits;
+        entry.type.scale = picture.picture.scale;
     }
     parsed.entry = entry;
     return parsed;

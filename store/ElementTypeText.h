@@ -32,7 +32,7 @@ ParsedElementType ParseElementTypeEntry(const QString& text);
 std::optional<QString> ElementTypeProblem(const ElementType& type, int length);
 
 // The kinds' words in a layout file: "text", "national", "hex", "zoned", "packed", "binary",
-// "float"; and their names for people: "packed decimal".
+// "float", "edited"; and their names for people: "packed decimal".
 QString ElementKindWord(ElementKind kind);
 std::optional<ElementKind> ParseElementKind(const QString& word);
 QString ElementKindName(ElementKind kind);

@@ -135,9 +135,50 @@ void ReadElementTypesSection(IniFile& file, Layout& read) {
     }
 }
 
+QString OdoTableKey(int n) {
+    return QStringLiteral("Table%1").arg(n);
+}
+
+void ReadOdoSection(IniFile& file, Layout& read) {
+    using namespace layout;
+    const QString section = Section(OccursDependingOn);
+    if (const std::optional<QString> mode = file.FindString(section, QString::fromLatin1(OdoModeKey))) {
+        if (mode->trimmed().compare(QLatin1String("max"), Qt::CaseInsensitive) == 0)
+            read.odoAtMax = true;
+        else if (mode->trimmed().compare(QLatin1String("shift"), Qt::CaseInsensitive) != 0)
+            read.problems << Problem(file, OccursDependingOn, QString::fromLatin1(OdoModeKey),
+                                     UnknownValue(*mode));
+    }
+    int lastElement = 0;
+    for (int n = 1;; ++n) {
+        const QString key = OdoTableKey(n);
+        const std::optional<QString> value = file.FindString(section, key);
+        if (!value)
+            break;
+        const ParsedOdoTable parsed = ParseOdoTable(*value);
+        QString problem = parsed.problem;
+        if (parsed.table && parsed.table->lastElement > read.CutColumns())
+            problem = QStringLiteral("the table ends at element %1, past the %2 cut")
+                          .arg(parsed.table->lastElement)
+                          .arg(read.CutColumns());
+        else if (parsed.table && parsed.table->countElement <= lastElement)
+            problem = QStringLiteral("the tables overlap or are out of order");
+        if (!problem.isEmpty()) {
+            // The tables after a bad one cannot be placed either: every element stays.
+            read.problems << Problem(file, OccursDependingOn, key,
+                                     problem + QStringLiteral("; the tables are left out"));
+            read.odoTables.clear();
+            return;
+        }
+        read.odoTables.push_back(*parsed.table);
+        lastElement = parsed.table->lastElement;
+    }
+}
+
 void ReadLayoutFormats(IniFile& file, Layout& read) {
     ReadRecordsSection(file, read);
     ReadElementTypesSection(file, read);
+    ReadOdoSection(file, read);
 }
 
 } // namespace
@@ -179,6 +220,7 @@ void WriteLayoutFormats(IniFile& layoutFile, const Layout& layout) {
     using namespace layout;
     layoutFile.EraseSection(Section(Records));
     layoutFile.EraseSection(Section(ElementTypes));
+    layoutFile.EraseSection(Section(OccursDependingOn));
     const RecordFormat& records = layout.records;
     const bool plain = records == RecordFormat{} && layout.codePage == DefaultCodePage;
     if (!plain) {
@@ -206,6 +248,13 @@ void WriteLayoutFormats(IniFile& layoutFile, const Layout& layout) {
         const ElementSpan& span = layout.elements[static_cast<std::size_t>(k - 1)];
         layoutFile.WriteString(Section(ElementTypes), ElementTypeKey(k),
                                FormatElementTypeEntry({type, span.start, span.width}));
+    }
+    if (!layout.odoTables.empty()) {
+        layoutFile.WriteString(Section(OccursDependingOn), QString::fromLatin1(OdoModeKey),
+                               layout.odoAtMax ? QStringLiteral("max") : QStringLiteral("shift"));
+        for (std::size_t n = 0; n < layout.odoTables.size(); ++n)
+            layoutFile.WriteString(Section(OccursDependingOn), OdoTableKey(static_cast<int>(n) + 1),
+                                   FormatOdoTable(layout.odoTables[n]));
     }
 }
 

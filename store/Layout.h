@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ElementType.h"
+#include "OdoTable.h"
 #include "RecordFormat.h"
 
 #include <QString>
@@ -51,6 +52,11 @@ struct Layout {
     // How each element's bytes are stored ([ElementTypes], a section of our own), one for each
     // of `elements`; text in the layout's code page when missing.
     std::vector<ElementType> types = std::vector<ElementType>(StandardElements);
+    // OCCURS ... DEPENDING ON tables ([OccursDependingOn], a section of our own), in record
+    // order, and whether later elements stay where n occurrences put them (Mode=max) or move
+    // with each record's count (Mode=shift, the default).
+    std::vector<OdoTable> odoTables;
+    bool odoAtMax = false;
     // What in those sections could not be applied, one sentence each naming the file, section
     // and key: an unknown value, or an entry written for other bytes than its element's now.
     QStringList problems;

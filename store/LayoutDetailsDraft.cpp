@@ -58,6 +58,8 @@ LayoutDetailsDraft DraftOfLayout(const Layout& layout) {
     LayoutDetailsDraft draft;
     draft.records = layout.records;
     draft.codePage = layout.codePage;
+    draft.odoTables = layout.odoTables;
+    draft.odoAtMax = layout.odoAtMax;
     const QStringList captions = layout.CutCaptions();
     for (int k = 1; k <= layout.CutColumns(); ++k) {
         const auto index = static_cast<std::size_t>(k - 1);
@@ -89,6 +91,9 @@ TypeFields FieldsOfKind(ElementKind kind) {
     case ElementKind::Float:
         fields.order = fields.floatForm = true;
         break;
+    case ElementKind::Edited: // the picture (kept as read) gives the rest
+        fields.codePage = true;
+        break;
     }
     return fields;
 }
@@ -114,6 +119,11 @@ ElementType WithoutUnusedFields(const ElementType& type) {
         kept.floatForm = type.floatForm;
     if (fields.codePage)
         kept.codePage = type.codePage;
+    if (type.kind == ElementKind::Edited) {
+        kept.picture = type.picture;
+        kept.digits = type.digits;
+        kept.scale = type.scale;
+    }
     return kept;
 }
 
@@ -165,6 +175,8 @@ std::optional<DetailsProblem> SaveLayoutDetails(IniFile& layoutFile,
     formats.numCols = static_cast<int>(draft.elements.size());
     formats.records = WithoutUnusedValues(draft.records);
     formats.codePage = draft.codePage;
+    formats.odoTables = draft.odoTables;
+    formats.odoAtMax = draft.odoAtMax;
     formats.SetElementCount(static_cast<int>(draft.elements.size()));
     for (std::size_t i = 0; i < draft.elements.size(); ++i) {
         const ElementDetails& element = draft.elements[i];

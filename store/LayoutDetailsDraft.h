@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ElementType.h"
+#include "OdoTable.h"
 #include "RecordFormat.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ struct LayoutDetailsDraft {
     int codePage = DefaultCodePage;
     // Elements 1 to n at indexes 0 to n - 1: the layout's cut elements.
     std::vector<ElementDetails> elements;
+    // The OCCURS ... DEPENDING ON tables as read, written back unchanged.
+    std::vector<OdoTable> odoTables;
+    bool odoAtMax = false;
     bool operator==(const LayoutDetailsDraft&) const = default;
 };
 

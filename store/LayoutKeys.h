@@ -20,6 +20,8 @@ inline const char* const RdwByteOrderKey = "RdwByteOrder";
 inline const char* const RdwLengthKey = "RdwLength";
 inline const char* const CodePageKey = "CodePage";
 inline const char* const ElementTypes = "ElementTypes";
+inline const char* const OccursDependingOn = "OccursDependingOn";
+inline const char* const OdoModeKey = "Mode";
 
 inline constexpr int DefaultNumCols = 5;
 inline constexpr int DefaultWidth = 50;

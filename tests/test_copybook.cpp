@@ -7,6 +7,8 @@
 #include "ElementTypeText.h"
 #include "IniFile.h"
 #include "LayoutLocation.h"
+#include "OdoCutting.h"
+#include "RecordCutting.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -50,6 +52,11 @@ QString Describe(const std::vector<CopybookElement>& elements) {
         if (e.type.kind == ElementKind::Zoned || e.type.kind == ElementKind::Packed ||
             e.type.kind == ElementKind::Binary)
             part += QStringLiteral(" %1 %2").arg(e.type.digits).arg(e.type.scale);
+        if (e.type.kind == ElementKind::Edited)
+            part += QStringLiteral(" %1 %2 %3")
+                        .arg(QString::fromStdString(e.type.picture))
+                        .arg(e.type.digits)
+                        .arg(e.type.scale);
         parts << part;
     }
     return parts.join(QStringLiteral("; "));
@@ -84,6 +91,7 @@ private slots:
     void errors_data();
     void errors();
     void notes();
+    void odoPerRecord();
     void syncSlackListed();
     void fixtureMatchesCompiler();
     void words_data();
@@ -135,10 +143,14 @@ void CopybookTest::layouts_data() {
         << Fixed({"01 R.", "05 G USAGE COMP-3.", "10 A PIC S9(3).", "10 B PIC S9(4).",
                   "05 C PIC X."})
         << false << "A 1 2 packed 3 0; B 3 3 packed 4 0; C 6 1 text";
-    QTest::newRow("edited pictures are text")
+    QTest::newRow("edited pictures are edited numbers, the picture kept as written")
         << Fixed({"01 R.", "05 A PIC ZZ9.99-.", "05 B PIC 9(8).9(2).", "05 C PIC +ZZ9.",
-                  "05 D PIC 9(5)CR.", "05 E PIC $$,$$9.99DB.", "05 F PIC XXBXX."})
-        << false << "A 1 7 text; B 8 11 text; C 19 4 text; D 23 7 text; E 30 11 text; F 41 5 text";
+                  "05 D PIC 9(5)CR.", "05 E PIC $$,$$9.99DB.", "05 F PIC XXBXX.",
+                  "05 G PIC ***,**9V99.", "05 H PIC ZZPP."})
+        << false
+        << "A 1 7 edited ZZ9.99- 5 2; B 8 11 edited 9(8).9(2) 10 2; C 19 4 edited +ZZ9 3 0; "
+           "D 23 7 edited 9(5)CR 5 0; E 30 11 edited $$,$$9.99DB 6 2; F 41 5 text; "
+           "G 46 9 edited ***,**9V99 8 2; H 55 2 text";
     QTest::newRow("national and DBCS")
         << Fixed({"01 R.", "05 A PIC N(4).", "05 B PIC N(2) USAGE NATIONAL.", "05 C PIC G(3)."})
         << false << "A 1 8 national; B 9 4 national; C 13 6 hex";
@@ -239,9 +251,9 @@ void CopybookTest::errors_data() {
     QTest::newRow("unknown indicator")
         << QStringLiteral("       01 R.\n      X05 A PIC X.\n") << 2
         << "unknown indicator 'X' in column 7";
-    QTest::newRow("depending on without --odo=max")
-        << Fixed({"01 R.", "05 N PIC 9.", "05 V PIC X OCCURS 1 TO 5 DEPENDING ON N."}) << 3
-        << "--odo=max takes 5 occurrences";
+    QTest::newRow("depending on a name that is no earlier item")
+        << Fixed({"01 R.", "05 V PIC X OCCURS 1 TO 5 DEPENDING ON N.", "05 N PIC 9."}) << 2
+        << "N is no earlier elementary item outside a table; --odo=max takes 5 occurrences";
     QTest::newRow("copy member copying itself")
         << Fixed({"01 R.", "05 A PIC X.", "COPY SELF."}) << 2 << "member \"SELF\" copies itself";
     QTest::newRow("copy member missing")
@@ -290,18 +302,66 @@ void CopybookTest::errors() {
     QVERIFY(hit);
 }
 
+// OCCURS ... DEPENDING ON read per record: the table is described over the elements, saved in
+// the layout file and cut by each record's count.
+void CopybookTest::odoPerRecord() {
+    std::vector<CopybookProblem> problems;
+    const CopybookLayout layout =
+        Read(Fixed({"01 R.", "05 ID PIC X(2).", "05 N PIC 9.",
+                    "05 T OCCURS 0 TO 3 DEPENDING ON N.", "10 A PIC X.", "10 B PIC 9.",
+                    "05 TAIL PIC X(3)."}),
+             problems, false);
+    QCOMPARE(Problems(problems, false), QStringList());
+    QVERIFY(Problems(problems, true).join('\n').contains(
+        "T OCCURS 0 TO 3 DEPENDING ON N: each record's count is read from N, later items move "
+        "with it"));
+    QCOMPARE(layout.odoTables, (std::vector<OdoTable>{{2, 3, 8, 2, 0, 3}}));
+    QVERIFY(!layout.odoAtMax);
+
+    test::Workspace workspace;
+    FullLayout full;
+    full.records.kind = RecordFormatKind::Rdw;
+    full.elements = layout.elements;
+    full.odoTables = layout.odoTables;
+    {
+        IniFile file(workspace.Path("odo.ini"), "odo.ini");
+        WriteFullLayout(file, full);
+        file.UpdateFile();
+    }
+    IniFile file(workspace.Path("odo.ini"), "odo.ini");
+    const Layout read = ReadLayout(file);
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.odoTables, layout.odoTables);
+    OdoCut cut;
+    const std::string_view record = "ID1x5END";
+    CutOdoRecord(record, read, cut);
+    QVERIFY(cut.Valid());
+    QStringList cells;
+    for (std::size_t k = 0; k < cut.spans.size(); ++k) {
+        const std::string_view bytes = ExtractElement(record, cut.spans[k].start, cut.spans[k].width);
+        cells << (cut.absent[k] ? QStringLiteral("-") : QString::fromLatin1(bytes.data(), bytes.size()));
+    }
+    QCOMPARE(cells.join('|'), QStringLiteral("ID|1|x|5|-|-|-|-|END"));
+}
+
 // What the reader chose is said as a note, not as a problem.
 void CopybookTest::notes() {
     std::vector<CopybookProblem> problems;
     const CopybookLayout layout =
         Read(Fixed({"01 FIRST-R.", "05 N PIC 9.", "05 V PIC X OCCURS 1 TO 4 DEPENDING ON N.",
-                    "05 E PIC ZZ9.", "01 SECOND-R.", "05 B PIC X(3)."}),
+                    "05 E PIC ZZ9.", "05 P PIC ZZPP.", "01 SECOND-R.", "05 B PIC X(3)."}),
              problems, true);
     QCOMPARE(Problems(problems, false), QStringList());
     const QString notes = Problems(problems, true).join(QLatin1Char('\n'));
     QVERIFY(notes.contains("2 records (01 levels): FIRST-R, SECOND-R; the first, FIRST-R"));
-    QVERIFY(notes.contains("taken 4 times; the count of each record is not applied yet"));
-    QVERIFY(notes.contains("the edited picture ZZ9 is read as text"));
+    QVERIFY(notes.contains("taken 4 times, later items where 4 put them; occurrences past each "
+                           "record's count are absent"));
+    QCOMPARE(layout.odoTables, (std::vector<OdoTable>{{1, 2, 5, 1, 1, 4}}));
+    QVERIFY(layout.odoAtMax);
+    // An edited picture is read as an edited number; one with P (not read so) stays text.
+    QVERIFY(!notes.contains("ZZ9"));
+    QVERIFY(notes.contains("the edited picture ZZPP is read as text (PICTURE ZZPP: 'P' is not "
+                           "read in an edited number)"));
     QCOMPARE(layout.recordName, QStringLiteral("FIRST-R"));
 
     std::vector<CopybookProblem> second;
@@ -558,7 +618,10 @@ void CopybookTest::commands() {
     QCOMPARE(list.status, 0);
     QVERIFY(list.out.startsWith("Record ORDER-RECORD: 185 bytes, 28 elements\n"));
     QVERIFY(list.out.contains("ITEM-TAX"));
-    QVERIFY(list.err.contains(":24: note: TOTAL-SHOWN: the edited picture"));
+    // The edited picture is an edited number, with its picture: no note.
+    QVERIFY(!list.err.contains("TOTAL-SHOWN"));
+    QVERIFY(QString::fromUtf8(list.out).contains(QRegularExpression("TOTAL-SHOWN +153 +162 +10 +edited +7 +2 +edited "
+                                                 "ZZ,ZZ9\\.99-\n")));
     QVERIFY(!QFileInfo::exists(workspace.Path(CatalogueFileName())));
 
     // A save: the layout file and the catalogue line.
@@ -574,6 +637,7 @@ void CopybookTest::commands() {
     QVERIFY(ini.contains("Length=185"));
     QVERIFY(ini.contains("CodePage=1047"));
     QVERIFY(ini.contains("ElCaption28=NATIVE-COUNT"));
+    QVERIFY(ini.contains("=edited start=153 length=10 picture=ZZ,ZZ9.99-\r\n"));
 
     // The same type again: refused, nothing changed.
     CommandResult again = Run({"import-copybook", order});

@@ -119,6 +119,15 @@ void ExportDecodedTest::decodedValues_data() {
           "\"[\"", "[");
     valid("packed: a 0x40 byte is digits, never a blank trimmed", Packed(5, 0), "40400C",
           "40400", "40400", "40400", "40400", true);
+    // Edited numbers go out as the number they read as; a copy holds the characters shown.
+    valid("edited, CR negative", Edited("ZZ,ZZ9.99CR"), "40F16BF2F3F44BF5F0C3D9", "-1234.50",
+          "-1234.50", "-1234.50", " 1,234.50CR");
+    valid("edited, zero suppressed, trailing blank sign", Edited("ZZ9.99-"), "4040F04BF0F540",
+          "0.05", "0.05", "0.05", "  0.05 ");
+    valid("edited, 38 digits exact", Edited("9(36).99"),
+          QByteArray("F9").repeated(36) + "4BF9F1",
+          QByteArray("9").repeated(36) + ".91", QByteArray("9").repeated(36) + ".91",
+          QByteArray("9").repeated(36) + ".91", QString(36, QLatin1Char('9')) + ".91");
 
     // A value that does not decode.
     const auto invalid = [&](const char* name, const ElementType& type, const QByteArray& hex,
@@ -147,6 +156,13 @@ void ExportDecodedTest::decodedValues_data() {
             ZonedOf(ZonedSign::TrailingOverpunch, 3, 0), "F140F2",
             "#INVALID[F1 40 F2: byte 2 is 0x40, not a digit]",
             "#INVALID[F1 40 F2: byte 2 is 0x40, not a digit]");
+    invalid("edited, a letter among the digits", Edited("ZZ9.99-"), "40F1C14BF5F060",
+            "#INVALID[40 F1 C1 4B F5 F0 60: byte 3 is 'A' where the picture ZZ9.99- has a "
+            "digit]",
+            "#INVALID[40 F1 C1 4B F5 F0 60: byte 3 is 'A' where the picture ZZ9.99- has a "
+            "digit]");
+    invalid("edited, all blanks where the picture has a 9", Edited("ZZ9"), "404040",
+            "#INVALID[40 40 40: all blanks]", "#INVALID[40 40 40: all blanks]");
     invalid("float of three bytes", Float(FloatForm::Ieee), "3FC000",
             "#INVALID[3F C0 00: a floating-point number has 4 or 8 bytes, not 3]",
             "#INVALID[3F C0 00: a floating-point number has 4 or 8 bytes, not 3]");

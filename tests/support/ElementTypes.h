@@ -47,6 +47,15 @@ inline ElementType Float(FloatForm form, ByteOrder order = ByteOrder::Big) {
     return type;
 }
 
+// An edited number written through `picture` ("ZZ9.99-").
+inline ElementType Edited(const char* picture, int codePage = DefaultCodePage) {
+    ElementType type;
+    type.kind = ElementKind::Edited;
+    type.picture = picture;
+    type.codePage = codePage;
+    return type;
+}
+
 inline ElementType OfKind(ElementKind kind, int codePage = DefaultCodePage) {
     ElementType type;
     type.kind = kind;

@@ -1,0 +1,199 @@
+#include "EditedNumber.h"
+
+#include "CanonicalDecimal.h"
+
+namespace lintavo {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// "byte 3 is 'A'" (or "byte 3 is 0xC1" for a byte that is no printable ASCII).
+void AppendFoundAt(std::string& out, std::size_t index, char c) {
+    out += "byte ";
+    out += std::to_string(index + 1);
+    out += " is ";
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+        out += '\'';
+        out += c;
+        out += '\'';
+    } else {
+        static constexpr char Hex[] = "0123456789ABCDEF";
+        out += "0x";
+        out += Hex[byte >> 4];
+        out += Hex[byte & 15];
+    }
+}
+
+// What a symbol shows, for a reason.
+const char* Expected(const EditedSymbol& s, bool started, char fill) {
+    switch (s.kind) {
+    case EditedSymbolKind::Digit:
+        return "a digit";
+    case EditedSymbolKind::Suppress:
+    case EditedSymbolKind::Star:
+    case EditedSymbolKind::Float:
+        if (started)
+            return "a digit";
+        return fill == '*' ? "a digit or '*'" : "a digit or a blank";
+    case EditedSymbolKind::FloatFirst:
+        return s.character == '$' ? "'$' or a blank" : "a sign or a blank";
+    case EditedSymbolKind::Insert:
+        switch (s.character) {
+        case ',': return "','";
+        case ' ': return "a blank (B)";
+        case '0': return "'0'";
+        default: return "'/'";
+        }
+    case EditedSymbolKind::Point:
+        return "'.'";
+    case EditedSymbolKind::Sign:
+        return s.character == '+' ? "'+' or '-'" : "'-' or a blank";
+    case EditedSymbolKind::Credit:
+        return s.character == 'C' ? "CR or blanks" : "DB or blanks";
+    case EditedSymbolKind::Currency:
+        return "'$'";
+    }
+    return "";
+}
+
+// Whether the value is the picture's zero with every digit suppressed: all blanks (Z and
+// floating strings), or all '*' but the point.
+bool IsAllFill(std::string_view characters, const EditedPicture& picture) {
+    if (picture.hasDigitSymbol)
+        return false;
+    bool blanks = true;
+    bool stars = picture.fill == '*';
+    std::size_t at = 0;
+    for (const EditedSymbol& s : picture.symbols) {
+        const int width = s.kind == EditedSymbolKind::Credit ? 2 : 1;
+        for (int i = 0; i < width; ++i, ++at) {
+            const char c = characters[at];
+            blanks = blanks && c == ' ';
+            stars = stars && (s.kind == EditedSymbolKind::Point ? c == '.' : c == '*');
+        }
+    }
+    return blanks || stars;
+}
+
+} // namespace
+
+void ReadEditedNumber(std::string_view characters, const EditedPicture& picture, EditedNumber& out) {
+    out.valid = false;
+    out.text.clear();
+    out.reason.clear();
+    if (characters.size() != static_cast<std::size_t>(picture.bytes)) {
+        out.reason = std::to_string(characters.size()) + " bytes where the picture " +
+                     picture.text + " shows " + std::to_string(picture.bytes);
+        return;
+    }
+    if (IsAllFill(characters, picture)) {
+        out.text.assign(static_cast<std::size_t>(picture.digits), '0');
+        MakeCanonicalDecimal(out.text, false, picture.scale);
+        out.valid = true;
+        return;
+    }
+    bool negative = false;
+    bool started = false; // a digit, the point or the floating symbol ended the fill
+    bool placed = false;  // the floating symbol was seen
+    const char fill = picture.fill;
+    // Whether `c` is the floating symbol standing before the first digit.
+    const auto floatingSymbol = [&](char c) {
+        if (placed || picture.floating == 0)
+            return false;
+        const bool match = picture.floating == '$' ? c == '$'
+                           : picture.floating == '+' ? (c == '+' || c == '-')
+                                                     : c == '-';
+        if (match) {
+            placed = started = true;
+            negative = negative || (picture.floating != '$' && c == '-');
+        }
+        return match;
+    };
+    std::size_t at = 0;
+    for (const EditedSymbol& s : picture.symbols) {
+        const char c = characters[at];
+        bool ok = true;
+        switch (s.kind) {
+        case EditedSymbolKind::Digit:
+            ok = IsDigit(c);
+            if (ok)
+                out.text += c;
+            started = started || ok;
+            break;
+        case EditedSymbolKind::Suppress:
+        case EditedSymbolKind::Star:
+        case EditedSymbolKind::Float:
+            if (IsDigit(c)) {
+                out.text += c;
+                started = true;
+            } else if (!started && (c == fill || (s.kind == EditedSymbolKind::Float &&
+                                                  (c == ' ' || floatingSymbol(c))))) {
+                out.text += '0';
+            } else {
+                ok = false;
+            }
+            break;
+        case EditedSymbolKind::FloatFirst:
+            ok = (!started && c == ' ') || floatingSymbol(c);
+            break;
+        case EditedSymbolKind::Insert:
+            if (started || !s.inSuppression)
+                ok = c == s.character;
+            else
+                ok = c == fill || (picture.floating != 0 && c == ' ') || floatingSymbol(c);
+            break;
+        case EditedSymbolKind::Point:
+            ok = c == '.';
+            started = true;
+            break;
+        case EditedSymbolKind::Sign:
+            if (s.character == '+')
+                ok = c == '+' || c == '-';
+            else
+                ok = c == '-' || c == ' ';
+            negative = negative || c == '-';
+            break;
+        case EditedSymbolKind::Credit: {
+            const char second = s.character == 'C' ? 'R' : 'B';
+            const char next = characters[at + 1];
+            if (c == s.character && next == second) {
+                negative = true;
+            } else if (c != ' ' || next != ' ') {
+                ok = false;
+                if (c == s.character || c == ' ')
+                    ++at; // the fault is in the second byte
+            }
+            break;
+        }
+        case EditedSymbolKind::Currency:
+            ok = c == '$';
+            break;
+        }
+        if (!ok) {
+            AppendFoundAt(out.reason, at, characters[at]);
+            out.reason += " where the picture ";
+            out.reason += picture.text;
+            out.reason += " has ";
+            out.reason += Expected(s, started, fill);
+            out.text.clear();
+            return;
+        }
+        at += s.kind == EditedSymbolKind::Credit ? 2 : 1;
+    }
+    if (picture.floating != 0 && picture.floating != '-' && !placed) {
+        out.reason = picture.floating == '$' ? "no '$' before the digits"
+                                             : "no '+' or '-' before the digits";
+        out.reason += " of the picture ";
+        out.reason += picture.text;
+        out.text.clear();
+        return;
+    }
+    MakeCanonicalDecimal(out.text, negative, picture.scale);
+    out.valid = true;
+}
+
+} // namespace lintavo

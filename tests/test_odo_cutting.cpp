@@ -1,0 +1,212 @@
+// Records with an OCCURS ... DEPENDING ON table, cut by the one rule: a table of records (count
+// at m, at n, inside, outside m..n, not a number) cut both ways (later elements moving with the
+// count, or staying at n occurrences), two tables one after the other, and the layout file's
+// section of our own read back as written.
+#include "IniFile.h"
+#include "Layout.h"
+#include "OdoCutting.h"
+#include "RecordCutting.h"
+#include "RecordFormatter.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+using namespace lintavo;
+
+namespace {
+
+// ID (2 bytes), N (the count, one zoned digit), A(1) to A(3) (2 bytes each: OCCURS min TO 3
+// DEPENDING ON N), TAIL (3 bytes).
+Layout TableLayout(int min, bool atMax) {
+    ElementLayout elements{{1, 2}, {3, 1}, {4, 2}, {6, 2}, {8, 2}, {10, 3}};
+    Layout layout = Layout::Of(elements, 6, {"ID", "N", "A(1)", "A(2)", "A(3)", "TAIL"});
+    layout.types[1].kind = ElementKind::Zoned;
+    layout.types[1].sign = ZonedSign::Unsigned;
+    layout.types[1].digits = 1;
+    layout.odoTables = {OdoTable{2, 3, 5, 2, min, 3}};
+    layout.odoAtMax = atMax;
+    return layout;
+}
+
+// The cells joined with '|', an absent one as '-', and the reason of an invalid record after
+// " / ".
+QString Cut(const QByteArray& record, const Layout& layout) {
+    OdoCut cut;
+    const std::string_view line(record.constData(), static_cast<std::size_t>(record.size()));
+    CutOdoRecord(line, layout, cut);
+    QStringList cells;
+    for (std::size_t k = 0; k < cut.spans.size(); ++k) {
+        const std::string_view bytes = ExtractElement(line, cut.spans[k].start, cut.spans[k].width);
+        cells << (cut.absent[k] ? QStringLiteral("-")
+                                : QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+    QString text = cells.join(QLatin1Char('|'));
+    if (!cut.Valid())
+        text += QStringLiteral(" / element %1: %2")
+                    .arg(cut.badCountElement + 1)
+                    .arg(QString::fromStdString(cut.reason));
+    return text;
+}
+
+} // namespace
+
+class OdoCuttingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void records_data();
+    void records();
+    void twoTables();
+    void layoutSection();
+    void exported_data();
+    void exported();
+};
+
+void OdoCuttingTest::records_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<bool>("atMax");
+    QTest::addColumn<QString>("cells");
+    // Later offsets move with the count.
+    QTest::newRow("shift, n") << QByteArray("ID3aabbccXYZ") << 1 << false << "ID|3|aa|bb|cc|XYZ";
+    QTest::newRow("shift, inside") << QByteArray("ID2aabbXYZ") << 1 << false << "ID|2|aa|bb|-|XYZ";
+    QTest::newRow("shift, m") << QByteArray("ID1aaXYZ") << 1 << false << "ID|1|aa|-|-|XYZ";
+    QTest::newRow("shift, m = 0") << QByteArray("ID0XYZ") << 0 << false << "ID|0|-|-|-|XYZ";
+    QTest::newRow("shift, below m: invalid, nothing placed after the count")
+        << QByteArray("ID0XYZ") << 1 << false << "ID|0|-|-|-|- / element 2: count 0 is outside 1 to 3";
+    QTest::newRow("shift, above n") << QByteArray("ID4aabbccddXYZ") << 1 << false
+                                    << "ID|4|-|-|-|- / element 2: count 4 is outside 1 to 3";
+    QTest::newRow("shift, not a number")
+        << QByteArray("IDxaabbccXYZ") << 1 << false
+        << "ID|x|-|-|-|- / element 2: the count of OCCURS 1 TO 3 does not read as a whole "
+           "number: byte 1 is 0x78, not a digit";
+    QTest::newRow("shift, a short record: the tail as far as it goes")
+        << QByteArray("ID1aaXY") << 1 << false << "ID|1|aa|-|-|XY";
+    // --odo=max: every table at n occurrences, past the count absent.
+    QTest::newRow("max, n") << QByteArray("ID3aabbccXYZ") << 1 << true << "ID|3|aa|bb|cc|XYZ";
+    QTest::newRow("max, m") << QByteArray("ID1aa    XYZ") << 1 << true << "ID|1|aa|-|-|XYZ";
+    QTest::newRow("max, m = 0") << QByteArray("ID0      XYZ") << 0 << true << "ID|0|-|-|-|XYZ";
+    QTest::newRow("max, above n: invalid, the table shown whole")
+        << QByteArray("ID9aabbccXYZ") << 1 << true
+        << "ID|9|aa|bb|cc|XYZ / element 2: count 9 is outside 1 to 3";
+}
+
+void OdoCuttingTest::records() {
+    QFETCH(QByteArray, record);
+    QFETCH(int, min);
+    QFETCH(bool, atMax);
+    QFETCH(QString, cells);
+    QCOMPARE(Cut(record, TableLayout(min, atMax)), cells);
+}
+
+// The second table's count lies after the first table: it moves with the first count.
+void OdoCuttingTest::twoTables() {
+    ElementLayout elements{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}};
+    Layout layout = Layout::Of(elements, 8);
+    for (const int k : {0, 3}) {
+        layout.types[static_cast<std::size_t>(k)].kind = ElementKind::Zoned;
+        layout.types[static_cast<std::size_t>(k)].sign = ZonedSign::Unsigned;
+    }
+    // N1, B(1) B(2), N2, C(1) C(2) C(3), END.
+    layout.odoTables = {OdoTable{1, 2, 3, 1, 0, 2}, OdoTable{4, 5, 7, 1, 0, 3}};
+    QCOMPARE(Cut("1b1cE", layout), QStringLiteral("1|b|-|1|c|-|-|E"));
+    QCOMPARE(Cut("1b2cdE", layout), QStringLiteral("1|b|-|2|c|d|-|E"));
+    QCOMPARE(Cut("2bb0E", layout), QStringLiteral("2|b|b|0|-|-|-|E"));
+    // The second count lies past the record's end: the record is invalid there.
+    QVERIFY(Cut("0", layout).startsWith("0|-|-||-|-|-|- / element 4: the count of OCCURS 0 TO 3 "
+                                        "does not read"));
+}
+
+// [OccursDependingOn] as WriteLayoutFormats writes it, read back; an entry that cannot be read
+// leaves every table out, said in the problems.
+void OdoCuttingTest::layoutSection() {
+    test::Workspace workspace;
+    Layout layout = TableLayout(1, true);
+    {
+        IniFile file(workspace.Path("odo.ini"), "odo.ini");
+        for (int k = 1; k <= 6; ++k) {
+            file.WriteInteger("ColStartingPoints", QStringLiteral("ElStart%1").arg(k), layout.elements[k - 1].start);
+            file.WriteInteger("ColNumChars", QStringLiteral("ElNumChars%1").arg(k), layout.elements[k - 1].width);
+        }
+        file.WriteInteger("General", "NumCols", 6);
+        WriteLayoutFormats(file, layout);
+        file.UpdateFile();
+    }
+    const QByteArray written = workspace.Read("odo.ini");
+    QVERIFY(written.contains("[OccursDependingOn]\r\nMode=max\r\nTable1=count=2 first=3 last=5 size=2 min=1 max=3\r\n"));
+    IniFile file(workspace.Path("odo.ini"), "odo.ini");
+    const Layout read = ReadLayout(file);
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.odoTables, layout.odoTables);
+    QVERIFY(read.odoAtMax);
+
+    file.WriteString("OccursDependingOn", "Table1", "count=4 first=3 last=5 size=2 min=1 max=3");
+    file.WriteString("OccursDependingOn", "Mode", "sometimes");
+    file.UpdateFile();
+    IniFile again(workspace.Path("odo.ini"), "odo.ini");
+    const Layout bad = ReadLayout(again);
+    QVERIFY(bad.odoTables.empty());
+    QCOMPARE(bad.problems.size(), 2);
+    QVERIFY(bad.problems.join('\n').contains("[OccursDependingOn] Mode: unknown value \"sometimes\""));
+    QVERIFY(bad.problems.join('\n').contains("[OccursDependingOn] Table1: the count (element 4) stands before the table; the tables are left out"));
+}
+
+Q_DECLARE_METATYPE(lintavo::ExportFormat)
+Q_DECLARE_METATYPE(lintavo::InvalidValues)
+
+// The export cuts each record by the same rule: an absent occurrence is an empty field (null in
+// JSON Lines), a count outside m..n an invalid value at the count, by --invalid.
+void OdoCuttingTest::exported_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("atMax");
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<InvalidValues>("invalid");
+    QTest::addColumn<QByteArray>("line"); // "fail 2": stops at column 2 (from 1)
+    const auto csv = ExportFormat::Csv;
+    const auto json = ExportFormat::JsonLines;
+    const auto mark = InvalidValues::Mark;
+    QTest::newRow("csv, shift, m") << QByteArray("ID1aaXYZ") << false << csv << mark
+                                   << QByteArray("ID,1,aa,,,XYZ\r\n");
+    QTest::newRow("csv, max, m") << QByteArray("ID1aa    XYZ") << true << csv << mark
+                                 << QByteArray("ID,1,aa,,,XYZ\r\n");
+    QTest::newRow("jsonl, shift, inside") << QByteArray("ID2aabbXYZ") << false << json << mark
+        << QByteArray("{\"ID\": \"ID\", \"N\": 2, \"A(1)\": \"aa\", \"A(2)\": \"bb\", "
+                      "\"A(3)\": null, \"TAIL\": \"XYZ\"}\n");
+    QTest::newRow("csv, shift, above n, marked") << QByteArray("ID4aabbccddXYZ") << false << csv << mark
+        << QByteArray("ID,#INVALID[34: count 4 is outside 1 to 3],,,,\r\n");
+    QTest::newRow("jsonl, shift, above n, empty") << QByteArray("ID4aabbccddXYZ") << false << json
+        << InvalidValues::Empty
+        << QByteArray("{\"ID\": \"ID\", \"N\": null, \"A(1)\": null, \"A(2)\": null, "
+                      "\"A(3)\": null, \"TAIL\": null}\n");
+    QTest::newRow("csv, max, above n, fail") << QByteArray("ID9aabbccXYZ") << true << csv
+                                             << InvalidValues::Fail << QByteArray("fail 2");
+}
+
+void OdoCuttingTest::exported() {
+    QFETCH(QByteArray, record);
+    QFETCH(bool, atMax);
+    QFETCH(ExportFormat, format);
+    QFETCH(InvalidValues, invalid);
+    QFETCH(QByteArray, line);
+    ExportOptions options;
+    options.format = format;
+    options.header = false;
+    options.invalid = invalid;
+    const Layout layout = TableLayout(1, atMax);
+    const RecordFormatter formatter(layout, options);
+    std::string out;
+    FormatScratch scratch;
+    const std::string_view view(record.constData(), static_cast<std::size_t>(record.size()));
+    const int failed = formatter.AppendRecord(out, view, scratch);
+    if (line.startsWith("fail ")) {
+        QCOMPARE(failed + 1, line.mid(5).toInt());
+        QCOMPARE(formatter.Failure(view, 0, failed).what(),
+                 "Cannot export record 1: element 2 \"N\" does not decode (count 9 is outside 1 "
+                 "to 3; bytes 39).");
+        return;
+    }
+    QCOMPARE(failed, -1);
+    QCOMPARE(QByteArray::fromStdString(out), line);
+}
+
+QTEST_MAIN(OdoCuttingTest)
+#include "test_odo_cutting.moc"
