@@ -28,6 +28,7 @@ void WriteFullLayout(IniFile& file, const FullLayout& full) {
     Layout formats;
     formats.records = full.records;
     formats.codePage = full.codePage;
+    formats.kinds = full.kinds;
     WriteLayoutFormats(file, formats);
     for (std::size_t i = 0; i < full.elements.size(); ++i) {
         const CopybookElement& e = full.elements[i];
@@ -44,6 +45,7 @@ FullLayout ReadFullLayout(IniFile& file) {
     const Layout standard = ReadLayout(file);
     full.records = standard.records;
     full.codePage = standard.codePage;
+    full.kinds = standard.kinds;
     const int count = std::clamp(standard.numCols, 0, Layout::MaxColumns);
     for (int n = 1; n <= count; ++n) {
         CopybookElement e;

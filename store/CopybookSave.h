@@ -5,6 +5,7 @@
 
 #include "CopybookLayout.h"
 #include "RecordFormat.h"
+#include "RecordKinds.h"
 
 #include <QStringList>
 
@@ -16,6 +17,7 @@ struct FullLayout {
     RecordFormat records;
     int codePage = DefaultCodePage;
     std::vector<CopybookElement> elements; // elements 1 to NumCols
+    RecordKinds kinds; // the kinds of record, their elements numbers into `elements`
     QStringList problems; // entries of our own sections that could not be applied
 };
 

@@ -4,6 +4,7 @@
 #include "ElementTypeText.h"
 #include "IniFile.h"
 #include "LayoutKeys.h"
+#include "RecordKindsSection.h"
 
 #include <algorithm>
 
@@ -138,6 +139,7 @@ void ReadElementTypesSection(IniFile& file, Layout& read) {
 void ReadLayoutFormats(IniFile& file, Layout& read) {
     ReadRecordsSection(file, read);
     ReadElementTypesSection(file, read);
+    ReadRecordKindsSection(file, read);
 }
 
 } // namespace
@@ -207,6 +209,7 @@ void WriteLayoutFormats(IniFile& layoutFile, const Layout& layout) {
         layoutFile.WriteString(Section(ElementTypes), ElementTypeKey(k),
                                FormatElementTypeEntry({type, span.start, span.width}));
     }
+    WriteRecordKindsSection(layoutFile, layout);
 }
 
 } // namespace lintavo

@@ -58,6 +58,7 @@ LayoutDetailsDraft DraftOfLayout(const Layout& layout) {
     LayoutDetailsDraft draft;
     draft.records = layout.records;
     draft.codePage = layout.codePage;
+    draft.kinds = layout.kinds;
     const QStringList captions = layout.CutCaptions();
     for (int k = 1; k <= layout.CutColumns(); ++k) {
         const auto index = static_cast<std::size_t>(k - 1);
@@ -175,6 +176,7 @@ std::optional<DetailsProblem> SaveLayoutDetails(IniFile& layoutFile,
         formats.elements[i] = ElementSpan{element.start, element.length};
         formats.types[i] = WithoutUnusedFields(element.type);
     }
+    formats.kinds = draft.kinds;
     WriteLayoutFormats(layoutFile, formats);
     layoutFile.UpdateFile();
     return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "ElementType.h"
 #include "RecordFormat.h"
+#include "RecordKinds.h"
 
 #include <QString>
 #include <optional>
@@ -28,6 +29,8 @@ struct LayoutDetailsDraft {
     int codePage = DefaultCodePage;
     // Elements 1 to n at indexes 0 to n - 1: the layout's cut elements.
     std::vector<ElementDetails> elements;
+    // The layout's record kinds, kept as they were read and written back on save.
+    RecordKinds kinds;
     bool operator==(const LayoutDetailsDraft&) const = default;
 };
 

@@ -20,6 +20,7 @@ inline const char* const RdwByteOrderKey = "RdwByteOrder";
 inline const char* const RdwLengthKey = "RdwLength";
 inline const char* const CodePageKey = "CodePage";
 inline const char* const ElementTypes = "ElementTypes";
+inline const char* const RecordKindsSection = "RecordKinds";
 
 inline constexpr int DefaultNumCols = 5;
 inline constexpr int DefaultWidth = 50;
