@@ -3,16 +3,20 @@
 // kind); the records of each kind listed on two threads as on one; and the check of the kinds
 // (counts, unknown keys, the order rule, a trailer's count and sum).
 #include "IniFile.h"
+#include "ProgramRun.h"
 #include "Layout.h"
 #include "RecordFileLoading.h"
 #include "RecordKindCheck.h"
 #include "RecordKindIndex.h"
 #include "RecordKindMatch.h"
+#include "KindCommands.h"
 #include "TestSupport.h"
 
 #include <QtTest>
 
 using namespace lintavo;
+using lintavo::test::ProgramRun;
+using lintavo::test::RunProgram;
 using lintavo::test::Workspace;
 
 namespace {
@@ -74,6 +78,10 @@ private slots:
     void kindLayoutTakesTheKindsElements();
     void check_data();
     void check();
+    void exportCommand_data();
+    void exportCommand();
+    void splitCommand();
+    void checkCommand();
 };
 
 void RecordKindsTest::sectionReadBackAsWritten() {
@@ -363,6 +371,88 @@ void RecordKindsTest::check() {
     QVERIFY2(shown.contains("  HEADER: 1\n") || shown.contains("  HEADER: 2\n"), qPrintable(shown));
     if (data.contains("Zstray"))
         QVERIFY2(shown.contains("key 'Z' (X'5A'): 1 records, the first record 6"), qPrintable(shown));
+}
+
+namespace {
+
+// The three-kind fixture as file type T, its data in data.txt.
+void WriteTypeT(const Workspace& workspace, const QByteArray& data) {
+    workspace.Write("FileTypes.txt", "T\r\n");
+    workspace.WriteLayout("T.ini", ThreeKindsLayout);
+    workspace.Write("data.txt", data);
+}
+
+} // namespace
+
+void RecordKindsTest::exportCommand_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("err"); // the start of standard error
+    QTest::newRow("the details, their own elements")
+        << QStringList{"export", "--type", "T", "--kind", "detail", "data.txt"} << 0
+        << QByteArray("Type,Name,Amount\r\nD,ALICE     ,1.00\r\nD,BOB       ,0.34\r\nD,CAROL     ,11.00\r\n")
+        << QString();
+    QTest::newRow("the trailer as JSON Lines")
+        << QStringList{"export", "--type", "T", "--kind=TRAILER", "--format", "jsonl", "data.txt"} << 0
+        << QByteArray("{\"Type\": \"T\", \"Count\": 3, \"Total\": 12.34}\n") << QString();
+    QTest::newRow("the header, no captions")
+        << QStringList{"export", "--type", "T", "--kind", "HEADER", "--no-header", "data.txt"} << 0
+        << QByteArray("H,20261216\r\n") << QString();
+    QTest::newRow("a kind the layout lacks")
+        << QStringList{"export", "--type", "T", "--kind", "PERSON", "data.txt"} << 2 << QByteArray()
+        << "lintavo export: there is no kind \"PERSON\": HEADER, DETAIL, TRAILER\n";
+    QTest::newRow("--split to standard output")
+        << QStringList{"export", "--type", "T", "--split", "data.txt"} << 2 << QByteArray()
+        << "lintavo export: --split needs --output OUT";
+    QTest::newRow("--kind with --split")
+        << QStringList{"export", "--type", "T", "--split", "--kind", "HEADER", "-o", "x.csv", "data.txt"}
+        << 2 << QByteArray() << "lintavo export: --kind and --split cannot go together";
+}
+
+void RecordKindsTest::exportCommand() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, err);
+    Workspace workspace;
+    WriteTypeT(workspace, ThreeKindsData());
+    const ProgramRun run = RunProgram(workspace, arguments);
+    QVERIFY2(run.status == status, qPrintable(QString("status %1: %2").arg(run.status).arg(run.err)));
+    QCOMPARE(run.out, out);
+    QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+}
+
+void RecordKindsTest::splitCommand() {
+    Workspace workspace;
+    WriteTypeT(workspace, ThreeKindsData() + "Zstray\n");
+    workspace.Write("out.TRAILER.csv", "old\r\n");
+    const ProgramRun run =
+        RunProgram(workspace, {"export", "--type", "T", "--split", "-o", "out.csv", "data.txt"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(workspace.Read("out.HEADER.csv"), QByteArray("Type,Date\r\nH,20261216\r\n"));
+    QCOMPARE(workspace.Read("out.DETAIL.csv").count("\r\n"), 4);
+    QCOMPARE(workspace.Read("out.TRAILER.csv"), QByteArray("Type,Count,Total\r\nT,3,12.34\r\n"));
+    QCOMPARE(run.err, QString("lintavo: 1 records of no kind were not written; the first is record 6.\n"));
+    QCOMPARE(SplitOutputPath("dir.v/out", "A/B"), QString("dir.v/out.A_B"));
+}
+
+void RecordKindsTest::checkCommand() {
+    Workspace workspace;
+    WriteTypeT(workspace, ThreeKindsData());
+    ProgramRun run = RunProgram(workspace, {"check-kinds", "--type", "T", "data.txt"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.Out().startsWith("5 records\n  HEADER: 1\n  DETAIL: 3\n  TRAILER: 1\n  of no kind: 0\n"),
+             run.out.constData());
+    QVERIFY(run.Out().endsWith("Passed.\n"));
+    // The trailer's count is wrong: said, and the status is 1.
+    workspace.Write("data.txt", ThreeKindsData("T00004000001234"));
+    run = RunProgram(workspace, {"check-kinds", "--type", "T", "data.txt"});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.Out().contains("Failed: TRAILER record 5: Count says 4, but there are 3 DETAIL records.\n"),
+             run.out.constData());
+    run = RunProgram(workspace, {"check-kinds", "--type", "T"});
+    QCOMPARE(run.status, 2);
 }
 
 QTEST_GUILESS_MAIN(RecordKindsTest)
