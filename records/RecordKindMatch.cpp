@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t MaxRememberedKey = 32;
 // Nor more distinct keys than this.
 constexpr std::size_t MaxRememberedKeys = std::size_t{1} << 16;
+// The slots of a classifier's table of short keys; at most half of them are filled.
+constexpr int SmallSlotBits = 13;
+constexpr std::size_t SmallSlots = std::size_t{1} << SmallSlotBits;
 
 bool IsNumericKey(const ElementType& type) {
     return type.kind == ElementKind::Zoned || type.kind == ElementKind::Packed ||
@@ -230,9 +233,37 @@ KindClassifier::KindClassifier(const KindMatcher& matcher) : matcher_(matcher) {
     for (const KindMatcher::Part& part : matcher_.parts_)
         bytes += static_cast<std::size_t>(std::max(part.span.width, 0)) + 1;
     remember_ = bytes <= MaxRememberedKey;
+    small_ = bytes <= sizeof(std::uint64_t) && !matcher_.parts_.empty();
+    if (small_) {
+        smallKeys_.assign(SmallSlots, 0);
+        smallKinds_.assign(SmallSlots, UnknownKind);
+    }
 }
 
 int KindClassifier::KindOf(std::string_view record) {
+    if (small_) {
+        // The key's bytes, each part after its length, in one word.
+        std::uint64_t key = 0;
+        for (const KindMatcher::Part& part : matcher_.parts_) {
+            const std::string_view bytes = ExtractElement(record, part.span.start, part.span.width);
+            key = (key << 8) | (bytes.size() + 1);
+            for (const char c : bytes)
+                key = (key << 8) | static_cast<unsigned char>(c);
+        }
+        std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - SmallSlotBits));
+        while (smallKeys_[slot] != 0) {
+            if (smallKeys_[slot] == key)
+                return smallKinds_[slot];
+            slot = (slot + 1) & (SmallSlots - 1);
+        }
+        const int kind = matcher_.Classify(record, scratch_);
+        if (smallUsed_ < SmallSlots / 2) {
+            smallKeys_[slot] = key;
+            smallKinds_[slot] = kind;
+            ++smallUsed_;
+        }
+        return kind;
+    }
     if (!remember_)
         return matcher_.Classify(record, scratch_);
     key_.clear();

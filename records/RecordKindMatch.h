@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,11 @@ public:
 private:
     const KindMatcher& matcher_;
     KindMatcher::Scratch scratch_;
+    // Keys of at most 8 bytes (with a length byte a part) in a small table of their own.
+    bool small_ = false;
+    std::vector<std::uint64_t> smallKeys_; // 0: an empty slot (a key is never 0: lengths count)
+    std::vector<int> smallKinds_;
+    std::size_t smallUsed_ = 0;
     std::string key_;
     std::unordered_map<std::string, int> seen_;
     std::string lastKey_;
