@@ -9,6 +9,7 @@
 #include "DataFileLoading.h"
 #include "ErrorReport.h"
 #include "FieldChecker.h"
+#include "KindChecker.h"
 #include "FileTypeComboBox.h"
 #include "Fonts.h"
 #include "IniFile.h"
@@ -100,6 +101,7 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     connect(details_, &LayoutDetailsOpener::Saved, this,
             [this] { RunGuarded([this] { LayoutDetailsSaved(); }); });
     checker_ = new FieldChecker(this, strgrd);
+    kindChecker_ = new KindChecker(this, strgrd);
     importer_ = new CopybookImporter(this, strgrd);
     connect(importer_, &CopybookImporter::Imported, this, [this](const QString& name) {
         RunGuarded([this, name] {

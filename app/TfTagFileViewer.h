@@ -18,6 +18,7 @@ class LayoutDetailsOpener;
 class RecordCopier;
 class RecordExporter;
 class FieldChecker;
+class KindChecker;
 class RecordFinder;
 class RecordGrid;
 
@@ -79,6 +80,7 @@ public:
     LayoutDetailsOpener* Details() const { return details_; }
     // Check Field Values and Next/Previous Invalid Value, there too.
     FieldChecker* Checker() const { return checker_; }
+    KindChecker* KindCheck() const { return kindChecker_; }
     // New Type from Copybook, there too; a type it saves is listed and chosen.
     CopybookImporter* Importer() const { return importer_; }
 
@@ -116,6 +118,7 @@ private:
     RecordExporter* exporter_ = nullptr;
     LayoutDetailsOpener* details_ = nullptr;
     FieldChecker* checker_ = nullptr;
+    KindChecker* kindChecker_ = nullptr;
     CopybookImporter* importer_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };

@@ -9,6 +9,7 @@
 #include "FileTypeNames.h"
 #include "GuessCommand.h"
 #include "IniFile.h"
+#include "KindCommands.h"
 #include "Layout.h"
 #include "LayoutLocation.h"
 #include "LoadedText.h"
@@ -48,6 +49,9 @@ QString ExportUsageText() {
         "  --invalid=WHAT    a typed value that does not decode: mark (the default; its\n"
         "                    bytes and the reason, #INVALID[40 40: all blanks]), empty (an\n"
         "                    empty field, null in jsonl) or fail (stop with status 1)\n"
+        "  --kind NAME       only the records of the layout's kind NAME, with its elements\n"
+        "  --split           every kind to a file of its own: OUT with the kind's name before\n"
+        "                    its extension (out.csv: out.HEADER.csv ...); needs --output\n"
         "  -o, --output OUT  write to OUT instead (replaced whole, or left as it was on error;\n"
         "                    a named pipe or a device is written as it is, never replaced)\n"
         "  --help            show this text\n"
@@ -91,6 +95,8 @@ struct Arguments {
     std::optional<QString> path;
     std::optional<QString> trim; // "" for --trim alone
     std::optional<QString> invalid;
+    std::optional<QString> kind;
+    bool split = false;
     bool noHeader = false;
     bool save = false;
     bool replace = false;
@@ -105,34 +111,38 @@ struct OptionRule {
     bool forExport;
     bool forSql;
     bool forGuess;
+    bool forKinds; // check-kinds
     std::optional<QString> Arguments::*value;
     bool Arguments::*flag;
     bool valueOptional = false; // the value only as --name=value; --name alone gives ""
 };
 
 const OptionRule Options[] = {
-    {"--type", true, true, true, &Arguments::type, nullptr},
-    {"--layout", true, true, false, &Arguments::layoutFile, nullptr},
-    {"--format", true, false, false, &Arguments::format, nullptr},
-    {"--output", true, false, false, &Arguments::output, nullptr},
-    {"-o", true, false, false, &Arguments::output, nullptr},
-    {"--dialect", false, true, false, &Arguments::dialect, nullptr},
-    {"--table", false, true, false, &Arguments::table, nullptr},
-    {"--path", false, true, false, &Arguments::path, nullptr},
-    {"--no-header", true, false, false, nullptr, &Arguments::noHeader},
-    {"--trim", true, false, false, &Arguments::trim, nullptr, true},
-    {"--invalid", true, false, false, &Arguments::invalid, nullptr},
-    {"--save", false, false, true, nullptr, &Arguments::save},
-    {"--replace", false, false, true, nullptr, &Arguments::replace},
-    {"--help", true, true, true, nullptr, &Arguments::help},
-    {"--version", true, true, true, nullptr, &Arguments::version},
+    {"--type", true, true, true, true, &Arguments::type, nullptr},
+    {"--layout", true, true, false, true, &Arguments::layoutFile, nullptr},
+    {"--format", true, false, false, false, &Arguments::format, nullptr},
+    {"--output", true, false, false, false, &Arguments::output, nullptr},
+    {"-o", true, false, false, false, &Arguments::output, nullptr},
+    {"--dialect", false, true, false, false, &Arguments::dialect, nullptr},
+    {"--table", false, true, false, false, &Arguments::table, nullptr},
+    {"--path", false, true, false, false, &Arguments::path, nullptr},
+    {"--no-header", true, false, false, false, nullptr, &Arguments::noHeader},
+    {"--trim", true, false, false, false, &Arguments::trim, nullptr, true},
+    {"--invalid", true, false, false, false, &Arguments::invalid, nullptr},
+    {"--kind", true, false, false, false, &Arguments::kind, nullptr},
+    {"--split", true, false, false, false, nullptr, &Arguments::split},
+    {"--save", false, false, true, false, nullptr, &Arguments::save},
+    {"--replace", false, false, true, false, nullptr, &Arguments::replace},
+    {"--help", true, true, true, true, nullptr, &Arguments::help},
+    {"--version", true, true, true, true, nullptr, &Arguments::version},
 };
 
 const OptionRule* FindOption(const QString& command, const QString& name) {
     for (const OptionRule& rule : Options) {
-        const bool takes = command == QLatin1String("export") ? rule.forExport
-                           : command == QLatin1String("sql")  ? rule.forSql
-                                                              : rule.forGuess;
+        const bool takes = command == QLatin1String("export")        ? rule.forExport
+                           : command == QLatin1String("sql")         ? rule.forSql
+                           : command == QLatin1String("check-kinds") ? rule.forKinds
+                                                                     : rule.forGuess;
         if (takes && name == QLatin1String(rule.name))
             return &rule;
     }
@@ -255,12 +265,42 @@ int RunExport(const Arguments& arguments) {
     if (arguments.output && arguments.output->isEmpty())
         throw UsageError{QStringLiteral("--output needs a file name")};
     const Layout layout = FindTypeLayout(arguments);
+    if (const QString refusal =
+            KindExportRefusal(layout, arguments.kind, arguments.split, arguments.output);
+        !refusal.isEmpty())
+        throw UsageError{refusal};
 
     const QString& input = arguments.files.front();
-    if (arguments.output && IsSameFile(*arguments.output, input))
-        throw Error(QStringLiteral("Cannot create file \"%1\". It is the file being exported, "
-                                   "and data files are never written.")
-                        .arg(QFileInfo(*arguments.output).absoluteFilePath()));
+    auto refuseInput = [&](const QString& output) {
+        if (IsSameFile(output, input))
+            throw Error(QStringLiteral("Cannot create file \"%1\". It is the file being exported, "
+                                       "and data files are never written.")
+                            .arg(QFileInfo(output).absoluteFilePath()));
+    };
+    if (arguments.split) {
+        for (const QString& name : layout.kinds.Names())
+            refuseInput(SplitOutputPath(*arguments.output, name));
+    } else if (arguments.output) {
+        refuseInput(*arguments.output);
+    }
+    if (arguments.kind || arguments.split) {
+        QStringList notes;
+        if (arguments.output) {
+            notes = ExportKinds(layout, input, arguments.output, arguments.kind, arguments.split,
+                                options, nullptr);
+        } else {
+            StandardOutput out;
+            try {
+                notes = ExportKinds(layout, input, arguments.output, arguments.kind, false, options,
+                                    &out.Device());
+            } catch (const ExportWriteError& error) {
+                throw StandardOutput::Failed(error.Reason());
+            }
+        }
+        for (const QString& note : notes)
+            QTextStream(stderr) << "lintavo: " << note << "\n";
+        return 0;
+    }
 
     // Straight from the file, chunk by chunk (or mapped, for records that are not lines):
     // memory stays small whatever the file's size.
@@ -310,6 +350,22 @@ int RunSql(const Arguments& arguments) {
     return 0;
 }
 
+int RunCheckKinds(const Arguments& arguments) {
+    if (arguments.files.isEmpty())
+        throw UsageError{QStringLiteral("the file to check is missing")};
+    if (arguments.files.size() > 1)
+        throw UsageError{
+            QStringLiteral("one file at a time (\"%1\" is one too many)").arg(arguments.files[1])};
+    const Layout layout = FindTypeLayout(arguments);
+    if (layout.kinds.Empty())
+        throw UsageError{QStringLiteral("the layout declares no kinds of record")};
+    for (const QString& problem : layout.problems)
+        QTextStream(stderr) << "lintavo: " << problem << "\n";
+    const KindCheckRun run = CheckKindsOfFile(layout, arguments.files.front());
+    StandardOutput().Write(run.report.toUtf8());
+    return run.passed ? 0 : 1;
+}
+
 int RunGuess(const Arguments& arguments) {
     if (arguments.files.isEmpty())
         throw UsageError{QStringLiteral("the file to guess from is missing")};
@@ -348,7 +404,7 @@ QString UnknownCommandText(const QStringList& arguments) {
         return {};
     const QString nearest =
         NearestName(first, QStringList{QStringLiteral("export"), QStringLiteral("sql"),
-                                       QStringLiteral("guess")} +
+                                       QStringLiteral("guess"), QStringLiteral("check-kinds")} +
                                CopybookCommandNames());
     if (nearest.isEmpty())
         return {};
@@ -370,6 +426,7 @@ bool IsConsoleCommand(const QStringList& arguments) {
     return !arguments.isEmpty() && (arguments.front() == QLatin1String("export") ||
                                     arguments.front() == QLatin1String("sql") ||
                                     arguments.front() == QLatin1String("guess") ||
+                                    arguments.front() == QLatin1String("check-kinds") ||
                                     IsCopybookCommand(arguments.front()));
 }
 
@@ -384,9 +441,11 @@ int RunConsoleCommand(const QStringList& arguments, const QString& version) {
     const QString command = arguments.value(0);
     const bool isExport = command == QLatin1String("export");
     const bool isGuess = command == QLatin1String("guess");
-    const QString usage = isExport  ? ExportUsageText()
-                          : isGuess ? GuessUsageText()
-                                    : SqlUsageText();
+    const bool isCheckKinds = command == QLatin1String("check-kinds");
+    const QString usage = isExport       ? ExportUsageText()
+                          : isGuess      ? GuessUsageText()
+                          : isCheckKinds ? CheckKindsUsageText()
+                                         : SqlUsageText();
     try {
         try {
             const Arguments parsed = Parse(arguments);
@@ -398,7 +457,10 @@ int RunConsoleCommand(const QStringList& arguments, const QString& version) {
                 StandardOutput().Write(QStringLiteral("lintavo %1\n").arg(version).toUtf8());
                 return 0;
             }
-            return isExport ? RunExport(parsed) : isGuess ? RunGuess(parsed) : RunSql(parsed);
+            return isExport       ? RunExport(parsed)
+                   : isGuess      ? RunGuess(parsed)
+                   : isCheckKinds ? RunCheckKinds(parsed)
+                                  : RunSql(parsed);
         } catch (const UsageError& error) {
             QTextStream(stderr) << "lintavo " << arguments.value(0) << ": " << error.text << "\n"
                                 << "Try 'lintavo " << arguments.value(0) << " --help'.\n";

@@ -94,7 +94,29 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
     std::string& buffer = output.Buffer();
     FormatScratch scratch;
     buffer.append(formatter.Header());
-    if (first <= last) {
+    if (options.rows) {
+        const std::vector<std::uint32_t>& rows = *options.rows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const long long row = rows[i];
+            if (row >= lineCount)
+                break;
+            const std::string_view line = text.Line(static_cast<std::size_t>(row));
+            if (formatter.IsOdd(line))
+                ++counted.odd;
+            const std::size_t recordStart = buffer.size();
+            const int failed = formatter.AppendRecord(buffer, line, scratch);
+            if (failed >= 0) {
+                buffer.resize(recordStart);
+                output.Write();
+                throw formatter.Failure(line, row, failed);
+            }
+            ++counted.records;
+            output.WriteIfFull();
+            if (i % 65536 == 65535 && progress &&
+                !progress(static_cast<double>(i) / static_cast<double>(rows.size())))
+                return false;
+        }
+    } else if (first <= last) {
         const std::size_t begin = text.LineStart(static_cast<std::size_t>(first));
         const double total =
             static_cast<double>(text.LineStart(static_cast<std::size_t>(last) + 1) - begin);

@@ -28,9 +28,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class QIODevice;
 
@@ -56,6 +58,9 @@ struct ExportOptions {
     int lastColumn = -1;    // inclusive; -1: to the last column cut
     long long recordLength = 0; // the layout's record length; records of another are counted
     InvalidValues invalid = InvalidValues::Mark;
+    // When given, these rows (ascending, the records of one kind) in place of firstRow to
+    // lastRow; rows past the file's are left out.
+    const std::vector<std::uint32_t>* rows = nullptr;
 };
 
 // What an export wrote.

@@ -150,6 +150,7 @@ Layout RecordModel::RecordLayout() const {
     shown.records = layout_.records;
     shown.codePage = layout_.codePage;
     shown.types = layout_.types;
+    shown.kinds = layout_.kinds;
     return shown;
 }
 

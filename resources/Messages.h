@@ -155,6 +155,16 @@ inline constexpr char CellTipMore[] = "Right-click or Shift+F10 for more.";
 inline constexpr char FoundAt[] = "Record %1, %2";
 inline constexpr char NoCaptionElement[] = "element %1";
 
+// Checking the kinds of record (the grid's context menu and a shortcut)
+inline constexpr char CheckRecordKindsAction[] = "Check Record &Kinds...";
+inline constexpr char KindCheckCaption[] = "Check Record Kinds";
+inline constexpr char CheckingRecordKinds[] = "Checking the kinds of %1 records";
+inline constexpr char NoRecordKinds[] =
+    "This file type declares no kinds of record. Kinds are declared in the [RecordKinds] section "
+    "of its layout file.";
+inline constexpr char KindCheckPassed[] = "%1 records: every check passed.";
+inline constexpr char KindCheckFailed[] = "%1 records: %2 checks failed.";
+
 // Checking the values of typed fields (the grid's context menu and shortcuts)
 inline constexpr char CheckFieldValuesAction[] = "C&heck Field Values...";
 inline constexpr char NextInvalidValueAction[] = "Next &Invalid Value";

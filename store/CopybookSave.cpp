@@ -34,6 +34,7 @@ void WriteFullLayout(IniFile& file, const FullLayout& full) {
     formats.codePage = full.codePage;
     formats.odoTables = full.odoTables;
     formats.odoAtMax = full.odoAtMax;
+    formats.kinds = full.kinds;
     WriteLayoutFormats(file, formats);
     const QString types = Section(ElementTypes);
     for (std::size_t i = 0; i < full.elements.size(); ++i) {
@@ -53,6 +54,7 @@ FullLayout ReadFullLayout(IniFile& file) {
     full.codePage = standard.codePage;
     full.odoTables = standard.odoTables;
     full.odoAtMax = standard.odoAtMax;
+    full.kinds = standard.kinds;
     const int count = std::clamp(standard.numCols, 0, Layout::MaxColumns);
     for (int n = 1; n <= count; ++n) {
         CopybookElement e;

@@ -5,6 +5,7 @@
 
 #include "CopybookLayout.h"
 #include "RecordFormat.h"
+#include "RecordKinds.h"
 
 #include <QStringList>
 
@@ -18,6 +19,7 @@ struct FullLayout {
     std::vector<CopybookElement> elements; // elements 1 to NumCols
     std::vector<OdoTable> odoTables;       // [OccursDependingOn]
     bool odoAtMax = false;
+    RecordKinds kinds; // the kinds of record, their elements numbers into `elements`
     QStringList problems; // entries of our own sections that could not be applied
 };
 

@@ -204,6 +204,20 @@ std::optional<QString> IniFile::FindString(const QString& section, const QString
     return value ? std::optional<QString>(DecodeBytes(*value)) : std::nullopt;
 }
 
+std::optional<QString> IniFile::FindQuotedString(const QString& section, const QString& key) {
+    Load();
+    const Section* found = FindSection(EncodeText(section));
+    if (!found)
+        return std::nullopt;
+    for (const Line& line : found->lines) {
+        if (line.isPair && SameName(ToView(line.key), ToView(EncodeText(key)))) {
+            const std::string_view text = ToView(line.text);
+            return DecodeBytes(text.substr(text.find('=') + 1)).trimmed();
+        }
+    }
+    return std::nullopt;
+}
+
 int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) {
     const auto value = FindValue(EncodeText(section), EncodeText(key));
     if (!value)

@@ -40,6 +40,9 @@ public:
     int ReadInteger(const QString& section, const QString& key, int defaultValue);
     // The value, or nothing when the file has no such key.
     std::optional<QString> FindString(const QString& section, const QString& key);
+    // The same with the value's quotes kept (blanks around it removed), for keys of our own whose
+    // values are quoted words.
+    std::optional<QString> FindQuotedString(const QString& section, const QString& key);
 
     // Writes and erases raise "Unable to write to <file name>" when the file cannot be written.
     void WriteString(const QString& section, const QString& key, const QString& value);

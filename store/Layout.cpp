@@ -4,6 +4,7 @@
 #include "ElementTypeText.h"
 #include "IniFile.h"
 #include "LayoutKeys.h"
+#include "RecordKindsSection.h"
 
 #include <algorithm>
 
@@ -179,6 +180,7 @@ void ReadLayoutFormats(IniFile& file, Layout& read) {
     ReadRecordsSection(file, read);
     ReadElementTypesSection(file, read);
     ReadOdoSection(file, read);
+    ReadRecordKindsSection(file, read);
 }
 
 } // namespace
@@ -256,6 +258,7 @@ void WriteLayoutFormats(IniFile& layoutFile, const Layout& layout) {
             layoutFile.WriteString(Section(OccursDependingOn), OdoTableKey(static_cast<int>(n) + 1),
                                    FormatOdoTable(layout.odoTables[n]));
     }
+    WriteRecordKindsSection(layoutFile, layout);
 }
 
 } // namespace lintavo

@@ -7,6 +7,7 @@
 #include "ElementType.h"
 #include "OdoTable.h"
 #include "RecordFormat.h"
+#include "RecordKinds.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,9 @@ struct Layout {
     // with each record's count (Mode=shift, the default).
     std::vector<OdoTable> odoTables;
     bool odoAtMax = false;
+    // The kinds of record the file holds ([RecordKinds], a section of our own); none when
+    // missing: every record is of one kind.
+    RecordKinds kinds;
     // What in those sections could not be applied, one sentence each naming the file, section
     // and key: an unknown value, or an entry written for other bytes than its element's now.
     QStringList problems;
@@ -80,7 +84,7 @@ struct Layout {
 // sections of our own a value that cannot be applied is left out and told in `problems`.
 Layout ReadLayout(IniFile& layoutFile);
 
-// Writes the sections of our own ([Records], [ElementTypes]) for `layout`: the record format and
+// Writes the sections of our own ([Records], [ElementTypes], [RecordKinds]) for `layout`: the record format and
 // code page, and a type entry (with its element's start and length) for every cut element that
 // is not text in the layout's code page. Raises "Unable to write to ..." as IniFile does.
 void WriteLayoutFormats(IniFile& layoutFile, const Layout& layout);

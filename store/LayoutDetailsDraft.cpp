@@ -60,6 +60,7 @@ LayoutDetailsDraft DraftOfLayout(const Layout& layout) {
     draft.codePage = layout.codePage;
     draft.odoTables = layout.odoTables;
     draft.odoAtMax = layout.odoAtMax;
+    draft.kinds = layout.kinds;
     const QStringList captions = layout.CutCaptions();
     for (int k = 1; k <= layout.CutColumns(); ++k) {
         const auto index = static_cast<std::size_t>(k - 1);
@@ -187,6 +188,7 @@ std::optional<DetailsProblem> SaveLayoutDetails(IniFile& layoutFile,
         formats.elements[i] = ElementSpan{element.start, element.length};
         formats.types[i] = WithoutUnusedFields(element.type);
     }
+    formats.kinds = draft.kinds;
     WriteLayoutFormats(layoutFile, formats);
     layoutFile.UpdateFile();
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "ElementType.h"
 #include "OdoTable.h"
 #include "RecordFormat.h"
+#include "RecordKinds.h"
 
 #include <QString>
 #include <optional>
@@ -32,6 +33,8 @@ struct LayoutDetailsDraft {
     // The OCCURS ... DEPENDING ON tables as read, written back unchanged.
     std::vector<OdoTable> odoTables;
     bool odoAtMax = false;
+    // The layout's record kinds, kept as they were read and written back on save.
+    RecordKinds kinds;
     bool operator==(const LayoutDetailsDraft&) const = default;
 };
 

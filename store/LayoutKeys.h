@@ -22,6 +22,7 @@ inline const char* const CodePageKey = "CodePage";
 inline const char* const ElementTypes = "ElementTypes";
 inline const char* const OccursDependingOn = "OccursDependingOn";
 inline const char* const OdoModeKey = "Mode";
+inline const char* const RecordKindsSection = "RecordKinds";
 
 inline constexpr int DefaultNumCols = 5;
 inline constexpr int DefaultWidth = 50;

@@ -1,0 +1,56 @@
+#include "KindCheckWindow.h"
+
+#include "CellDescription.h"
+#include "Messages.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lintavo {
+
+namespace {
+
+QString Text(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+KindCheckWindow::KindCheckWindow(QWidget* parent)
+    : QDialog(parent), lblSummary(new QLabel(this)), txtReport(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("KindCheckWindow"));
+    setWindowTitle(Text(msg::KindCheckCaption));
+    setModal(false);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary->setTextFormat(Qt::PlainText); // kind names and keys are shown as they are
+    txtReport->setObjectName(QStringLiteral("txtReport"));
+    txtReport->setAccessibleName(Text(msg::KindCheckCaption));
+    txtReport->setReadOnly(true);
+    txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    btnClose = buttons->button(QDialogButtonBox::Close);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblSummary);
+    layout->addWidget(txtReport, 1);
+    layout->addWidget(buttons);
+    resize(560, 360);
+}
+
+void KindCheckWindow::SetCheck(const KindCheck& check, const Layout& layout) {
+    const QString records = CountText(static_cast<long long>(check.records));
+    lblSummary->setText(check.Passed() ? Text(msg::KindCheckPassed).arg(records)
+                                       : Text(msg::KindCheckFailed)
+                                             .arg(records, CountText(check.failures.size())));
+    txtReport->setPlainText(FormatKindCheck(check, layout));
+}
+
+} // namespace lintavo
