@@ -39,6 +39,7 @@ FullLayout ImportedCopybookLayout(const CopybookLayout& layout, RecordFormatKind
         full.records.length = layout.recordLength;
     full.codePage = codePage;
     full.elements = layout.elements;
+    full.kinds = layout.kinds;
     return full;
 }
 

@@ -6,6 +6,7 @@
 
 #include "CopybookItems.h"
 #include "ElementType.h"
+#include "RecordKinds.h"
 
 #include <optional>
 
@@ -34,6 +35,11 @@ struct CopybookRow {
 struct CopybookOptions {
     QString record;        // the 01 level to read; empty: the first
     bool odoAtMax = false; // OCCURS ... DEPENDING ON taken at the maximum, with a note
+    // Record kinds (see CopybookKinds.h): every 01 level read, one kind each ...
+    bool everyRecord = false;
+    // ... or the alternatives of these REDEFINES items (the redefined item or one redefining it)
+    QStringList kindFrom;
+    QString kindKey; // the key's item; empty: found from the 88 levels
 };
 
 struct CopybookLayout {
@@ -42,6 +48,11 @@ struct CopybookLayout {
     int recordLength = 0;
     std::vector<CopybookElement> elements;
     std::vector<CopybookRow> rows;
+    // With kinds asked for: each element's items from its 01 level down to it (indexes into
+    // CopybookItems::items), the length of each 01 level read, and the kinds.
+    std::vector<std::vector<std::size_t>> elementItems;
+    std::vector<std::pair<std::size_t, int>> recordLengths;
+    RecordKinds kinds;
 };
 
 CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOptions& options,
