@@ -221,6 +221,14 @@ void CopybookKindsTest::conditionValues() {
 void CopybookKindsTest::importedKindsMatchRecords() {
     Workspace workspace;
     workspace.Write("batch.cpy", BatchCopybook());
+    const ProgramRun listed = RunProgram(workspace, {"import-copybook", "--kinds", "--list", "batch.cpy"});
+    QVERIFY2(listed.status == 0, qPrintable(listed.err));
+    QVERIFY2(listed.Out().startsWith("Records HEADER-REC, DETAIL-REC, TRAILER-REC: 14 bytes, 7 "
+                                     "elements\n"),
+             qPrintable(listed.Out()));
+    QVERIFY2(listed.Out().contains("\nKind DETAIL-REC: key 1, values 'D', 'E', elements 3-5, "
+                                   "length 14\n"),
+             qPrintable(listed.Out()));
     const ProgramRun imported =
         RunProgram(workspace, {"import-copybook", "--kinds", "--type", "Batch", "--format",
                                "lines", "--encoding", "default", "batch.cpy"});
