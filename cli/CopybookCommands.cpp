@@ -244,9 +244,10 @@ CommandResult Import(const Options& o) {
     const FullLayout full = ImportedCopybookLayout(layout, records.kind, codePage);
     SaveImportedCopybook(typeName, full);
     QString said =
-        QStringLiteral("Saved file type %1: %2 elements of record %3, %4, code page %5 (%6).\n")
+        QStringLiteral("Saved file type %1: %2 elements of %3, %4, code page %5 (%6).\n")
             .arg(typeName, QString::number(layout.elements.size()),
-                 o.kinds ? layout.recordNames.join(QStringLiteral(", ")) : layout.recordName,
+                 o.kinds ? QStringLiteral("records ") + layout.recordNames.join(QStringLiteral(", "))
+                         : QStringLiteral("record ") + layout.recordName,
                  DescribeRecordFormat(full.records), CodePageName(codePage), layoutFile.Path());
     if (layout.elements.size() > static_cast<std::size_t>(Layout::MaxColumns))
         said += QStringLiteral("The layout file holds all %1 elements; the grid shows the first "
