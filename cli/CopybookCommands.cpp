@@ -46,6 +46,12 @@ QString ImportCopybookUsageText() {
         "                     the copybook's own folder is searched first)\n"
         "  --record NAME      the 01 level to read when there are several (default: the first)\n"
         "  --odo=max          read OCCURS ... DEPENDING ON at its maximum count\n"
+        "  --kinds            read every 01 level, one record kind each (their elements one\n"
+        "                     list, each from byte 1)\n"
+        "  --kind-from NAME   make a record kind of each alternative of the REDEFINES NAME\n"
+        "                     takes part in (may be repeated)\n"
+        "  --kind-key NAME    the field whose 88 levels give the kinds' values (default: the\n"
+        "                     first whose 88 levels tell the kinds apart)\n"
         "  --list             print the layout (level, name, start, end, length, type, digits,\n"
         "                     scale) and save nothing\n"
         "  --force            save even when problems were reported, and replace a layout\n"
@@ -78,7 +84,9 @@ struct UsageError {
 struct Options {
     QString command;
     std::optional<QString> type, encoding, format, record, odo;
-    QStringList includes;
+    QStringList includes, kindFrom;
+    std::optional<QString> kindKey;
+    bool kinds = false;
     bool list = false, force = false, help = false, version = false;
     QStringList files;
 };
@@ -126,6 +134,12 @@ Options Parse(const QStringList& arguments) {
             o.includes << value();
         else if (import && name == QLatin1String("--record"))
             o.record = value();
+        else if (import && name == QLatin1String("--kinds"))
+            flag(o.kinds);
+        else if (import && name == QLatin1String("--kind-from"))
+            o.kindFrom << value();
+        else if (import && name == QLatin1String("--kind-key"))
+            o.kindKey = value();
         else if (import && name == QLatin1String("--odo"))
             o.odo = value();
         else if (import && name == QLatin1String("--list"))
@@ -163,6 +177,12 @@ CommandResult Import(const Options& o) {
                                  .arg(*o.format)};
         records.kind = *kind;
     }
+    if (o.kinds && o.record)
+        throw UsageError{QStringLiteral("--kinds reads every 01 level; --record reads one")};
+    if (o.kinds && !o.kindFrom.isEmpty())
+        throw UsageError{QStringLiteral("--kinds and --kind-from go one at a time")};
+    if (o.kindKey && !o.kinds && o.kindFrom.isEmpty())
+        throw UsageError{QStringLiteral("--kind-key goes with --kinds or --kind-from")};
     for (const QString& dir : o.includes)
         if (!QFileInfo(dir).isDir())
             throw UsageError{QStringLiteral("--include \"%1\" is not a folder").arg(dir)};
@@ -175,6 +195,9 @@ CommandResult Import(const Options& o) {
     CopybookOptions options;
     options.record = o.record.value_or(QString());
     options.odoAtMax = o.odo.has_value();
+    options.everyRecord = o.kinds;
+    options.kindFrom = o.kindFrom;
+    options.kindKey = o.kindKey.value_or(QString());
     const CopybookReading reading = ReadCopybookForImport(path, o.includes, options);
     const CopybookLayout& layout = reading.layout;
     const int problems = reading.problems;
@@ -221,14 +244,18 @@ CommandResult Import(const Options& o) {
     const FullLayout full = ImportedCopybookLayout(layout, records.kind, codePage);
     SaveImportedCopybook(typeName, full);
     QString said =
-        QStringLiteral("Saved file type %1: %2 elements of record %3, %4, code page %5 (%6).\n")
-            .arg(typeName, QString::number(layout.elements.size()), layout.recordName,
+        QStringLiteral("Saved file type %1: %2 elements of %3, %4, code page %5 (%6).\n")
+            .arg(typeName, QString::number(layout.elements.size()),
+                 o.kinds ? QStringLiteral("records ") + layout.recordNames.join(QStringLiteral(", "))
+                         : QStringLiteral("record ") + layout.recordName,
                  DescribeRecordFormat(full.records), CodePageName(codePage), layoutFile.Path());
     if (layout.elements.size() > static_cast<std::size_t>(Layout::MaxColumns))
         said += QStringLiteral("The layout file holds all %1 elements; the grid shows the first "
                                "%2.\n")
                     .arg(layout.elements.size())
                     .arg(Layout::MaxColumns);
+    if (!full.kinds.Empty())
+        said += QStringLiteral("Record kinds: %1.\n").arg(full.kinds.Names().join(QStringLiteral(", ")));
     if (problems > 0)
         said += QStringLiteral("Saved with %1 problem(s) reported (--force).\n").arg(problems);
     result.out = said.toUtf8();

@@ -41,6 +41,7 @@ FullLayout ImportedCopybookLayout(const CopybookLayout& layout, RecordFormatKind
     full.elements = layout.elements;
     full.odoTables = layout.odoTables;
     full.odoAtMax = layout.odoAtMax;
+    full.kinds = layout.kinds;
     return full;
 }
 

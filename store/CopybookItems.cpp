@@ -235,6 +235,7 @@ private:
             while (More() && !StartsClause(t_[i_]) &&
                    (item.level == 88 || i_ == start || t_[i_ - 1].Is("ALL"))) {
                 const CopybookToken& v = t_[i_++];
+                item.valueTokens.push_back(v);
                 if (!item.value.isEmpty())
                     item.value += QLatin1Char(' ');
                 item.value += v.kind == Kind::Literal ? v.prefix + QLatin1Char('"') + v.text +
@@ -350,6 +351,7 @@ CopybookItems ReadCopybookItems(const Tokens& tokens, std::vector<CopybookProble
                                         .arg(item->level)});
             result.asides.push_back(std::move(*item));
             result.asideOwners.push_back(owner);
+            result.asideOwnerItems.push_back(open.empty() ? CopybookItems::NoItem : open.back());
             continue;
         }
         while (!open.empty() && result.items[open.back()].level >= item->level) {

@@ -47,6 +47,7 @@ struct CopybookItem {
     QString dependingOn;   // OCCURS ... DEPENDING ON
     QString redefines;     // upper case
     QString value;         // VALUE clause as written (88: the values)
+    std::vector<CopybookToken> valueTokens; // the VALUE clause's words and literals
     QString renames;       // 66: "A" or "A THRU B"
     std::vector<std::size_t> children; // indexes into CopybookItems::items
 };
@@ -58,6 +59,8 @@ struct CopybookItems {
     // Levels 66 and 88, with the name of the item they follow.
     std::vector<CopybookItem> asides;
     std::vector<QString> asideOwners;
+    std::vector<std::size_t> asideOwnerItems; // indexes into `items`; NoItem before any
+    static constexpr std::size_t NoItem = static_cast<std::size_t>(-1);
 };
 
 // Reads the entries; an entry it cannot read is said in `problems` with its line and left out

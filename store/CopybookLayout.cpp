@@ -1,5 +1,6 @@
 #include "CopybookLayout.h"
 
+#include "CopybookKinds.h"
 #include "EditedPicture.h"
 #include "ElementTypeText.h"
 
@@ -146,6 +147,8 @@ struct Inherited {
 // An element before its caption is made: the names from the 01 level down and the subscripts.
 struct PendingElement {
     QStringList chain;
+    std::vector<std::size_t> items; // the items of `chain`
+    bool hidden = false;
     std::vector<int> subscripts;
     bool filler = false;
     CopybookElement element;
@@ -159,7 +162,10 @@ public:
         rows.reserve(items.items.size() + items.asides.size());
     }
 
-    int PlaceRecord(std::size_t root) { return Place(root, 0, {}, {}, {}, false, true).end; }
+    int PlaceRecord(std::size_t root) {
+        itemChain_.clear();
+        return Place(root, 0, {}, {}, {}, false, true).end;
+    }
 
     std::vector<CopybookRow> rows;
     std::vector<PendingElement> pending;
@@ -197,6 +203,16 @@ private:
         if (item.sign)
             inherited.sign = item.sign;
         chain << item.name;
+        itemChain_.push_back(index);
+        const Placed placed = PlaceAll(index, offset, inherited, chain, subscripts, hidden, first);
+        itemChain_.pop_back();
+        return placed;
+    }
+
+    Placed PlaceAll(std::size_t index, int offset, const Inherited& inherited,
+                    const QStringList& chain, std::vector<int> subscripts, bool hidden,
+                    bool first) {
+        const CopybookItem& item = items_.items[index];
         if (item.occurs == 0)
             return PlaceOne(index, offset, inherited, chain, subscripts, hidden, first);
         // The element holding the count of an OCCURS ... DEPENDING ON table, earlier in the
@@ -205,7 +221,8 @@ private:
         const std::size_t firstPending = pending.size();
         if (first && !item.dependingOn.isEmpty() && subscripts.empty() && !hidden)
             for (std::size_t i = firstPending; i-- > 0;)
-                if (pending[i].chain.back().compare(item.dependingOn, Qt::CaseInsensitive) == 0 &&
+                if (!pending[i].hidden &&
+                    pending[i].chain.back().compare(item.dependingOn, Qt::CaseInsensitive) == 0 &&
                     pending[i].subscripts.empty()) {
                     countElement = static_cast<int>(i) + 1;
                     break;
@@ -354,8 +371,8 @@ private:
         }
         if (first)
             rows.push_back(std::move(row));
-        if (!hidden && e.size > 0)
-            pending.push_back({chain, subscripts, item.filler,
+        if (e.size > 0)
+            pending.push_back({chain, itemChain_, hidden, subscripts, item.filler,
                                {QString(), offset + 1, e.size, e.type}});
         return {offset, offset + e.size};
     }
@@ -373,6 +390,7 @@ private:
     }
 
     const CopybookItems& items_;
+    std::vector<std::size_t> itemChain_;
     const CopybookOptions& options_;
     std::vector<CopybookProblem>& problems_;
 };
@@ -446,26 +464,55 @@ CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOpt
             return layout;
         }
         root = items.roots[static_cast<std::size_t>(at)];
-    } else if (items.roots.size() > 1) {
+    } else if (items.roots.size() > 1 && !options.everyRecord) {
         const CopybookItem& first = items.items[root];
         problems.push_back({first.file, first.line,
                             QStringLiteral("%1 records (01 levels): %2; the first, %3, is read "
-                                           "(--record NAME reads another)")
+                                           "(--record NAME reads another, --kinds every one)")
                                 .arg(items.roots.size())
                                 .arg(layout.recordNames.join(QStringLiteral(", ")), first.name),
                             true});
     }
     layout.recordName = items.items[root].name;
     Builder builder(items, options, problems);
-    layout.recordLength = builder.PlaceRecord(root);
+    const std::vector<std::size_t> read =
+        options.everyRecord ? items.roots : std::vector<std::size_t>{root};
+    for (std::size_t r : read) {
+        const int length = builder.PlaceRecord(r);
+        layout.recordLengths.emplace_back(r, length);
+        layout.recordLength = std::max(layout.recordLength, length);
+    }
     layout.rows = std::move(builder.rows);
-    MakeCaptions(builder.pending);
-    layout.elements.reserve(builder.pending.size());
+    // The shown elements, then the hidden ones of the alternatives picked as kinds; the
+    // OCCURS ... DEPENDING ON tables, counted over every placed item, renumbered to match.
+    const std::vector<std::size_t> kept = KeptAlternativeItems(items, options, problems);
+    std::vector<PendingElement> elements;
+    elements.reserve(builder.pending.size());
+    std::vector<int> number(builder.pending.size(), 0);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < builder.pending.size(); ++i) {
+            PendingElement& p = builder.pending[i];
+            if (!p.hidden ? pass == 0 : pass == 1 && KeptHidden(items, p.items, kept)) {
+                elements.push_back(std::move(p));
+                number[i] = static_cast<int>(elements.size());
+            }
+        }
+    MakeCaptions(elements);
+    layout.elements.reserve(elements.size());
     layout.rows.reserve(layout.rows.size() + items.asides.size());
-    for (PendingElement& p : builder.pending)
+    for (PendingElement& p : elements) {
         layout.elements.push_back(std::move(p.element));
-    layout.odoTables = std::move(builder.odoTables);
+        layout.elementItems.push_back(std::move(p.items));
+    }
+    for (OdoTable table : builder.odoTables) {
+        table.countElement = number[static_cast<std::size_t>(table.countElement) - 1];
+        table.firstElement = number[static_cast<std::size_t>(table.firstElement) - 1];
+        table.lastElement = number[static_cast<std::size_t>(table.lastElement) - 1];
+        layout.odoTables.push_back(table);
+    }
     layout.odoAtMax = options.odoAtMax;
+    if (options.everyRecord || !options.kindFrom.isEmpty())
+        layout.kinds = BuildCopybookKinds(items, options, layout, problems);
     for (std::size_t i = 0; i < items.asides.size(); ++i) {
         const CopybookItem& aside = items.asides[i];
         CopybookRow row{aside.level, aside.name, 0, 0, {}, {}, {}, {}, true};

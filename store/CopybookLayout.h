@@ -7,6 +7,7 @@
 #include "CopybookItems.h"
 #include "ElementType.h"
 #include "OdoTable.h"
+#include "RecordKinds.h"
 
 #include <optional>
 
@@ -35,6 +36,11 @@ struct CopybookRow {
 struct CopybookOptions {
     QString record;        // the 01 level to read; empty: the first
     bool odoAtMax = false; // OCCURS ... DEPENDING ON taken at the maximum, with a note
+    // Record kinds (see CopybookKinds.h): every 01 level read, one kind each ...
+    bool everyRecord = false;
+    // ... or the alternatives of these REDEFINES items (the redefined item or one redefining it)
+    QStringList kindFrom;
+    QString kindKey; // the key's item; empty: found from the 88 levels
 };
 
 struct CopybookLayout {
@@ -47,6 +53,11 @@ struct CopybookLayout {
     // are read at their maximum (CopybookOptions::odoAtMax).
     std::vector<OdoTable> odoTables;
     bool odoAtMax = false;
+    // With kinds asked for: each element's items from its 01 level down to it (indexes into
+    // CopybookItems::items), the length of each 01 level read, and the kinds.
+    std::vector<std::vector<std::size_t>> elementItems;
+    std::vector<std::pair<std::size_t, int>> recordLengths;
+    RecordKinds kinds;
 };
 
 CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOptions& options,

@@ -37,8 +37,13 @@ QString FormatCopybookList(const CopybookLayout& layout) {
     for (const Cells& cells : lines)
         for (std::size_t c = 0; c < cells.size(); ++c)
             widths[c] = std::max(widths[c], cells[c].size());
-    QString out = QStringLiteral("Record %1: %2 bytes, %3 elements\n")
-                      .arg(layout.recordName)
+    QStringList read;
+    for (const CopybookRow& row : layout.rows)
+        if (row.level == 1)
+            read << row.name;
+    QString out = QStringLiteral("%1 %2: %3 bytes, %4 elements\n")
+                      .arg(read.size() > 1 ? QStringLiteral("Records") : QStringLiteral("Record"),
+                           read.size() > 1 ? read.join(QStringLiteral(", ")) : layout.recordName)
                       .arg(layout.recordLength)
                       .arg(layout.elements.size());
     qsizetype lineWidth = 1;
@@ -57,6 +62,13 @@ QString FormatCopybookList(const CopybookLayout& layout) {
             line.chop(1);
         out += line + QLatin1Char('\n');
     }
+    const std::vector<KeyPart>& key = layout.kinds.key;
+    for (const RecordKind& kind : layout.kinds.kinds)
+        out += QStringLiteral("Kind %1: key %2, values %3, elements %4%5\n")
+                   .arg(kind.name, FormatKeyParts(key), FormatKindValues(kind.values, kind.other),
+                        FormatElementList(kind.elements),
+                        kind.length > 0 ? QStringLiteral(", length %1").arg(kind.length)
+                                        : QString());
     return out;
 }
 
