@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every lintavo command the README shows (its indented code lines that start with
 # "lintavo ") in a copy of examples/, with the example layouts in the layout folder, as a user
-# copying them would; each must succeed. What follows a "|" (another program) is left out.
+# copying them would; each must succeed and say nothing on standard error but notes ("FILE: note:
+# ...", what the copybook reader chose). What follows a "|" (another program) is left out.
 set -euo pipefail
 program="$(realpath "$1")"
 readme="$(realpath "$2")"
@@ -32,7 +33,7 @@ for command in "${commands[@]}"; do
         echo "FAILED: $command"
         cat "$work/err.txt"
         failed=1
-    elif [ -s "$work/err.txt" ]; then
+    elif grep -qv ': note: ' "$work/err.txt"; then
         echo "FAILED (said something on standard error): $command"
         cat "$work/err.txt"
         failed=1
