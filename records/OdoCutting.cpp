@@ -32,8 +32,8 @@ void CutOdoRecord(std::string_view record, const Layout& layout, OdoCut& out) {
         const auto count = static_cast<std::size_t>(t.countElement - 1);
         const auto first = static_cast<std::size_t>(t.firstElement - 1);
         const auto last = static_cast<std::size_t>(t.lastElement - 1);
-        if (last >= columns)
-            break; // the reader keeps such tables out
+        if (count >= columns || first > last || last >= columns)
+            continue; // the reader keeps such tables out; a narrower NumCols cuts them off
         long long occurrences = t.max;
         if (out.Valid()) {
             const ElementSpan& span = out.spans[count];

@@ -94,6 +94,12 @@ KindMatcher::KindMatcher(const Layout& layout) {
                     problem = QStringLiteral("the range %1 THRU %2 mixes a number and bytes")
                                   .arg(Shown(value[p].low), Shown(*value[p].high));
                     high.reset();
+                } else if (low && high &&
+                           (low->isNumber ? CompareCanonicalDecimals(low->number, high->number) > 0
+                                          : std::string_view(low->bytes) > std::string_view(high->bytes))) {
+                    problem = QStringLiteral("the range %1 THRU %2 runs backwards: it selects nothing")
+                                  .arg(Shown(value[p].low), Shown(*value[p].high));
+                    high.reset();
                 }
                 if (!low || (value[p].high && !high)) {
                     problems_ << QStringLiteral("kind %1: %2; the value is left out").arg(kind.name, problem);

@@ -196,6 +196,15 @@ private:
                         .arg(kind.name));
             return;
         }
+        if (kinds.kinds.size() >= static_cast<std::size_t>(MaxRecordKinds)) {
+            if (!tooMany_)
+                Problem(QStringLiteral("a layout holds at most %1 kinds; %2 and the kinds "
+                                       "after it are left out")
+                            .arg(MaxRecordKinds)
+                            .arg(kind.name));
+            tooMany_ = true;
+            return;
+        }
         kinds.kinds.push_back(std::move(kind));
     }
 
@@ -374,6 +383,7 @@ private:
     const CopybookOptions& options_;
     const CopybookLayout& layout_;
     std::vector<CopybookProblem>& problems_;
+    bool tooMany_ = false; // the most kinds reached and said
 };
 
 } // namespace

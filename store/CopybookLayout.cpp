@@ -164,6 +164,7 @@ public:
 
     int PlaceRecord(std::size_t root) {
         itemChain_.clear();
+        recordFirstPending_ = pending.size();
         return Place(root, 0, {}, {}, {}, false, true).end;
     }
 
@@ -220,7 +221,7 @@ private:
         std::optional<int> countElement;
         const std::size_t firstPending = pending.size();
         if (first && !item.dependingOn.isEmpty() && subscripts.empty() && !hidden)
-            for (std::size_t i = firstPending; i-- > 0;)
+            for (std::size_t i = firstPending; i-- > recordFirstPending_;)
                 if (!pending[i].hidden &&
                     pending[i].chain.back().compare(item.dependingOn, Qt::CaseInsensitive) == 0 &&
                     pending[i].subscripts.empty()) {
@@ -231,7 +232,13 @@ private:
             const QString table = QStringLiteral("%1 OCCURS %2 TO %3 DEPENDING ON %4")
                                       .arg(item.name, QString::number(item.occursMin),
                                            QString::number(item.occurs), item.dependingOn);
-            if (options_.odoAtMax)
+            if (options_.everyRecord)
+                Problem(item,
+                        QStringLiteral("%1: taken %2 times, later items where %2 put them; "
+                                       "with --kinds each record's count is not applied")
+                            .arg(table, QString::number(item.occurs)),
+                        true);
+            else if (options_.odoAtMax)
                 Problem(item,
                         QStringLiteral("%1: taken %2 times, later items where %2 put them; "
                                        "occurrences past each record's count are absent")
@@ -264,9 +271,18 @@ private:
             PlaceOne(index, one.start + (k - 1) * entry, inherited, chain, subscripts, hidden,
                      false);
         }
-        if (countElement && pending.size() > firstPending)
-            odoTables.push_back(OdoTable{*countElement, static_cast<int>(firstPending) + 1,
-                                         static_cast<int>(pending.size()), entry,
+        // The table's shown elements (a REDEFINES inside it adds hidden ones, which are
+        // numbered after every shown element).
+        std::optional<std::size_t> firstShown, lastShown;
+        for (std::size_t i = firstPending; i < pending.size(); ++i)
+            if (!pending[i].hidden) {
+                if (!firstShown)
+                    firstShown = i;
+                lastShown = i;
+            }
+        if (countElement && firstShown && !options_.everyRecord)
+            odoTables.push_back(OdoTable{*countElement, static_cast<int>(*firstShown) + 1,
+                                         static_cast<int>(*lastShown) + 1, entry,
                                          item.occursMin, item.occurs});
         return {one.start, one.start + item.occurs * entry};
     }
@@ -391,6 +407,8 @@ private:
 
     const CopybookItems& items_;
     std::vector<std::size_t> itemChain_;
+    // The first element of the 01 level being placed (several are with --kinds).
+    std::size_t recordFirstPending_ = 0;
     const CopybookOptions& options_;
     std::vector<CopybookProblem>& problems_;
 };
@@ -504,11 +522,13 @@ CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOpt
         layout.elements.push_back(std::move(p.element));
         layout.elementItems.push_back(std::move(p.items));
     }
+    // Shown elements keep their order, so a table's shown elements stay one run.
     for (OdoTable table : builder.odoTables) {
         table.countElement = number[static_cast<std::size_t>(table.countElement) - 1];
         table.firstElement = number[static_cast<std::size_t>(table.firstElement) - 1];
         table.lastElement = number[static_cast<std::size_t>(table.lastElement) - 1];
-        layout.odoTables.push_back(table);
+        if (table.countElement > 0 && table.firstElement > 0 && table.lastElement > 0)
+            layout.odoTables.push_back(table);
     }
     layout.odoAtMax = options.odoAtMax;
     if (options.everyRecord || !options.kindFrom.isEmpty())

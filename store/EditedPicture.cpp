@@ -58,8 +58,12 @@ ParsedEditedPicture ParseEditedPicture(std::string_view input) {
                 return Fail(input, "a repeat is a count from 1 in parentheses after a symbol");
             expanded.append(static_cast<std::size_t>(count - 1), expanded.back());
             i = close + 1;
+            if (expanded.size() > static_cast<std::size_t>(MaxPositions))
+                return Fail(input, "too many positions");
             continue;
         }
+        if (c == 'C' || c == 'D')
+            return Fail(input, "C and D stand only in CR and DB");
         expanded += c;
         ++i;
         if (expanded.size() > static_cast<std::size_t>(MaxPositions))

@@ -54,6 +54,9 @@ ParsedOdoTable ParseOdoTable(const QString& text) {
         parsed.problem = QStringLiteral("an occurrence has at least 1 byte");
     else if (t.min < 0 || t.max < 1 || t.min > t.max)
         parsed.problem = QStringLiteral("min=%1 max=%2: 0 <= min <= max, max >= 1").arg(t.min).arg(t.max);
+    else if (static_cast<long long>(t.max) * t.size > MaxOdoTableBytes)
+        parsed.problem = QStringLiteral("max=%1 occurrences of %2 bytes are more than %3 bytes")
+                             .arg(t.max).arg(t.size).arg(MaxOdoTableBytes);
     if (parsed.problem.isEmpty())
         parsed.table = t;
     return parsed;

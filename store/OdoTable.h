@@ -11,6 +11,10 @@
 
 namespace lintavo {
 
+// A table's bytes at n occurrences at most (max x size): what a record can hold, and what keeps
+// the shift of later elements within an int.
+constexpr long long MaxOdoTableBytes = 16 * 1024 * 1024;
+
 struct OdoTable {
     int countElement = 0;
     int firstElement = 0;

@@ -163,6 +163,13 @@ std::optional<std::vector<KeyPart>> ParseKeyParts(const QString& text, QString* 
                                .arg(word.trimmed());
             return std::nullopt;
         }
+        if (part.length > MaxKeyPartLength) {
+            if (problem)
+                *problem = QStringLiteral("\"%1\": a key part is at most %2 bytes long")
+                               .arg(word.trimmed())
+                               .arg(MaxKeyPartLength);
+            return std::nullopt;
+        }
         parts.push_back(part);
     }
     return parts;

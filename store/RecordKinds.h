@@ -58,6 +58,12 @@ struct RecordKind {
     bool operator==(const RecordKind&) const = default;
 };
 
+// The longest START:LENGTH key part: a key's values are padded to its length.
+constexpr int MaxKeyPartLength = 65536;
+
+// The most kinds a layout holds: a record's kind is kept in one byte.
+constexpr int MaxRecordKinds = 250;
+
 struct RecordKinds {
     std::vector<KeyPart> key; // the key of every kind that gives none of its own
     std::vector<RecordKind> kinds;

@@ -10,8 +10,7 @@ namespace lintavo {
 
 namespace {
 
-// The most kinds a layout holds: a record's kind is kept in one byte.
-constexpr int MaxKinds = 250;
+constexpr int MaxKinds = MaxRecordKinds;
 
 QString KindKey(int k, const char* what) {
     return QStringLiteral("Kind%1%2").arg(k).arg(QLatin1String(what));

@@ -342,6 +342,36 @@ void CopybookTest::odoPerRecord() {
         cells << (cut.absent[k] ? QStringLiteral("-") : QString::fromLatin1(bytes.data(), bytes.size()));
     }
     QCOMPARE(cells.join('|'), QStringLiteral("ID|1|x|5|-|-|-|-|END"));
+
+    // A REDEFINES inside the table: its items are hidden and numbered after every shown one, so
+    // the table ends at its last shown element.
+    std::vector<CopybookProblem> redefined;
+    const CopybookLayout inner =
+        Read(Fixed({"01 R.", "05 ID PIC X(2).", "05 N PIC 9.",
+                    "05 T OCCURS 0 TO 3 DEPENDING ON N.", "10 A PIC X.", "10 B REDEFINES A PIC 9.",
+                    "05 TAIL PIC X(3)."}),
+             redefined, false);
+    QCOMPARE(Problems(redefined, false), QStringList());
+    QCOMPARE(inner.odoTables, (std::vector<OdoTable>{{2, 3, 5, 1, 0, 3}}));
+    QCOMPARE(inner.elements.size(), std::size_t(6));
+
+    // Several 01 levels read as kinds: a table is taken at its maximum, its count not applied
+    // (another kind's bytes would be read as the count), and the count is looked for in its
+    // own record only.
+    std::vector<CopybookProblem> kinds;
+    CopybookOptions every;
+    every.everyRecord = true;
+    const CopybookLayout several = ReadCopybookText(
+        Fixed({"01 A-REC.", "05 K PIC X.", "88 IS-A VALUE 'A'.", "05 N PIC 9.",
+               "01 B-REC.", "05 K PIC X.", "88 IS-B VALUE 'B'.",
+               "05 V PIC X OCCURS 1 TO 4 DEPENDING ON N.", "05 TAIL PIC X."}),
+        Fixtures + QStringLiteral("/inline.cpy"), {Fixtures}, every, kinds);
+    QVERIFY(several.odoTables.empty());
+    QCOMPARE(Problems(kinds, false), QStringList());
+    QVERIFY2(Problems(kinds, true).join('\n').contains(
+                 "V OCCURS 1 TO 4 DEPENDING ON N: taken 4 times, later items where 4 put them; "
+                 "with --kinds each record's count is not applied"),
+             qPrintable(Problems(kinds, true).join('\n')));
 }
 
 // What the reader chose is said as a note, not as a problem.

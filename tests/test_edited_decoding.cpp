@@ -138,6 +138,9 @@ void EditedDecodingTest::pictures_data() {
     QTest::newRow("two points") << "9.9.9" << "two decimal points";
     QTest::newRow("no digit") << "+" << "no digit position";
     QTest::newRow("a bad repeat") << "9()" << "a repeat";
+    QTest::newRow("C without R") << "99C" << "only in CR and DB";
+    QTest::newRow("D without B") << "D99" << "only in CR and DB";
+    QTest::newRow("repeats past the limit") << "9B(4000)B(4000)" << "too many positions";
 }
 
 void EditedDecodingTest::pictures() {

@@ -74,6 +74,7 @@ private slots:
     void kindOfRecord_data();
     void kindOfRecord();
     void keyOfSeveralParts();
+    void valuesAndKeysThatCannotBeUsed();
     void rowsOnTwoThreadsAsOnOne();
     void kindLayoutTakesTheKindsElements();
     void check_data();
@@ -286,6 +287,31 @@ void RecordKindsTest::keyOfSeveralParts() {
     QCOMPARE(matcher.KindOf("\xD7\x1C"), -1);
     QCOMPARE(matcher.KindOf("\xC4\x1C\xC1\xC4"), 2);
     QCOMPARE(QByteArray::fromStdString(matcher.KeyBytes("\xC3\x1C\xC1\xC4")), QByteArray("\xC3\x1C\xC1\xC4"));
+}
+
+void RecordKindsTest::valuesAndKeysThatCannotBeUsed() {
+    Workspace workspace;
+    const char* head = "[General]\r\nNumCols=1\r\n[ColStartingPoints]\r\nElStart1=1\r\n"
+                       "[ColNumChars]\r\nElNumChars1=1\r\n[ElementTypes]\r\n"
+                       "Element1=zoned start=1 length=1 digits=1 sign=unsigned\r\n[RecordKinds]\r\n";
+    // A range that runs backwards selects nothing: said, and only that value left out.
+    const Layout ranges = ReadLayoutText(
+        workspace, QByteArray(head) + "Key=1\r\nKinds=2\r\nKind1=LOW\r\nKind1Values=9 THRU 1, 5\r\n"
+                                      "Kind2=TEXT\r\nKind2Key=1:1\r\nKind2Values='C' THRU 'A', 'X'\r\n");
+    QVERIFY2(ranges.problems.isEmpty(), qPrintable(ranges.problems.join("\n")));
+    const KindMatcher matcher(ranges);
+    QCOMPARE(matcher.Problems().size(), 2);
+    for (const QString& problem : matcher.Problems())
+        QVERIFY2(problem.contains("backwards"), qPrintable(problem));
+    QCOMPARE(matcher.KindOf("5"), 0);
+    QCOMPARE(matcher.KindOf("3"), -1);
+    QCOMPARE(matcher.KindOf("X"), 1);
+    // A key part longer than any key would be (its values are padded to its length): refused
+    // when the layout is read, not allocated.
+    const Layout huge = ReadLayoutText(
+        workspace, QByteArray(head) + "Key=1:2000000000\r\nKinds=1\r\nKind1=A\r\nKind1Values='A'\r\n");
+    QVERIFY2(huge.problems.join("\n").contains("at most 65536 bytes"), qPrintable(huge.problems.join("\n")));
+    QVERIFY(huge.kinds.kinds.empty());
 }
 
 void RecordKindsTest::rowsOnTwoThreadsAsOnOne() {
