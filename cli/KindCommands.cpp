@@ -76,7 +76,9 @@ QStringList ExportKinds(const Layout& layout, const QString& input,
         write(layout.kinds.Find(*kind), output);
     }
     if (split && !index.unknown.empty())
-        notes << QStringLiteral("%1 records of no kind were not written; the first is record %2.")
+        notes << (index.unknown.size() == 1
+                      ? QStringLiteral("%1 record of no kind was not written: record %2.")
+                      : QStringLiteral("%1 records of no kind were not written; the first is record %2."))
                      .arg(Number(index.unknown.size()), Number(index.unknown.front() + std::size_t{1}));
     notes << FaultReport(text->Faults());
     return notes;

@@ -47,9 +47,17 @@ KindCheckWindow::KindCheckWindow(QWidget* parent)
 
 void KindCheckWindow::SetCheck(const KindCheck& check, const Layout& layout) {
     const QString records = CountText(static_cast<long long>(check.records));
-    lblSummary->setText(check.Passed() ? Text(msg::KindCheckPassed).arg(records)
-                                       : Text(msg::KindCheckFailed)
-                                             .arg(records, CountText(check.failures.size())));
+    const bool oneRecord = check.records == 1;
+    const qsizetype failed = check.failures.size();
+    QString summary;
+    if (check.Passed())
+        summary = oneRecord ? Text(msg::KindCheckPassedOne) : Text(msg::KindCheckPassed).arg(records);
+    else if (failed == 1)
+        summary = oneRecord ? Text(msg::KindCheckOneRecordFailedOne) : Text(msg::KindCheckFailedOne).arg(records);
+    else
+        summary = oneRecord ? Text(msg::KindCheckOneRecordFailed).arg(CountText(failed))
+                            : Text(msg::KindCheckFailed).arg(records, CountText(failed));
+    lblSummary->setText(summary);
     txtReport->setPlainText(FormatKindCheck(check, layout));
 }
 

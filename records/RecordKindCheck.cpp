@@ -118,6 +118,11 @@ QString Number(long long n) {
     return QLocale(QLocale::English).toString(n);
 }
 
+// `one` for a count of 1, `many` otherwise.
+QString OneOrMany(std::uint64_t count, const char* one, const char* many) {
+    return QString::fromLatin1(count == 1 ? one : many);
+}
+
 QString ShownKey(const std::string& bytes) {
     QString hex;
     bool printable = !bytes.empty();
@@ -258,7 +263,8 @@ private:
         const HalfState& all = halves_[0];
         auto fail = [&](const QString& text) { check.failures << text; };
         if (check.unknown.records > 0)
-            fail(QStringLiteral("%1 records are of no kind; the first is record %2.")
+            fail(OneOrMany(check.unknown.records, "%1 record is of no kind: record %2.",
+                           "%1 records are of no kind; the first is record %2.")
                      .arg(Number(static_cast<long long>(check.unknown.records)),
                           Number(check.unknown.first + 1)));
         for (std::size_t k = 0; k < check.kinds.size(); ++k) {
@@ -267,7 +273,8 @@ private:
             if (kind.length > 0) {
                 check.checks << QStringLiteral("%1 records are %2 bytes long.").arg(kind.name, Number(kind.length));
                 if (tally.otherLength > 0)
-                    fail(QStringLiteral("%1 %2 records are not %3 bytes long; the first is record %4.")
+                    fail(OneOrMany(tally.otherLength, "%1 %2 record is not %3 bytes long: record %4.",
+                                   "%1 %2 records are not %3 bytes long; the first is record %4.")
                              .arg(Number(static_cast<long long>(tally.otherLength)), kind.name,
                                   Number(kind.length), Number(tally.firstOtherLength + 1)));
             }
@@ -289,7 +296,8 @@ private:
                                  .arg(kind.name, Number(value.record + 1), Caption(kind.countElement),
                                       QString::fromStdString(value.text)));
                     else if (!exact || !wanted || exact->units != *wanted)
-                        fail(QStringLiteral("%1 record %2: %3 says %4, but there are %5 %6 records.")
+                        fail(OneOrMany(records, "%1 record %2: %3 says %4, but there is %5 %6 record.",
+                                       "%1 record %2: %3 says %4, but there are %5 %6 records.")
                                  .arg(kind.name, Number(value.record + 1), Caption(kind.countElement),
                                       QString::fromStdString(value.text),
                                       Number(static_cast<long long>(records)),
@@ -302,7 +310,8 @@ private:
                 check.checks << QStringLiteral("%1 element %2 sums %3 over the %4 records.")
                                     .arg(kind.name, Caption(kind.sumElement), Caption(kind.sumOf), ofName);
                 if (sum.invalid > 0)
-                    fail(QStringLiteral("%1 %2 values of %3 do not decode; the first is in record %4.")
+                    fail(OneOrMany(sum.invalid, "%1 %2 value of %3 does not decode: record %4.",
+                                   "%1 %2 values of %3 do not decode; the first is in record %4.")
                              .arg(Number(static_cast<long long>(sum.invalid)), ofName, Caption(kind.sumOf),
                                   Number(sum.firstInvalid + 1)));
                 if (sum.overflow) {
@@ -331,13 +340,21 @@ private:
 
     void JudgeOrder(KindCheck& check, const QString& name, bool first) {
         const int k = kinds_.Find(name);
-        if (k < 0 || check.records == 0)
+        if (k < 0)
             return;
         const QString& shown = kinds_.kinds[static_cast<std::size_t>(k)].name;
         check.checks << (first ? QStringLiteral("One %1 record comes first.")
                                : QStringLiteral("One %1 record comes last."))
                             .arg(shown);
         const KindTally& tally = check.kinds[static_cast<std::size_t>(k)];
+        if (check.records == 0) {
+            // A file without records has neither its first nor its last record: the rule fails
+            // (once, for the first and the last alike being the same missing record).
+            if (first || kinds_.Find(kinds_.first) != k)
+                check.failures << QStringLiteral("The file holds no records; a %1 record is expected %2.")
+                                      .arg(shown, first ? QStringLiteral("first") : QStringLiteral("last"));
+            return;
+        }
         const std::size_t row = first ? 0 : check.records - 1;
         const int at = matcher_.KindOf(text_.Line(row));
         if (tally.records != 1)
@@ -376,13 +393,14 @@ KindCheck CheckRecordKinds(const LoadedText& text, const Layout& layout,
 
 QString FormatKindCheck(const KindCheck& check, const Layout& layout) {
     QString out;
-    out += QStringLiteral("%1 records\n").arg(Number(static_cast<long long>(check.records)));
+    out += OneOrMany(check.records, "%1 record\n", "%1 records\n").arg(Number(static_cast<long long>(check.records)));
     for (std::size_t k = 0; k < check.kinds.size(); ++k)
         out += QStringLiteral("  %1: %2\n")
                    .arg(layout.kinds.kinds[k].name, Number(static_cast<long long>(check.kinds[k].records)));
     out += QStringLiteral("  of no kind: %1\n").arg(Number(static_cast<long long>(check.unknown.records)));
     for (const UnknownKey& key : check.unknownKeys)
-        out += QStringLiteral("    key %1: %2 records, the first record %3\n")
+        out += OneOrMany(key.records, "    key %1: %2 record, record %3\n",
+                         "    key %1: %2 records, the first record %3\n")
                    .arg(ShownKey(key.bytes), Number(static_cast<long long>(key.records)),
                         Number(key.first + 1));
     for (const QString& line : check.checks)

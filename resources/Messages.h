@@ -163,7 +163,11 @@ inline constexpr char NoRecordKinds[] =
     "This file type declares no kinds of record. Kinds are declared in the [RecordKinds] section "
     "of its layout file.";
 inline constexpr char KindCheckPassed[] = "%1 records: every check passed.";
+inline constexpr char KindCheckPassedOne[] = "1 record: every check passed.";
 inline constexpr char KindCheckFailed[] = "%1 records: %2 checks failed.";
+inline constexpr char KindCheckFailedOne[] = "%1 records: 1 check failed.";
+inline constexpr char KindCheckOneRecordFailed[] = "1 record: %1 checks failed.";
+inline constexpr char KindCheckOneRecordFailedOne[] = "1 record: 1 check failed.";
 
 // Checking the values of typed fields (the grid's context menu and shortcuts)
 inline constexpr char CheckFieldValuesAction[] = "C&heck Field Values...";

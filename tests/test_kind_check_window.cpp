@@ -72,7 +72,7 @@ void KindCheckWindowTest::shortcutShowsTheFailedCount() {
     QTest::keyClick(f.window.strgrd, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(f.window.KindCheck()->Window() && f.window.KindCheck()->Window()->isVisible());
     KindCheckWindow* shown = f.window.KindCheck()->Window();
-    QCOMPARE(shown->lblSummary->text(), QString("4 records: 1 checks failed."));
+    QCOMPARE(shown->lblSummary->text(), QString("4 records: 1 check failed."));
     const QString report = shown->txtReport->toPlainText();
     QVERIFY2(report.contains("Failed: TRAILER record 4: Count says 3, but there are 2 DETAIL records."),
              qPrintable(report));

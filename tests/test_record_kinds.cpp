@@ -370,12 +370,20 @@ void RecordKindsTest::check_data() {
         << ThreeKindsData("T000x3000001234") << QStringList{"TRAILER record 5: Count does not decode"};
     QTest::newRow("no trailer last, a key of no kind")
         << QByteArray(ThreeKindsData() + "Zstray\n")
-        << QStringList{"1 records are of no kind; the first is record 6.", "The last record (6) is of no kind, not TRAILER."};
+        << QStringList{"1 record is of no kind: record 6.", "The last record (6) is of no kind, not TRAILER."};
     QTest::newRow("two headers")
         << QByteArray(ThreeKindsData()).replace("DBOB       0000034", "H20261217")
         << QStringList{"TRAILER record 5: Count says 3, but there are 2 DETAIL records.",
                        "Total says 12.34, but the sum of Amount over the DETAIL records is 12.00.",
                        "There are 2 HEADER records; one is expected."};
+    QTest::newRow("one detail, counted wrong")
+        << QByteArray("H20261216\nDALICE     0000100\nT00002000000100\n")
+        << QStringList{"TRAILER record 3: Count says 2, but there is 1 DETAIL record."};
+    // A file without records has no header first and no trailer last.
+    QTest::newRow("an empty file")
+        << QByteArray()
+        << QStringList{"The file holds no records; a HEADER record is expected first.",
+                       "The file holds no records; a TRAILER record is expected last."};
 }
 
 void RecordKindsTest::check() {
@@ -394,9 +402,12 @@ void RecordKindsTest::check() {
     QCOMPARE(check.Passed(), failures.isEmpty());
     QCOMPARE(check.checks.size(), 4); // first, last, count, sum
     const QString shown = FormatKindCheck(check, layout);
-    QVERIFY2(shown.contains("  HEADER: 1\n") || shown.contains("  HEADER: 2\n"), qPrintable(shown));
+    QVERIFY2(shown.contains(data.isEmpty() ? "  HEADER: 0\n" : "  HEADER: 1\n") || shown.contains("  HEADER: 2\n"),
+             qPrintable(shown));
+    QVERIFY2(shown.endsWith(failures.isEmpty() ? "Passed.\n" : "\n") && shown.contains("Passed.") == failures.isEmpty(),
+             qPrintable(shown));
     if (data.contains("Zstray"))
-        QVERIFY2(shown.contains("key 'Z' (X'5A'): 1 records, the first record 6"), qPrintable(shown));
+        QVERIFY2(shown.contains("key 'Z' (X'5A'): 1 record, record 6"), qPrintable(shown));
 }
 
 namespace {
@@ -459,7 +470,7 @@ void RecordKindsTest::splitCommand() {
     QCOMPARE(workspace.Read("out.HEADER.csv"), QByteArray("Type,Date\r\nH,20261216\r\n"));
     QCOMPARE(workspace.Read("out.DETAIL.csv").count("\r\n"), 4);
     QCOMPARE(workspace.Read("out.TRAILER.csv"), QByteArray("Type,Count,Total\r\nT,3,12.34\r\n"));
-    QCOMPARE(run.err, QString("lintavo: 1 records of no kind were not written; the first is record 6.\n"));
+    QCOMPARE(run.err, QString("lintavo: 1 record of no kind was not written: record 6.\n"));
     QCOMPARE(SplitOutputPath("dir.v/out", "A/B"), QString("dir.v/out.A_B"));
 }
 
