@@ -109,6 +109,10 @@ void ElementDetailsRow::Place(Column column, QWidget* control, const char* name)
     control->setAccessibleName(QString::fromLatin1(msg::DetailsElementCell)
                                    .arg(QString::number(element_), ColumnTitle(column)));
     control->installEventFilter(this);
+    // A wheel over a row scrolls the table: a control that took the focus from the wheel (the
+    // default of combo and spin boxes) would change its value instead.
+    if ((control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+        control->setFocusPolicy(Qt::StrongFocus);
     table_->setCellWidget(element_ - 1, column, cell);
 }
 

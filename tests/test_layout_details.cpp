@@ -139,6 +139,7 @@ private slots:
     void captionMenuOpensAtItsElement();
     void savedCaptionShowsInTheGrid();
     void tabReachesEveryControl();
+    void wheelScrollsRatherThanChangesAValue();
 };
 
 void LayoutDetailsTest::initTestCase() {
@@ -444,6 +445,40 @@ void LayoutDetailsTest::tabReachesEveryControl() {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QCOMPARE(f.dialogs.Requests().size(), 1);
             QVERIFY(w.isVisible());
+        });
+    QVERIFY(shown);
+}
+
+// A wheel turned over a row's type or spin box that does not have the focus leaves its value
+// as it was (the table scrolls), and does not give it the focus (as a window system's wheel
+// would give it to a control that takes the focus from the wheel); once the user has put the
+// focus in it, the wheel changes it.
+void LayoutDetailsTest::wheelScrollsRatherThanChangesAValue() {
+    Loaded f;
+    const bool shown = WithDetails(
+        [&] { f.Action()->trigger(); },
+        [&](LayoutDetailsWindow& w) {
+            ElementDetailsRow* row = w.Row(2);
+            for (QWidget* control : row->Controls())
+                QVERIFY2((control->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus,
+                         qPrintable(control->objectName()));
+            w.btnClose->setFocus();
+            auto turn = [](QWidget* control) {
+                const QPointF at(control->width() / 2.0, control->height() / 2.0);
+                QWheelEvent wheel(at, control->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(control, &wheel);
+            };
+            const int type = row->cmbxType->currentIndex();
+            const int start = row->spnStart->value();
+            turn(row->cmbxType);
+            turn(row->spnStart);
+            QCOMPARE(row->cmbxType->currentIndex(), type);
+            QCOMPARE(row->spnStart->value(), start);
+            row->spnStart->setFocus();
+            QTRY_VERIFY(row->spnStart->hasFocus());
+            turn(row->spnStart);
+            QCOMPARE(row->spnStart->value(), start - 1);
         });
     QVERIFY(shown);
 }
