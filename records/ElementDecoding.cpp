@@ -42,6 +42,13 @@ InvalidKind FillerKind(std::string_view bytes, bool ebcdic) {
                            : InvalidKind::AllFfBytes;
 }
 
+// The reason given for a value that is all one filler.
+const char* FillerReason(InvalidKind filler) {
+    return filler == InvalidKind::AllBlanks      ? "all blanks"
+           : filler == InvalidKind::AllZeroBytes ? "all 0x00 bytes"
+                                                 : "all 0xFF bytes";
+}
+
 // What keeps a number's bytes from being decoded at all, found before its own decoder runs.
 enum class NumberFault { None, NoBytes, Filler, BadScale };
 
@@ -183,11 +190,7 @@ void DecodeEdited(std::string_view bytes, const ElementType& type, int codePage,
         if (filler == InvalidKind::None)
             SetInvalid(out, reading.reason);
         else
-            SetInvalid(out,
-                       filler == InvalidKind::AllBlanks      ? "all blanks"
-                       : filler == InvalidKind::AllZeroBytes ? "all 0x00 bytes"
-                                                             : "all 0xFF bytes",
-                       filler);
+            SetInvalid(out, FillerReason(filler), filler);
         return;
     }
     out.text = number ? reading.text : characters;
@@ -240,11 +243,7 @@ void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCo
         SetInvalid(out, "no bytes");
         return;
     case NumberFault::Filler:
-        SetInvalid(out,
-                   filler == InvalidKind::AllBlanks      ? "all blanks"
-                   : filler == InvalidKind::AllZeroBytes ? "all 0x00 bytes"
-                                                         : "all 0xFF bytes",
-                   filler);
+        SetInvalid(out, FillerReason(filler), filler);
         return;
     case NumberFault::BadScale: {
         std::string& reason = MarkInvalid(out);

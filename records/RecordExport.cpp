@@ -94,24 +94,28 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
     std::string& buffer = output.Buffer();
     FormatScratch scratch;
     buffer.append(formatter.Header());
+    // One record out; the records before a failing one are written, then the export stops.
+    auto writeRecord = [&](long long row) {
+        const std::string_view line = text.Line(static_cast<std::size_t>(row));
+        if (formatter.IsOdd(line))
+            ++counted.odd;
+        const std::size_t recordStart = buffer.size();
+        const int failed = formatter.AppendRecord(buffer, line, scratch);
+        if (failed >= 0) {
+            buffer.resize(recordStart);
+            output.Write();
+            throw formatter.Failure(line, row, failed);
+        }
+        ++counted.records;
+        output.WriteIfFull();
+    };
     if (options.rows) {
         const std::vector<std::uint32_t>& rows = *options.rows;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const long long row = rows[i];
             if (row >= lineCount)
                 break;
-            const std::string_view line = text.Line(static_cast<std::size_t>(row));
-            if (formatter.IsOdd(line))
-                ++counted.odd;
-            const std::size_t recordStart = buffer.size();
-            const int failed = formatter.AppendRecord(buffer, line, scratch);
-            if (failed >= 0) {
-                buffer.resize(recordStart);
-                output.Write();
-                throw formatter.Failure(line, row, failed);
-            }
-            ++counted.records;
-            output.WriteIfFull();
+            writeRecord(row);
             if (i % 65536 == 65535 && progress &&
                 !progress(static_cast<double>(i) / static_cast<double>(rows.size())))
                 return false;
@@ -122,21 +126,8 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
             static_cast<double>(text.LineStart(static_cast<std::size_t>(last) + 1) - begin);
         std::size_t nextReport = begin + ProgressStep;
         for (long long row = first; row <= last; ++row) {
-            const auto r = static_cast<std::size_t>(row);
-            const std::string_view line = text.Line(r);
-            if (formatter.IsOdd(line))
-                ++counted.odd;
-            const std::size_t recordStart = buffer.size();
-            const int failed = formatter.AppendRecord(buffer, line, scratch);
-            if (failed >= 0) {
-                // The records before it are written, then the export stops.
-                buffer.resize(recordStart);
-                output.Write();
-                throw formatter.Failure(line, row, failed);
-            }
-            ++counted.records;
-            output.WriteIfFull();
-            const std::size_t done = text.LineStart(r + 1);
+            writeRecord(row);
+            const std::size_t done = text.LineStart(static_cast<std::size_t>(row) + 1);
             if (done >= nextReport && progress) {
                 nextReport = done + ProgressStep;
                 if (!progress(static_cast<double>(done - begin) / total))

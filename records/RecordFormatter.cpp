@@ -311,7 +311,7 @@ bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line) 
 }
 
 bool RecordFormatter::AppendInvalid(std::string& out, std::string_view bytes,
-                                    std::string_view reason) const {
+                                    std::string_view reason, std::string& mark) const {
     switch (options_.invalid) {
     case InvalidValues::Fail:
         return false;
@@ -319,12 +319,11 @@ bool RecordFormatter::AppendInvalid(std::string& out, std::string_view bytes,
         if (json_)
             out += "null";
         return true;
-    case InvalidValues::Mark: {
-        std::string mark;
+    case InvalidValues::Mark:
+        mark.clear();
         AppendInvalidMark(mark, bytes, reason);
         AppendText(out, mark, options_.format, NeedsOf(mark));
         return true;
-    }
     }
     return true;
 }
@@ -344,7 +343,7 @@ int RecordFormatter::AppendOdoRecord(std::string& out, std::string_view line,
             if (json_)
                 out += "null";
         } else if (c == cut.badCountElement) {
-            if (!AppendInvalid(out, ExtractElement(line, span.start, span.width), cut.reason))
+            if (!AppendInvalid(out, ExtractElement(line, span.start, span.width), cut.reason, scratch.text))
                 return c;
         } else if (plain_[k]) {
             AppendField(out, Field(line, span), options_.format, scratch.text);
@@ -375,21 +374,8 @@ bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int
         DecodeEditedNumber(bytes, type, codePage_, value);
     else
         DecodeElement(bytes, type, codePage_, value);
-    if (value.status == ValueStatus::Invalid) {
-        switch (options_.invalid) {
-        case InvalidValues::Fail:
-            return false;
-        case InvalidValues::Empty:
-            if (json_)
-                out += "null";
-            return true;
-        case InvalidValues::Mark:
-            scratch.text.clear();
-            AppendInvalidMark(scratch.text, bytes, value.reason);
-            AppendText(out, scratch.text, options_.format, NeedsOf(scratch.text));
-            return true;
-        }
-    }
+    if (value.status == ValueStatus::Invalid)
+        return AppendInvalid(out, bytes, value.reason, scratch.text);
     std::string_view text = value.text;
     if (type.IsNumber() || type.IsEdited()) {
         // The canonical text: digits, '-', '.', and for floating point 'e', '+', "NaN" and

@@ -62,8 +62,10 @@ private:
                        FormatScratch& scratch) const;
     bool AppendDecoded(std::string& out, std::string_view line, int column,
                        const ElementSpan& span, FormatScratch& scratch) const;
-    // An invalid value as --invalid says; false when the export must stop.
-    bool AppendInvalid(std::string& out, std::string_view bytes, std::string_view reason) const;
+    // An invalid value as --invalid says (`mark` is scratch space); false when the export must
+    // stop.
+    bool AppendInvalid(std::string& out, std::string_view bytes, std::string_view reason,
+                       std::string& mark) const;
 
     const ElementLayout& layout_; // the elements of the layout given
     std::vector<ElementType> types_;
