@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace lintavo {
 
@@ -34,6 +35,9 @@ QString Msg(const char* text) {
 QString Plain(const char* text) {
     return Msg(text).remove(QLatin1Char('&'));
 }
+
+// The data of the record list's entry that reads every 01 level as a kind.
+const QVariant EveryRecordEntry(QStringLiteral("every record"));
 
 QLabel* BuddyLabel(const char* text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(Msg(text), parent);
@@ -103,6 +107,9 @@ CopybookImportWindow::CopybookImportWindow(QWidget* parent, const QString& path)
     {
         const QSignalBlocker blocker(cmbxRecord);
         cmbxRecord->addItems(reading_.layout.recordNames);
+        // Several 01 levels may be the kinds of record of one file: offered as a last entry.
+        if (reading_.layout.recordNames.size() > 1)
+            cmbxRecord->addItem(Msg(msg::CopybookEveryRecordAsKinds), EveryRecordEntry);
         cmbxRecord->setCurrentIndex(
             static_cast<int>(reading_.layout.recordNames.indexOf(reading_.layout.recordName)));
     }
@@ -121,7 +128,9 @@ CopybookImportWindow::CopybookImportWindow(QWidget* parent, const QString& path)
 
 void CopybookImportWindow::ReadAgain() {
     CopybookOptions options;
-    options.record = cmbxRecord->currentText();
+    options.everyRecord = cmbxRecord->currentData() == EveryRecordEntry;
+    if (!options.everyRecord)
+        options.record = cmbxRecord->currentText();
     options.odoAtMax = chkOdoAtMax->isChecked();
     reading_ = ReadCopybookForImport(path_, {}, options);
     ShowReading();
@@ -144,6 +153,11 @@ void CopybookImportWindow::ShowReading() {
     const CopybookLayout& layout = reading_.layout;
     if (reading_.problems > 0)
         lblSummary->setText(Msg(msg::CopybookNotImportable).arg(reading_.problems));
+    else if (!layout.kinds.Empty())
+        lblSummary->setText(Msg(msg::CopybookKindsSummary)
+                                .arg(layout.recordNames.join(QStringLiteral(", ")))
+                                .arg(layout.elements.size())
+                                .arg(layout.kinds.Names().join(QStringLiteral(", "))));
     else
         lblSummary->setText(Msg(msg::CopybookSummary)
                                 .arg(layout.recordName)

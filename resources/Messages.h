@@ -294,6 +294,10 @@ inline constexpr char CopybookNotImportable[] =
     "numbers. Correct the copybook and import it again.";
 // %1 the 01 level, %2 its elements, %3 its bytes.
 inline constexpr char CopybookSummary[] = "Record %1: %2 element(s), %3 bytes.";
+// The record list's last entry when the copybook holds several 01 levels.
+inline constexpr char CopybookEveryRecordAsKinds[] = "Every record, as record kinds";
+// %1 the 01 levels, %2 the elements, %3 the kinds.
+inline constexpr char CopybookKindsSummary[] = "Records %1: %2 element(s); record kinds %3.";
 inline constexpr char LayoutDetailsCaption[] = "Layout Details - %1";
 inline constexpr char DetailsRecordFormat[] = "Record &format:";
 inline constexpr char DetailsRecordLength[] = "Record &length (bytes):";

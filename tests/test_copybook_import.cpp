@@ -128,6 +128,7 @@ private slots:
     void existingTypeAsked();
     void droppedCopybook_data();
     void droppedCopybook();
+    void everyRecordAsKinds();
 };
 
 void CopybookImportTest::suggestedName_data() {
@@ -152,7 +153,8 @@ void CopybookImportTest::nameFollowsTheRecord() {
     CopybookImportWindow window(nullptr, workspace.Path("orders.cpy"));
     QCOMPARE(window.edtTypeName->text(), QString("ORDER-RECORD"));
     QVERIFY(window.cmbxRecord->isEnabled());
-    QCOMPARE(window.cmbxRecord->count(), 2);
+    QCOMPARE(window.cmbxRecord->count(), 3); // the two 01 levels, then every record as kinds
+    QCOMPARE(window.cmbxRecord->itemText(2), QString("Every record, as record kinds"));
     QCOMPARE(window.lblSummary->text(), QString("Record ORDER-RECORD: 9 element(s), 38 bytes."));
     // The proposal follows the record chosen ...
     window.cmbxRecord->setCurrentIndex(1);
@@ -162,6 +164,12 @@ void CopybookImportTest::nameFollowsTheRecord() {
     window.edtTypeName->setText("Orders");
     window.cmbxRecord->setCurrentIndex(0);
     QCOMPARE(window.edtTypeName->text(), QString("Orders"));
+    // Every record as kinds: without 88 levels no key tells them apart, so nothing imports.
+    window.cmbxRecord->setCurrentIndex(2);
+    QVERIFY(!window.btnImport->isEnabled());
+    QVERIFY2(window.mmoProblems->toPlainText().contains("key"), qPrintable(window.mmoProblems->toPlainText()));
+    window.cmbxRecord->setCurrentIndex(0);
+    QVERIFY(window.btnImport->isEnabled());
     // One record: nothing to choose.
     workspace.Write("one.cpy", Fixed({"01  ONE.", "    05  A  PIC X."}));
     CopybookImportWindow one(nullptr, workspace.Path("one.cpy"));
@@ -348,6 +356,40 @@ void CopybookImportTest::droppedCopybook() {
     QCOMPARE(window.FileTypeName, QString("ORDER-RECORD"));
     QVERIFY(window.DataFilePath().isEmpty());
     QCOMPARE(dialogs.Requests().size(), 1);
+}
+
+// A copybook of three 01 levels told apart by the 88 levels of their first field, imported in
+// the window as one type with three kinds of record.
+void CopybookImportTest::everyRecordAsKinds() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("batch.cpy", Fixed({"01  HEADER-REC.",
+                                        "    05  REC-TYPE        PIC X.",
+                                        "        88  IS-HEADER   VALUE 'H'.",
+                                        "    05  RUN-DATE        PIC 9(8).",
+                                        "01  DETAIL-REC.",
+                                        "    05  REC-TYPE        PIC X.",
+                                        "        88  IS-DETAIL   VALUE 'D'.",
+                                        "    05  AMOUNT          PIC 9(5)V99.",
+                                        "01  TRAILER-REC.",
+                                        "    05  REC-TYPE        PIC X.",
+                                        "        88  IS-TRAILER  VALUE 'T'.",
+                                        "    05  REC-COUNT       PIC 9(5)."}));
+    CopybookImportWindow window(nullptr, workspace.Path("batch.cpy"));
+    QCOMPARE(window.cmbxRecord->count(), 4);
+    window.cmbxRecord->setCurrentIndex(3);
+    QCOMPARE(window.lblSummary->text(),
+             QString("Records HEADER-REC, DETAIL-REC, TRAILER-REC: 6 element(s); record kinds "
+                     "HEADER-REC, DETAIL-REC, TRAILER-REC."));
+    QVERIFY(window.btnImport->isEnabled());
+    window.edtTypeName->setText("Batch");
+    SelectChoice(window.cmbxRecordFormat, static_cast<int>(RecordFormatKind::Lines));
+    SelectChoice(window.cmbxCodePage, 0);
+    PressImport(&window);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    const Layout layout = SavedLayout("Batch");
+    QCOMPARE(layout.kinds.Names(), QStringList({"HEADER-REC", "DETAIL-REC", "TRAILER-REC"}));
+    QCOMPARE(layout.kinds.kinds[1].values.size(), std::size_t{1});
 }
 
 QTEST_MAIN(CopybookImportTest)
