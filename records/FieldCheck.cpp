@@ -1,6 +1,7 @@
 #include "FieldCheck.h"
 
 #include "ElementDecoding.h"
+#include "OdoCutting.h"
 #include "QuickValueCheck.h"
 #include "RecordBlock.h"
 #include "RecordCutting.h"
@@ -33,12 +34,19 @@ struct CheckedColumn {
     }
 };
 
+// Whether element k (from 0) is the count of an OCCURS ... DEPENDING ON table: a count that
+// cannot be used makes it invalid, whatever its type.
+bool IsOdoCount(const Layout& layout, int k) {
+    return std::any_of(layout.odoTables.begin(), layout.odoTables.end(),
+                       [&](const OdoTable& table) { return table.countElement == k + 1; });
+}
+
 std::vector<CheckedColumn> CheckedColumns(const Layout& layout) {
     std::vector<CheckedColumn> columns;
     for (int k = 0; k < layout.CutColumns(); ++k) {
         const auto at = static_cast<std::size_t>(k);
         ElementValidator validator(layout.types[at], layout.codePage);
-        if (validator.CanFail())
+        if (validator.CanFail() || IsOdoCount(layout, k))
             columns.push_back({k, layout.elements[at], validator,
                                QuickValueCheck(layout.types[at], layout.codePage,
                                                layout.elements[at].width)});
@@ -46,28 +54,53 @@ std::vector<CheckedColumn> CheckedColumns(const Layout& layout) {
     return columns;
 }
 
-inline ValueCheck CheckCell(const LoadedText& text, std::size_t row, const CheckedColumn& column) {
-    return column.Check(ExtractElement(text.Line(row), column.span.start, column.span.width));
-}
+// Where each record's values lie: at the layout's places, or, for a layout with OCCURS ...
+// DEPENDING ON tables, where each record's counts put them (one per thread: `cut` is reused).
+struct RecordPlaces {
+    const Layout* odo = nullptr; // the layout when it has tables
+    OdoCut cut;
+
+    explicit RecordPlaces(const Layout& layout)
+        : odo(layout.odoTables.empty() ? nullptr : &layout) {}
+    // Cuts a record before its values are judged.
+    void Take(std::string_view line) {
+        if (odo)
+            CutOdoRecord(line, *odo, cut);
+    }
+    // The value of `column` in the record taken: an occurrence past its count is absent and
+    // counts as valid; a count that cannot be used is invalid.
+    ValueCheck Check(std::string_view line, const CheckedColumn& column) const {
+        if (!odo)
+            return column.Check(ExtractElement(line, column.span.start, column.span.width));
+        const auto k = static_cast<std::size_t>(column.index);
+        if (cut.absent[k])
+            return {};
+        if (cut.badCountElement == column.index)
+            return {ValueStatus::Invalid, InvalidKind::Other};
+        return column.Check(ExtractElement(line, cut.spans[k].start, cut.spans[k].width));
+    }
+};
+
 
 // Counts the values of records [begin, end), read into `block`, into `values` (one entry per
 // cut element).
 void CountBlock(const RecordBlock& block, const std::vector<CheckedColumn>& columns,
                 const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
-                std::vector<FieldValueCounts>& values) {
+                std::vector<FieldValueCounts>& values, RecordPlaces& places) {
     const bool allQuick = std::all_of(columns.begin(), columns.end(), [](const CheckedColumn& c) {
         return c.quick.Usable();
     });
     for (std::size_t row = begin; row < end; ++row) {
         const std::string_view line = block.Line(row);
-        const bool surely = whole.SurelyValid(line);
+        // The quick look knows the layout's places only, not where a record's counts put them.
+        const bool surely = !places.odo && whole.SurelyValid(line);
         if (surely && allQuick)
             continue;
+        places.Take(line);
         for (const CheckedColumn& column : columns) {
             if (surely && column.quick.Usable())
                 continue; // judged valid by the record's quick look
-            const ValueCheck check =
-                column.Check(ExtractElement(line, column.span.start, column.span.width));
+            const ValueCheck check = places.Check(line, column);
             if (check.status == ValueStatus::Valid)
                 continue;
             FieldValueCounts& element = values[static_cast<std::size_t>(column.index)];
@@ -95,11 +128,11 @@ void CountBlock(const RecordBlock& block, const std::vector<CheckedColumn>& colu
 // `block`.
 void CountRange(const LoadedText& text, const std::vector<CheckedColumn>& columns,
                 const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
-                std::vector<FieldValueCounts>& values, RecordBlock& block) {
+                std::vector<FieldValueCounts>& values, RecordBlock& block, RecordPlaces& places) {
     for (std::size_t from = begin; from < end;) {
         const std::size_t to = RecordBlockEnd(text, from, end);
         block.Read(text, from, to);
-        CountBlock(block, columns, whole, from, to, values);
+        CountBlock(block, columns, whole, from, to, values, places);
         from = to;
     }
 }
@@ -119,11 +152,11 @@ void Join(std::vector<FieldValueCounts>& earlier, const std::vector<FieldValueCo
 // stops when told.
 class HelperHalf {
 public:
-    HelperHalf(const LoadedText& text, const std::vector<CheckedColumn>& columns,
-               const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
-               std::vector<FieldValueCounts> values)
+    HelperHalf(const LoadedText& text, const Layout& layout,
+               const std::vector<CheckedColumn>& columns, const RecordQuickCheck& whole,
+               std::size_t begin, std::size_t end, std::vector<FieldValueCounts> values)
         : text_(text), columns_(columns), whole_(whole), begin_(begin), end_(end),
-          values_(std::move(values)) {}
+          values_(std::move(values)), places_(layout) {}
     // Leaving early (the caller's half raised): the helper stops, and the future waits for it.
     ~HelperHalf() { stop_ = true; }
     HelperHalf(const HelperHalf&) = delete;
@@ -154,7 +187,8 @@ public:
 private:
     void Run() {
         for (std::size_t at = begin_; at < end_ && !stop_; at += Piece) {
-            CountRange(text_, columns_, whole_, at, std::min(end_, at + Piece), values_, block_);
+            CountRange(text_, columns_, whole_, at, std::min(end_, at + Piece), values_, block_,
+                       places_);
             counted_.store(std::min(end_, at + Piece) - begin_, std::memory_order_relaxed);
         }
     }
@@ -166,6 +200,7 @@ private:
     std::size_t end_;
     std::vector<FieldValueCounts> values_;
     RecordBlock block_;
+    RecordPlaces places_;
     std::future<void> done_;
     bool inline_ = false;
     std::atomic<bool> stop_{false};
@@ -214,7 +249,7 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
         if (column.quick.Usable())
             quick.push_back({column.span, &column.quick});
     const RecordQuickCheck whole(quick);
-    HelperHalf helper(text, columns, whole, middle, records, result.elements);
+    HelperHalf helper(text, layout, columns, whole, middle, records, result.elements);
     if (middle < records)
         helper.Start();
     auto tell = [&](std::size_t mine) {
@@ -223,9 +258,10 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
         return progress(double(mine + helper.Counted()) / double(records));
     };
     RecordBlock block;
+    RecordPlaces places(layout);
     for (std::size_t at = 0; at < middle; at += Piece) {
         CountRange(text, columns, whole, at, std::min(middle, at + Piece), result.elements,
-                   block);
+                   block, places);
         if (!tell(std::min(middle, at + Piece))) {
             result.cancelled = true;
             helper.Stop();
@@ -267,14 +303,17 @@ InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, G
         return hit;
     };
     std::size_t searched = 0;
+    RecordPlaces places(layout);
     while (true) {
+        const std::string_view line = text.Line(row);
+        places.Take(line);
         if (forward) {
             for (const CheckedColumn& c : columns)
-                if (c.index > column && CheckCell(text, row, c).status == ValueStatus::Invalid)
+                if (c.index > column && places.Check(line, c).status == ValueStatus::Invalid)
                     return found(row, c.index);
         } else {
             for (auto c = columns.rbegin(); c != columns.rend(); ++c)
-                if (c->index < column && CheckCell(text, row, *c).status == ValueStatus::Invalid)
+                if (c->index < column && places.Check(line, *c).status == ValueStatus::Invalid)
                     return found(row, c->index);
         }
         if (forward ? row + 1 >= records : row == 0)

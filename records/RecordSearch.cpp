@@ -1,5 +1,7 @@
 #include "RecordSearch.h"
 
+#include "OdoCutting.h"
+
 #include "ShownCellSearch.h"
 #include "Text.h"
 
@@ -247,8 +249,19 @@ private:
         if (options_.column >= 0 && column != options_.column)
             return false;
         const auto index = static_cast<std::size_t>(column);
-        const ElementSpan& span = space_.layout.elements[index];
-        const std::string_view cell = ExtractElement(space_.text.Line(row), span.start, span.width);
+        const std::string_view line = space_.text.Line(row);
+        const ElementSpan* span = &space_.layout.elements[index];
+        if (!space_.layout.odoTables.empty()) {
+            // Where this record's counts put the element; an occurrence past its count is absent.
+            if (cutRow_ != row) {
+                CutOdoRecord(line, space_.layout, cut_);
+                cutRow_ = row;
+            }
+            if (cut_.absent[index])
+                return false;
+            span = &cut_.spans[index];
+        }
+        const std::string_view cell = ExtractElement(line, span->start, span->width);
         if (byRecord_ && IsShownDecoded(space_.layout, column))
             return decoded_.Matches(cell, space_.layout.types[index], space_.layout.codePage);
         return CellMatches(cell, patterns_, options_);
@@ -302,6 +315,9 @@ private:
     // Whether a searched cell is shown decoded: then rows are searched one by one, each such
     // cell matched by its shown text.
     bool byRecord_;
+    // The last record cut by its OCCURS ... DEPENDING ON counts, for its other columns.
+    mutable OdoCut cut_;
+    mutable std::size_t cutRow_ = static_cast<std::size_t>(-1);
     mutable ShownTextMatcher decoded_;
     bool cancelled_ = false;
     std::size_t reported_ = 0; // the last position this thread told

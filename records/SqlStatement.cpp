@@ -226,6 +226,11 @@ QString SqlRefusal(const Layout& layout) {
     if (format.kind == RecordFormatKind::Rdw || format.kind == RecordFormatKind::Bdw)
         return QStringLiteral("records with descriptor words (RDW, BDW) cannot be cut by a SQL "
                               "statement; only lines and fixed-length records can");
+    if (!layout.odoTables.empty() && !layout.odoAtMax)
+        return QStringLiteral("the elements after an OCCURS ... DEPENDING ON table move with each "
+                              "record's count, which a SQL statement does not follow (lintavo "
+                              "export does; with Mode=max in [OccursDependingOn] they stay at "
+                              "their places and a statement can read them)");
     for (int c = 0; c < layout.CutColumns(); ++c) {
         const ElementType& type = layout.types[static_cast<std::size_t>(c)];
         const int width = layout.elements[static_cast<std::size_t>(c)].width;

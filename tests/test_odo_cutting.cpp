@@ -2,11 +2,14 @@
 // at m, at n, inside, outside m..n, not a number) cut both ways (later elements moving with the
 // count, or staying at n occurrences), two tables one after the other, and the layout file's
 // section of our own read back as written.
+#include "FieldCheck.h"
 #include "IniFile.h"
 #include "Layout.h"
 #include "OdoCutting.h"
 #include "RecordCutting.h"
+#include "RecordFileLoading.h"
 #include "RecordFormatter.h"
+#include "RecordSearch.h"
 #include "TestSupport.h"
 
 #include <QtTest>
@@ -59,6 +62,9 @@ private slots:
     void layoutSection();
     void exported_data();
     void exported();
+    void checkedWhereTheCountPutsThem_data();
+    void checkedWhereTheCountPutsThem();
+    void foundWhereTheCountPutsThem();
 };
 
 void OdoCuttingTest::records_data() {
@@ -206,6 +212,78 @@ void OdoCuttingTest::exported() {
     }
     QCOMPARE(failed, -1);
     QCOMPARE(QByteArray::fromStdString(out), line);
+}
+
+
+void OdoCuttingTest::checkedWhereTheCountPutsThem_data() {
+    QTest::addColumn<std::size_t>("splitAt");
+    QTest::newRow("one thread") << std::size_t{0};
+    QTest::newRow("two threads, split after the second record") << std::size_t{2};
+}
+
+// Check Field Values and Next Invalid Value read each value where its record's count puts it:
+// occurrences past the count are not judged, TAIL is read after the occurrences there are, and
+// a count outside m..n is an invalid value of the count element.
+void OdoCuttingTest::checkedWhereTheCountPutsThem() {
+    QFETCH(std::size_t, splitAt);
+    Layout layout = TableLayout(1, false);
+    for (std::size_t k : {2, 3, 4, 5}) {
+        layout.types[k].kind = ElementKind::Zoned;
+        layout.types[k].sign = ZonedSign::Unsigned;
+        layout.types[k].digits = k == 5 ? 3 : 2;
+    }
+    // At the layout's places the first record's TAIL would be "3" and short: invalid.
+    const QByteArray data = "ID21122123\n"
+                            "ID3112233456\n"
+                            "ID4\n"
+                            "ID1xx789\n";
+    const auto text = IndexRecordBytes(std::string_view(data.constData(), std::size_t(data.size())),
+                                       layout.records, false);
+    QCOMPARE(text->LineCount(), std::size_t{4});
+    FieldCheckOptions options;
+    options.splitAt = splitAt;
+    const FieldCheck check = CheckFieldValues(*text, layout, {}, options);
+    QList<quint64> invalid;
+    QList<long long> first;
+    for (const FieldValueCounts& element : check.elements) {
+        invalid << element.Count(FieldFault::Invalid);
+        first << element.First(FieldFault::Invalid);
+    }
+    QCOMPARE(invalid, (QList<quint64>{0, 1, 1, 0, 0, 0}));
+    QCOMPARE(first, (QList<long long>{-1, 2, 3, -1, -1, -1}));
+    InvalidValueHit hit = FindInvalidValue(*text, layout, GridCell{}, SearchDirection::Forward);
+    QCOMPARE(hit.cell, (GridCell{2, 1}));
+    hit = FindInvalidValue(*text, layout, hit.cell, SearchDirection::Forward);
+    QCOMPARE(hit.cell, (GridCell{3, 2}));
+    hit = FindInvalidValue(*text, layout, GridCell{}, SearchDirection::Backward);
+    QCOMPARE(hit.cell, (GridCell{3, 2}));
+}
+
+// Find looks in each cell where its record's count puts it: TAIL "123" of a record of two
+// occurrences is found in TAIL, and the bytes a third occurrence would hold are in no cell.
+void OdoCuttingTest::foundWhereTheCountPutsThem() {
+    const Layout layout = TableLayout(1, false);
+    const QByteArray data = "ID21122123\n"
+                            "ID3112233123\n";
+    const auto text = IndexRecordBytes(std::string_view(data.constData(), std::size_t(data.size())),
+                                       layout.records, false);
+    const SearchSpace space{*text, layout};
+    const SearchOptions options;
+    SearchResult found = FindCell(space, SearchPatterns("123"), options, GridCell{},
+                                  SearchDirection::Forward);
+    QCOMPARE(found.cell, (GridCell{0, 5}));
+    found = FindCell(space, SearchPatterns("123"), options, found.cell, SearchDirection::Forward);
+    QCOMPARE(found.cell, (GridCell{1, 5}));
+    // "12" at bytes 8-9 of the first record: A(3)'s place at the maximum, but A(3) is absent.
+    SearchOptions inA3;
+    inA3.column = 4;
+    found = FindCell(space, SearchPatterns("12"), inA3, GridCell{}, SearchDirection::Forward);
+    QVERIFY(!found.cell.IsValid());
+    // Whole-field "22" is A(2) in both records.
+    SearchOptions whole;
+    whole.wholeField = true;
+    found = FindCell(space, SearchPatterns("22"), whole, GridCell{0, 0}, SearchDirection::Forward);
+    QCOMPARE(found.cell, (GridCell{0, 3}));
 }
 
 QTEST_MAIN(OdoCuttingTest)

@@ -161,6 +161,13 @@ void SqlTest::refusedLayouts_data() {
     QTest::newRow("packed of 38 digits") << OneElement(Type(ElementKind::Packed, 38), 20) << "";
     QTest::newRow("binary with a far negative scale")
         << OneElement(Type(ElementKind::Binary, 18, -19), 8) << "39 digits";
+    // A table whose count moves the elements after it: the statement would read them at the
+    // wrong bytes in every record of fewer occurrences.
+    SqlSource table = OneElement(text, 4);
+    table.layout.odoTables = {OdoTable{1, 2, 2, 4, 0, 1}};
+    QTest::newRow("OCCURS DEPENDING ON, shifting") << table << "move with each record's count";
+    table.layout.odoAtMax = true;
+    QTest::newRow("OCCURS DEPENDING ON at its maximum") << table << "";
 }
 
 void SqlTest::refusedLayouts() {
