@@ -1,6 +1,7 @@
 #include "RecordModel.h"
 
 #include "Text.h"
+#include "ValueReason.h"
 
 #include <algorithm>
 
@@ -23,8 +24,31 @@ std::string_view RecordModel::CellBytes(int row, int column) const {
     if (!text_ || row < 0 || column < 0 || column >= cutColumns_ ||
         static_cast<std::size_t>(row) >= text_->LineCount())
         return {};
-    const ElementSpan& span = layout_.elements[static_cast<std::size_t>(column)];
-    return ExtractElement(text_->Line(static_cast<std::size_t>(row)), span.start, span.width);
+    const std::string_view line = text_->Line(static_cast<std::size_t>(row));
+    const ElementSpan* span = &layout_.elements[static_cast<std::size_t>(column)];
+    if (const OdoCut* cut = RecordCut(row)) {
+        if (cut->absent[static_cast<std::size_t>(column)])
+            return {};
+        span = &cut->spans[static_cast<std::size_t>(column)];
+    }
+    return ExtractElement(line, span->start, span->width);
+}
+
+const OdoCut* RecordModel::RecordCut(int row) const {
+    if (layout_.odoTables.empty())
+        return nullptr;
+    if (odoRow_ != row) {
+        CutOdoRecord(text_->Line(static_cast<std::size_t>(row)), layout_, odoCut_);
+        odoRow_ = row;
+    }
+    return &odoCut_;
+}
+
+const std::string* RecordModel::BadCount(int row, int column) const {
+    if (!HoldsCell(row, column))
+        return nullptr;
+    const OdoCut* cut = RecordCut(row);
+    return cut && cut->badCountElement == column ? &cut->reason : nullptr;
 }
 
 QString RecordModel::CellText(int row, int column) const {
@@ -40,6 +64,11 @@ QString RecordModel::DisplayText(int row, int column, CellLook* look) const {
             *look = CellLook{};
         return {};
     }
+    if (BadCount(row, column)) {
+        if (look)
+            *look = CellLook{false, ValueStatus::Invalid};
+        return InvalidMarkText(bytes);
+    }
     return ShownCellText(bytes, Type(column), layout_.codePage, MaxShownBytes, scratch_, look);
 }
 
@@ -47,16 +76,28 @@ QString RecordModel::CopyText(int row, int column) const {
     const std::string_view bytes = CellBytes(row, column);
     if (bytes.empty() && !HoldsCell(row, column))
         return {};
+    if (const std::string* reason = BadCount(row, column)) {
+        std::string mark;
+        AppendInvalidMark(mark, bytes, *reason);
+        return QString::fromStdString(mark);
+    }
     return CopiedCellText(bytes, Type(column), layout_.codePage, scratch_);
 }
 
 bool RecordModel::HoldsCell(int row, int column) const {
-    return column >= 0 && column < cutColumns_ && text_ && row >= 0 &&
-           static_cast<std::size_t>(row) < text_->LineCount();
+    if (!(column >= 0 && column < cutColumns_ && text_ && row >= 0 &&
+          static_cast<std::size_t>(row) < text_->LineCount()))
+        return false;
+    // An occurrence past its table's count is absent from the record.
+    const OdoCut* cut = RecordCut(row);
+    return !cut || !cut->absent[static_cast<std::size_t>(column)];
 }
 
 DecodedValue RecordModel::CellValue(int row, int column) const {
-    return DecodeElement(CellBytes(row, column), Type(column), layout_.codePage);
+    DecodedValue value = DecodeElement(CellBytes(row, column), Type(column), layout_.codePage);
+    if (const std::string* reason = BadCount(row, column))
+        SetInvalid(value, *reason);
+    return value;
 }
 
 const ElementType& RecordModel::Type(int column) const {
@@ -124,6 +165,7 @@ void RecordModel::SetCaption(int column, const QString& caption) {
 void RecordModel::ClearCells() {
     text_.reset();
     cutColumns_ = 0;
+    odoRow_ = -1;
     EmitAllDataChanged();
 }
 
@@ -140,6 +182,7 @@ void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const linta
     SetDataRowCount(lines);
     text_ = std::move(text);
     layout_ = layout;
+    odoRow_ = -1;
     cutColumns_ =
         cutElements ? std::clamp(numberOfColumns, 0, static_cast<int>(layout.elements.size())) : 0;
     EmitAllDataChanged();
@@ -151,6 +194,8 @@ Layout RecordModel::RecordLayout() const {
     shown.codePage = layout_.codePage;
     shown.types = layout_.types;
     shown.kinds = layout_.kinds;
+    shown.odoTables = layout_.odoTables;
+    shown.odoAtMax = layout_.odoAtMax;
     return shown;
 }
 

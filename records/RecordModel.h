@@ -5,6 +5,7 @@
 
 #include "CellText.h"
 #include "LoadedText.h"
+#include "OdoCutting.h"
 #include "RecordCutting.h"
 
 #include <QAbstractTableModel>
@@ -76,8 +77,14 @@ public:
 
 private:
     void EmitAllDataChanged();
-    // Whether the cell is one of a loaded record's cut elements.
+    // Whether the cell is one of a loaded record's cut elements (not an occurrence past its
+    // table's count).
     bool HoldsCell(int row, int column) const;
+    // The record cut by its OCCURS ... DEPENDING ON counts (the last one is kept), or nullptr
+    // for a layout without tables.
+    const OdoCut* RecordCut(int row) const;
+    // Why the cell's count cannot be used, when it is a table's count that cannot; else nullptr.
+    const std::string* BadCount(int row, int column) const;
 
     QStringList captions_;
     int dataRows_ = DesignDataRows;
@@ -85,6 +92,8 @@ private:
     lintavo::Layout layout_;
     int cutColumns_ = 0;
     mutable DecodedValue scratch_; // reused by DisplayText, on the GUI thread only
+    mutable OdoCut odoCut_;        // the record RecordCut cut last, on the GUI thread only
+    mutable int odoRow_ = -1;
 };
 
 } // namespace lintavo

@@ -9,6 +9,7 @@
 #include "RecordCutting.h"
 #include "RecordFileLoading.h"
 #include "RecordFormatter.h"
+#include "RecordModel.h"
 #include "RecordSearch.h"
 #include "TestSupport.h"
 
@@ -65,6 +66,7 @@ private slots:
     void checkedWhereTheCountPutsThem_data();
     void checkedWhereTheCountPutsThem();
     void foundWhereTheCountPutsThem();
+    void shownWhereTheCountPutsThem();
 };
 
 void OdoCuttingTest::records_data() {
@@ -284,6 +286,40 @@ void OdoCuttingTest::foundWhereTheCountPutsThem() {
     whole.wholeField = true;
     found = FindCell(space, SearchPatterns("22"), whole, GridCell{0, 0}, SearchDirection::Forward);
     QCOMPARE(found.cell, (GridCell{0, 3}));
+}
+
+// The grid's cells: an occurrence past the count is empty (no cell, no mark), TAIL is shown
+// from where the count puts it, and a count outside m..n is shown, copied and described as an
+// invalid value with the reason.
+void OdoCuttingTest::shownWhereTheCountPutsThem() {
+    Layout layout = TableLayout(1, false);
+    const QByteArray data = "ID21122123\n"
+                            "ID4aabbccddXYZ\n";
+    const auto text = IndexRecordBytes(std::string_view(data.constData(), std::size_t(data.size())),
+                                       layout.records, false);
+    RecordModel model;
+    model.SetColumnCount(6);
+    model.SetRecords(text, layout, 6, true);
+    QStringList first;
+    for (int c = 0; c < 6; ++c)
+        first << model.DisplayText(0, c);
+    QCOMPARE(first, (QStringList{"ID", "2", "11", "22", "", "123"}));
+    QCOMPARE(model.CopyText(0, 4), QString());
+    QCOMPARE(model.CellValue(0, 5).status, ValueStatus::Valid);
+    // The second record's count: invalid, whatever the digit reads as.
+    CellLook look;
+    QCOMPARE(model.DisplayText(1, 1, &look), InvalidMarkText("4"));
+    QCOMPARE(look.status, ValueStatus::Invalid);
+    const DecodedValue count = model.CellValue(1, 1);
+    QCOMPARE(count.status, ValueStatus::Invalid);
+    QVERIFY2(QString::fromStdString(count.reason).contains("outside 1 to 3"), count.reason.c_str());
+    QVERIFY2(model.CopyText(1, 1).startsWith("#INVALID[34: count 4 is outside"),
+             qPrintable(model.CopyText(1, 1)));
+    QCOMPARE(model.DisplayText(1, 5), QString()); // nothing after a bad count has a place
+    // The first record again after the second: its own cut, not the one kept.
+    QCOMPARE(model.DisplayText(0, 5), QString("123"));
+    // The layout the grid's checks are given holds the tables.
+    QCOMPARE(model.RecordLayout().odoTables.size(), std::size_t{1});
 }
 
 QTEST_MAIN(OdoCuttingTest)
