@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -77,6 +78,7 @@ LayoutDetailsWindow::LayoutDetailsWindow(const QString& typeName, const Layout& 
     UpdateRecordControls();
     saved_ = Draft(); // as the controls show the layout
 
+    tblElements->viewport()->installEventFilter(this);
     connect(tblElements->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &LayoutDetailsWindow::MakeRowsInView);
     connect(tblElements->verticalScrollBar(), &QScrollBar::rangeChanged, this,
@@ -268,6 +270,12 @@ void LayoutDetailsWindow::showEvent(QShowEvent* event) {
     // minimised leaves the view where the user put it.
     if (!event->spontaneous() && elementToShow_ > 0)
         SelectElement(elementToShow_);
+}
+
+bool LayoutDetailsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tblElements->viewport() && event->type() == QEvent::Resize)
+        MakeRowsInView();
+    return QDialog::eventFilter(watched, event);
 }
 
 void LayoutDetailsWindow::ShowProblem(const DetailsProblem& problem) {

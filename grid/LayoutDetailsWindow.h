@@ -71,6 +71,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The table's viewport growing (the window laid out, shown, resized or maximised) brings
+    // rows into view without a scroll.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MakeTopControls(const Layout& layout);

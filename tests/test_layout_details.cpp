@@ -140,6 +140,7 @@ private slots:
     void savedCaptionShowsInTheGrid();
     void tabReachesEveryControl();
     void wheelScrollsRatherThanChangesAValue();
+    void everyRowInViewHasItsControls();
 };
 
 void LayoutDetailsTest::initTestCase() {
@@ -479,6 +480,21 @@ void LayoutDetailsTest::wheelScrollsRatherThanChangesAValue() {
             QTRY_VERIFY(row->spnStart->hasFocus());
             turn(row->spnStart);
             QCOMPARE(row->spnStart->value(), start - 1);
+        });
+    QVERIFY(shown);
+}
+
+// A layout of eight elements fits the window without a scroll bar: every row shows its
+// controls when the window opens (no scroll tells the window they came into view).
+void LayoutDetailsTest::everyRowInViewHasItsControls() {
+    Loaded f(WideLayout(8, 1));
+    const bool shown = WithDetails(
+        [&] { f.Action()->trigger(); },
+        [&](LayoutDetailsWindow& w) {
+            QTableWidget* table = w.tblElements;
+            QCOMPARE(table->rowAt(table->viewport()->height() - 1), -1); // all in view
+            for (int row = 0; row < 8; ++row)
+                QVERIFY2(table->cellWidget(row, 0), qPrintable(QString::number(row + 1)));
         });
     QVERIFY(shown);
 }
