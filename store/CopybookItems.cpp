@@ -258,6 +258,12 @@ private:
                 Problem(at, QStringLiteral("BLANK WHEN is followed by ZERO"));
                 return false;
             }
+            // Not applied: said, so that an all-blank value found invalid is understood.
+            problems_.push_back({at.file, at.line,
+                                 QStringLiteral("%1: BLANK WHEN ZERO is not applied: a value "
+                                                "of blanks is invalid where the picture has a 9")
+                                     .arg(item.name),
+                                 true});
             return true;
         }
         if (Take("GLOBAL") || Take("EXTERNAL"))

@@ -379,7 +379,8 @@ void CopybookTest::notes() {
     std::vector<CopybookProblem> problems;
     const CopybookLayout layout =
         Read(Fixed({"01 FIRST-R.", "05 N PIC 9.", "05 V PIC X OCCURS 1 TO 4 DEPENDING ON N.",
-                    "05 E PIC ZZ9.", "05 P PIC ZZPP.", "01 SECOND-R.", "05 B PIC X(3)."}),
+                    "05 E PIC ZZ9 BLANK WHEN ZERO.", "05 P PIC ZZPP.", "01 SECOND-R.",
+                    "05 B PIC X(3)."}),
              problems, true);
     QCOMPARE(Problems(problems, false), QStringList());
     const QString notes = Problems(problems, true).join(QLatin1Char('\n'));
@@ -390,6 +391,8 @@ void CopybookTest::notes() {
     QVERIFY(layout.odoAtMax);
     // An edited picture is read as an edited number; one with P (not read so) stays text.
     QVERIFY(!notes.contains("ZZ9"));
+    // A clause the reader does not apply is said, with its item.
+    QVERIFY2(notes.contains("E: BLANK WHEN ZERO is not applied"), qPrintable(notes));
     QVERIFY(notes.contains("the edited picture ZZPP is read as text (PICTURE ZZPP: 'P' is not "
                            "read in an edited number)"));
     QCOMPARE(layout.recordName, QStringLiteral("FIRST-R"));
