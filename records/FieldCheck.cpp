@@ -245,10 +245,15 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
 }
 
 InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, GridCell from,
-                                 SearchDirection direction, const FieldCheckProgress& progress) {
+                                 SearchDirection direction, const FieldCheckProgress& progress,
+                                 const std::vector<std::uint32_t>* rows) {
     InvalidValueHit hit;
     const std::vector<CheckedColumn> columns = CheckedColumns(layout);
-    const std::size_t records = text.LineCount();
+    const std::size_t records = rows ? rows->size() : text.LineCount();
+    // The file record of row r; rows past the file's are none.
+    auto record = [&](std::size_t r) { return rows ? static_cast<std::size_t>((*rows)[r]) : r; };
+    if (rows && !rows->empty() && rows->back() >= text.LineCount())
+        return hit;
     if (columns.empty() || records == 0)
         return hit;
     const bool forward = direction == SearchDirection::Forward;
@@ -270,11 +275,13 @@ InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, G
     while (true) {
         if (forward) {
             for (const CheckedColumn& c : columns)
-                if (c.index > column && CheckCell(text, row, c).status == ValueStatus::Invalid)
+                if (c.index > column &&
+                    CheckCell(text, record(row), c).status == ValueStatus::Invalid)
                     return found(row, c.index);
         } else {
             for (auto c = columns.rbegin(); c != columns.rend(); ++c)
-                if (c->index < column && CheckCell(text, row, *c).status == ValueStatus::Invalid)
+                if (c->index < column &&
+                    CheckCell(text, record(row), *c).status == ValueStatus::Invalid)
                     return found(row, c->index);
         }
         if (forward ? row + 1 >= records : row == 0)

@@ -72,8 +72,11 @@ struct InvalidValueHit {
 // the records below; Backward: back in its record, then the records above), without going on
 // from the other end of the file. With no `from` cell the search starts at the first cell
 // (Forward) or the last (Backward), which counts itself.
+// With `rows` (the records of one kind, ascending) the records looked at are those: row i of
+// `from` and of the hit is record rows[i].
 InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, GridCell from,
                                  SearchDirection direction,
-                                 const FieldCheckProgress& progress = {});
+                                 const FieldCheckProgress& progress = {},
+                                 const std::vector<std::uint32_t>* rows = nullptr);
 
 } // namespace lintavo
