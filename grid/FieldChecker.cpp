@@ -93,6 +93,10 @@ void FieldChecker::CheckFieldValues() {
     if (!CanCheck())
         return;
     const RecordModel* model = grid_->Records();
+    if (model->ShownKind() >= 0) { // its counts are of every record, by their columns
+        ShowMessage(MessageKind::Information, Text(msg::KindCheckAllRecords));
+        return;
+    }
     const Layout layout = model->RecordLayout();
     const LoadedText& text = *model->Text();
     FieldCheck check;
@@ -148,8 +152,10 @@ void FieldChecker::StepToInvalidValue(SearchDirection direction) {
     {
         const std::unique_ptr<QProgressDialog> progress = MakeProgressWindow(
             owner_, Text(msg::LookingForInvalidValue), QStringLiteral("InvalidValueProgress"));
-        hit = FindInvalidValue(*model->Text(), model->RecordLayout(), current, direction,
-                               [&](double done) { return ShowProgress(*progress, done); });
+        // One kind shown: its records, row i being record RowMap()[i].
+        hit = FindInvalidValue(
+            *model->Text(), model->RecordLayout(), current, direction,
+            [&](double done) { return ShowProgress(*progress, done); }, model->RowMap());
         progress->reset();
     }
     if (hit.cancelled)
@@ -166,7 +172,7 @@ void FieldChecker::StepToInvalidValue(SearchDirection direction) {
         ShowMessage(MessageKind::Information,
                     Text(direction == SearchDirection::Forward ? msg::NoInvalidValueAfter
                                                                : msg::NoInvalidValueBefore)
-                        .arg(CountText(current.row + 1), caption));
+                        .arg(CountText(model->RecordOf(current.row) + 1), caption));
         return;
     }
     GoToCell(hit.cell);
