@@ -3,7 +3,9 @@
 // its tooltips; Ctrl+2 shows the details alone with their captions and the label says how many;
 // go to record, find, copy and the next invalid value name the file's records there; the
 // captions' menu offers the kinds; a new load, and a type without kinds, show the grid as ever.
+#include "ExportWindow.h"
 #include "FieldChecker.h"
+#include "RecordExporter.h"
 #include "FileTypeComboBox.h"
 #include "KindViewer.h"
 #include "LayoutDetailsOpener.h"
@@ -20,8 +22,14 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 using namespace lintavo;
 using namespace lintavo::test;
@@ -100,6 +108,29 @@ struct Opened {
     }
     QString Label() const { return window.lblRecCount->text(); }
 };
+
+// Exports from the Export window as TSV, the selected records only or all, into `name`.
+void ExportTsv(TfTagFileViewer& window, const QString& path, bool selectedRows) {
+    bool ran = false;
+    std::function<void()> act = [&] {
+        auto* choices = qobject_cast<ExportWindow*>(QApplication::activeModalWidget());
+        if (!choices) {
+            QTimer::singleShot(10, act);
+            return;
+        }
+        ran = true;
+        choices->cmbxFormat->setCurrentIndex(1); // TSV
+        choices->chkSelectedRows->setChecked(selectedRows);
+        choices->chkTrim->setChecked(true);
+        choices->edtFile->setText(path);
+        QTest::mouseClick(choices->btnExport, Qt::LeftButton);
+        if (choices->isVisible())
+            choices->reject();
+    };
+    QTimer::singleShot(0, act);
+    window.Exporter()->actExport->trigger();
+    QVERIFY(ran);
+}
 
 const QStringList AllCaptions{"Type", "Date", "Name", "Amount", "Count", "Total", "Kind"};
 
@@ -208,8 +239,21 @@ void GridKindsTest::recordNumbersStayTheFiles() {
     QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
     QCOMPARE(f.window.strgrd->Selection().Current().column, 2);
     QVERIFY(f.window.strgrd->CellTip({2, 2}).contains("Record 5, bytes 12\u201318"));
+    // Export writes the kind's records: the selected ones, or all of them.
+    f.window.strgrd->SelectCell({1, 0});
+    f.window.strgrd->SelectCell({2, 2}, true);
+    ExportTsv(f.window, f.workspace.Path("some.tsv"), true);
+    QCOMPARE(f.workspace.Read("some.tsv"),
+             QByteArray("Type\tName\tAmount\nD\tBOB\t0.34\nD\tBOB\t#INVALID[30 30 41 30 30 33 34"
+                        ": byte 3 is 0x41, not a digit]\n"));
+    ExportTsv(f.window, f.workspace.Path("all.tsv"), false);
+    QCOMPARE(f.workspace.Read("all.tsv").count('\n'), 5);
+    QVERIFY(f.workspace.Read("all.tsv").contains("D\tCAROL\t11.00\n"));
     // Back to all: the same numbers.
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.Key(0);
+    QCOMPARE(f.Label(), QString("7 Rows"));
     QVERIFY(f.window.Finder()->GoToRecordNumber("3"));
     QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
 }
