@@ -93,10 +93,6 @@ void FieldChecker::CheckFieldValues() {
     if (!CanCheck())
         return;
     const RecordModel* model = grid_->Records();
-    if (model->ShownKind() >= 0) { // its counts are of every record, by their columns
-        ShowMessage(MessageKind::Information, Text(msg::KindCheckAllRecords));
-        return;
-    }
     const Layout layout = model->RecordLayout();
     const LoadedText& text = *model->Text();
     FieldCheck check;
@@ -107,9 +103,11 @@ void FieldChecker::CheckFieldValues() {
             QStringLiteral("FieldCheckProgress"));
         if (Tracing())
             TraceEvent("field check start");
-        check = lintavo::CheckFieldValues(text, layout, [&](double done) {
-            return ShowProgress(*progress, done);
-        });
+        // One kind shown: its records, by its columns; the first records stay the file's.
+        FieldCheckOptions options;
+        options.rows = model->RowMap();
+        check = lintavo::CheckFieldValues(
+            text, layout, [&](double done) { return ShowProgress(*progress, done); }, options);
         progress->reset();
         if (Tracing())
             TraceEvent("field check end");
@@ -122,8 +120,13 @@ void FieldChecker::CheckFieldValues() {
     const bool fresh = !window_;
     if (fresh) {
         window_ = new FieldCheckWindow(owner_);
+        // The window's cells name the file's records: the row showing that record.
         connect(window_, &FieldCheckWindow::GoToCell, this, [this](GridCell cell) {
-            RunGuarded([this, cell] { GoToCell(cell); });
+            RunGuarded([this, cell] {
+                const long long row = grid_->Records()->RowOf(cell.row);
+                if (row >= 0)
+                    GoToCell({static_cast<int>(row), cell.column});
+            });
         });
     }
     window_->SetCheck(check, layout.CutCaptions(), types);

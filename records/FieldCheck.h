@@ -51,6 +51,9 @@ using FieldCheckProgress = std::function<bool(double done)>;
 // for a big file, one thread for a small one); at or past the record count, one thread.
 struct FieldCheckOptions {
     std::size_t splitAt = 0;
+    // When given, these records (ascending, the records of one kind) in place of every record,
+    // read one by one on the caller's thread; `records` counts them, `first` stays the file's.
+    const std::vector<std::uint32_t>* rows = nullptr;
 };
 
 // The elements of `layout` whose values can be faulty (see FieldValueCounts::checked), of the

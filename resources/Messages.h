@@ -170,9 +170,6 @@ inline constexpr char ListingRecordKinds[] = "Listing the kinds of %1 records";
 inline constexpr char RecordOfOtherKind[] =
     "Record %1 is not shown: it is of kind %2 and the grid shows only %3 records. Ctrl+0 shows "
     "all records.";
-inline constexpr char KindCheckAllRecords[] =
-    "Check Field Values checks every record with the columns of all records. Ctrl+0 shows all "
-    "records; then check again.";
 inline constexpr char KindCheckPassed[] = "%1 records: every check passed.";
 inline constexpr char KindCheckFailed[] = "%1 records: %2 checks failed.";
 

@@ -4,6 +4,7 @@
 // go to record, find, copy and the next invalid value name the file's records there; the
 // captions' menu offers the kinds; a new load, and a type without kinds, show the grid as ever.
 #include "ExportWindow.h"
+#include "FieldCheckWindow.h"
 #include "FieldChecker.h"
 #include "RecordExporter.h"
 #include "FileTypeComboBox.h"
@@ -239,6 +240,16 @@ void GridKindsTest::recordNumbersStayTheFiles() {
     QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
     QCOMPARE(f.window.strgrd->Selection().Current().column, 2);
     QVERIFY(f.window.strgrd->CellTip({2, 2}).contains("Record 5, bytes 12\u201318"));
+    // Check Field Values counts the kind's records; its first record goes to the row showing it.
+    f.window.strgrd->SelectCell({0, 0});
+    f.window.Checker()->actCheckFieldValues->trigger();
+    FieldCheckWindow* checked = f.window.Checker()->Window();
+    QVERIFY(checked);
+    emit checked->GoToCell(GridCell{4, 2});
+    QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
+    checked->close();
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
     // Export writes the kind's records: the selected ones, or all of them.
     f.window.strgrd->SelectCell({1, 0});
     f.window.strgrd->SelectCell({2, 2}, true);

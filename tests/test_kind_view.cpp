@@ -270,6 +270,20 @@ void KindViewTest::invalidValueInOneKind() {
     QVERIFY(!hit.cell.IsValid());
     hit = FindInvalidValue(*f.text, shown, {3, 0}, SearchDirection::Backward, {}, f.model.RowMap());
     QCOMPARE(hit.cell.row, 2);
+    // The check of the kind's values counts its records by its columns; the first record with
+    // an invalid value is the file's.
+    FieldCheckOptions options;
+    options.rows = f.model.RowMap();
+    const FieldCheck check = CheckFieldValues(*f.text, shown, {}, options);
+    QCOMPARE(check.records, std::size_t(4));
+    QCOMPARE(check.elements.size(), std::size_t(3));
+    QVERIFY(check.elements[2].checked);
+    QCOMPARE(check.elements[2].Count(FieldFault::Invalid), std::uint64_t(1));
+    QCOMPARE(check.elements[2].First(FieldFault::Invalid), 4LL);
+    // Every record by the same columns would count the header's and the trailer's bytes too.
+    const FieldCheck all = CheckFieldValues(*f.text, shown);
+    QCOMPARE(all.records, std::size_t(7));
+    QVERIFY(all.elements[2].Count(FieldFault::Invalid) > 1);
 }
 
 QTEST_MAIN(KindViewTest)
