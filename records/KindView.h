@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <span>
+#include <vector>
 
 namespace lintavo {
 
