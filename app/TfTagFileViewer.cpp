@@ -10,6 +10,7 @@
 #include "ErrorReport.h"
 #include "FieldChecker.h"
 #include "KindChecker.h"
+#include "KindViewer.h"
 #include "FileTypeComboBox.h"
 #include "Fonts.h"
 #include "IniFile.h"
@@ -38,6 +39,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <algorithm>
@@ -102,6 +104,10 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
             [this] { RunGuarded([this] { LayoutDetailsSaved(); }); });
     checker_ = new FieldChecker(this, strgrd);
     kindChecker_ = new KindChecker(this, strgrd);
+    kindViewer_ = new KindViewer(this, strgrd,
+                                 [this](const QString& text) { SetLabelText(lblRecCount, text); });
+    connect(details_, &LayoutDetailsOpener::CaptionMenuMade, kindViewer_,
+            &KindViewer::AddToCaptionMenu);
     importer_ = new CopybookImporter(this, strgrd);
     connect(importer_, &CopybookImporter::Imported, this, [this](const QString& name) {
         RunGuarded([this, name] {
@@ -207,6 +213,7 @@ void TfTagFileViewer::ConfigureGrid() {
     const Layout layout = ReadLayout(layoutFile);
     NumberOfColumns = layout.numCols;
     RecordModel* records = strgrd->Records();
+    records->ShowAllRecords(); // the columns are all records' again
     records->SetColumnCount(layout.GridColumns());
     for (int c = 0; c < records->columnCount(); ++c) {
         records->SetCaption(c, layout.captions[c]);
@@ -235,6 +242,8 @@ bool TfTagFileViewer::LoadDataFile() {
     if (Tracing())
         TraceEvent(std::to_string(strgrd->RowCount() - 1) + " rows");
     ShowLoadNotes(layout.problems, *text);
+    // A type with record kinds: every record, with the Kind column (cancelled: without it).
+    kindViewer_->Loaded();
     return true;
 }
 
@@ -352,8 +361,10 @@ void TfTagFileViewer::btnViewRawFileClick() {
         format = RawViewFormat{layout.records, layout.codePage};
     }
     const GridCell current = strgrd->Selection().Current();
-    TfRawViewOfForm::ShowRawView(dataFilePath_, std::move(fieldStarts), recordLength,
-                                 current.IsValid() ? current.row + 1 : 1, format);
+    TfRawViewOfForm::ShowRawView(
+        dataFilePath_, std::move(fieldStarts), recordLength,
+        current.IsValid() ? static_cast<int>(strgrd->Records()->RecordOf(current.row)) + 1 : 1,
+        format);
     // A type saved there (Save as File Type) is listed at once.
     ReloadFileTypesIfChanged();
 }

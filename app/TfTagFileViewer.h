@@ -19,6 +19,7 @@ class RecordCopier;
 class RecordExporter;
 class FieldChecker;
 class KindChecker;
+class KindViewer;
 class RecordFinder;
 class RecordGrid;
 
@@ -81,6 +82,8 @@ public:
     // Check Field Values and Next/Previous Invalid Value, there too.
     FieldChecker* Checker() const { return checker_; }
     KindChecker* KindCheck() const { return kindChecker_; }
+    // One kind at a time (Ctrl+0 to Ctrl+9, the captions' menu), and the Kind column.
+    KindViewer* Kinds() const { return kindViewer_; }
     // New Type from Copybook, there too; a type it saves is listed and chosen.
     CopybookImporter* Importer() const { return importer_; }
 
@@ -119,6 +122,7 @@ private:
     LayoutDetailsOpener* details_ = nullptr;
     FieldChecker* checker_ = nullptr;
     KindChecker* kindChecker_ = nullptr;
+    KindViewer* kindViewer_ = nullptr;
     CopybookImporter* importer_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <stdexcept>
+#include <string>
 
 namespace lintavo::bench {
 
@@ -75,5 +76,52 @@ std::size_t ReadAndIndexLineFeeds(const QString& path) {
     return count;
 }
 
+namespace {
+
+bool MakeKindsFile(const QString& path) {
+    constexpr int RecordBytes = 100;
+    QFile file(path + QStringLiteral(".part"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    std::uint64_t seed = 12345;
+    std::string block;
+    for (std::uint64_t r = 0; r < KindsRecords; ++r) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const unsigned pick = static_cast<unsigned>(seed >> 33) % 10;
+        std::string record(RecordBytes, ' ');
+        record[0] = pick == 0 ? 'C' : pick < 4 ? 'P' : 'A';
+        const std::string number = std::to_string(r);
+        record.replace(1, number.size(), number);
+        block += record;
+        block += '\n';
+        if (block.size() > (1 << 22)) {
+            if (file.write(block.data(), qint64(block.size())) != qint64(block.size()))
+                return false;
+            block.clear();
+        }
+    }
+    if (file.write(block.data(), qint64(block.size())) != qint64(block.size()))
+        return false;
+    file.close();
+    return QFile::rename(file.fileName(), path);
+}
+
+} // namespace
+
+QString KindsBenchFile() {
+    const QString path = QDir(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")))
+                             .filePath(QStringLiteral("lintavo-kinds-10M.txt"));
+    if (!QFileInfo::exists(path) && !MakeKindsFile(path))
+        return {};
+    return path;
+}
+
+const char KindsBenchLayout[] =
+    "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=Type\r\nElCaption2=Number\r\n"
+    "ElCaption3=Rest\r\n[ColStartingPoints]\r\nElStart1=1\r\nElStart2=2\r\nElStart3=12\r\n"
+    "[ColNumChars]\r\nElNumChars1=1\r\nElNumChars2=10\r\nElNumChars3=20\r\n[RecordKinds]\r\n"
+    "Key=1\r\nKinds=3\r\nKind1=COMPANY\r\nKind1Values='C'\r\nKind1Elements=1-3\r\n"
+    "Kind2=PERSON\r\nKind2Values='P'\r\nKind2Elements=1-2\r\nKind3=ADDRESS\r\n"
+    "Kind3Values='A'\r\nKind3Elements=1,3\r\n";
 
 } // namespace lintavo::bench

@@ -27,4 +27,14 @@ std::uint64_t BenchFileLines();
 // Returns the number of LFs.
 std::size_t ReadAndIndexLineFeeds(const QString& path);
 
+// The file of three kinds: 10,000,000 records of 100 bytes and an LF, company, person and
+// address records told apart by their first byte ('C', 'P', 'A'), mixed at random (10 %, 30 %,
+// 60 %), the record's number from byte 2. $TMPDIR/lintavo-kinds-10M.txt, made when missing;
+// empty when it cannot be made.
+inline constexpr std::uint64_t KindsRecords = 10000000;
+QString KindsBenchFile();
+// A layout of that file's kinds: NumCols=3 (Type, Number, Rest) and [RecordKinds] COMPANY,
+// PERSON and ADDRESS, as layout file text.
+extern const char KindsBenchLayout[];
+
 } // namespace lintavo::bench

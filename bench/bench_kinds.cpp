@@ -24,38 +24,8 @@ using namespace lintavo::bench;
 
 namespace {
 
-constexpr std::uint64_t Records = 10000000;
-constexpr int RecordBytes = 100;
-
 double Ms(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-bool MakeData(const QString& path) {
-    QFile file(path + QStringLiteral(".part"));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    std::uint64_t seed = 12345;
-    std::string block;
-    for (std::uint64_t r = 0; r < Records; ++r) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        const unsigned pick = static_cast<unsigned>(seed >> 33) % 10;
-        std::string record(RecordBytes, ' ');
-        record[0] = pick == 0 ? 'C' : pick < 4 ? 'P' : 'A';
-        const std::string number = std::to_string(r);
-        record.replace(1, number.size(), number);
-        block += record;
-        block += '\n';
-        if (block.size() > (1 << 22)) {
-            if (file.write(block.data(), qint64(block.size())) != qint64(block.size()))
-                return false;
-            block.clear();
-        }
-    }
-    if (file.write(block.data(), qint64(block.size())) != qint64(block.size()))
-        return false;
-    file.close();
-    return QFile::rename(file.fileName(), path);
 }
 
 double Median(std::vector<double> values) {
@@ -67,10 +37,9 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const QString data = QDir(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")))
-                             .filePath(QStringLiteral("lintavo-kinds-10M.txt"));
-    if (!QFileInfo::exists(data) && !MakeData(data)) {
-        std::fprintf(stderr, "cannot make %s\n", qPrintable(data));
+    const QString data = KindsBenchFile();
+    if (data.isEmpty()) {
+        std::fprintf(stderr, "cannot make the file of three kinds\n");
         return 1;
     }
     QTemporaryDir work;

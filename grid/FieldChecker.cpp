@@ -103,9 +103,11 @@ void FieldChecker::CheckFieldValues() {
             QStringLiteral("FieldCheckProgress"));
         if (Tracing())
             TraceEvent("field check start");
-        check = lintavo::CheckFieldValues(text, layout, [&](double done) {
-            return ShowProgress(*progress, done);
-        });
+        // One kind shown: its records, by its columns; the first records stay the file's.
+        FieldCheckOptions options;
+        options.rows = model->RowMap();
+        check = lintavo::CheckFieldValues(
+            text, layout, [&](double done) { return ShowProgress(*progress, done); }, options);
         progress->reset();
         if (Tracing())
             TraceEvent("field check end");
@@ -118,8 +120,13 @@ void FieldChecker::CheckFieldValues() {
     const bool fresh = !window_;
     if (fresh) {
         window_ = new FieldCheckWindow(owner_);
+        // The window's cells name the file's records: the row showing that record.
         connect(window_, &FieldCheckWindow::GoToCell, this, [this](GridCell cell) {
-            RunGuarded([this, cell] { GoToCell(cell); });
+            RunGuarded([this, cell] {
+                const long long row = grid_->Records()->RowOf(cell.row);
+                if (row >= 0)
+                    GoToCell({static_cast<int>(row), cell.column});
+            });
         });
     }
     window_->SetCheck(check, layout.CutCaptions(), types);
@@ -148,8 +155,10 @@ void FieldChecker::StepToInvalidValue(SearchDirection direction) {
     {
         const std::unique_ptr<QProgressDialog> progress = MakeProgressWindow(
             owner_, Text(msg::LookingForInvalidValue), QStringLiteral("InvalidValueProgress"));
-        hit = FindInvalidValue(*model->Text(), model->RecordLayout(), current, direction,
-                               [&](double done) { return ShowProgress(*progress, done); });
+        // One kind shown: its records, row i being record RowMap()[i].
+        hit = FindInvalidValue(
+            *model->Text(), model->RecordLayout(), current, direction,
+            [&](double done) { return ShowProgress(*progress, done); }, model->RowMap());
         progress->reset();
     }
     if (hit.cancelled)
@@ -166,7 +175,7 @@ void FieldChecker::StepToInvalidValue(SearchDirection direction) {
         ShowMessage(MessageKind::Information,
                     Text(direction == SearchDirection::Forward ? msg::NoInvalidValueAfter
                                                                : msg::NoInvalidValueBefore)
-                        .arg(CountText(current.row + 1), caption));
+                        .arg(CountText(model->RecordOf(current.row) + 1), caption));
         return;
     }
     GoToCell(hit.cell);

@@ -56,7 +56,7 @@ void KindChecker::CheckRecordKinds() {
         ShowMessage(MessageKind::Information, Text(msg::NoRecordsLoaded));
         return;
     }
-    const Layout layout = model->RecordLayout();
+    const Layout layout = model->AllRecordsLayout(); // whichever kind the grid shows
     if (layout.kinds.Empty()) {
         ShowMessage(MessageKind::Information, Text(msg::NoRecordKinds));
         return;

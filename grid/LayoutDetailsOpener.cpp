@@ -66,7 +66,7 @@ void LayoutDetailsOpener::Open(int element) {
     if (element == 0) {
         const GridCell current = grid_->Selection().Current();
         if (current.IsValid())
-            element = current.column + 1;
+            element = grid_->Records()->ElementOfColumn(current.column);
     }
     IniFile layoutFile = OpenLayoutFileByBytes(ToView(name));
     const Layout layout = ReadLayout(layoutFile);
@@ -86,7 +86,7 @@ QMenu* LayoutDetailsOpener::MakeCaptionMenu(int column) {
     // Elements 1 to 27 are cut whatever the layout file gives; past them, those the loaded
     // layout cuts.
     const int cut = std::max(StandardElements, grid_->Records()->CutColumns());
-    const int element = column < cut ? column + 1 : 0;
+    const int element = column < cut ? grid_->Records()->ElementOfColumn(column) : 0;
     QString text = QString::fromLatin1(msg::LayoutDetailsAction);
     if (element > 0) {
         QString caption = grid_->Records()->Caption(column);
@@ -99,6 +99,7 @@ QMenu* LayoutDetailsOpener::MakeCaptionMenu(int column) {
     details->setObjectName(QStringLiteral("actCaptionLayoutDetails"));
     details->setData(element);
     details->setEnabled(actLayoutDetails->isEnabled());
+    emit CaptionMenuMade(menu);
     return menu;
 }
 

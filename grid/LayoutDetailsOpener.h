@@ -34,6 +34,8 @@ public:
 signals:
     // The layout file was written.
     void Saved();
+    // A captions' menu was made (before it shows): others add their entries to it.
+    void CaptionMenuMade(QMenu* menu);
 
 private:
     void UpdateEnabled();

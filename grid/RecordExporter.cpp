@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QWidget>
+#include <algorithm>
 
 namespace lintavo {
 
@@ -81,7 +82,20 @@ bool RecordExporter::Run(ExportWindow& choices) {
     const Layout layout = model->RecordLayout();
     const ExportSource source{*model->Text(), layout};
     ExportOptions options = choices.Options();
-    if (choices.SelectedRowsOnly()) {
+    // With one kind shown, its records are written (row i being record RowMap()[i]).
+    std::vector<std::uint32_t> selectedRecords;
+    const std::vector<std::uint32_t>* shownRecords = model->RowMap();
+    if (choices.SelectedRowsOnly() && shownRecords) {
+        const auto top = static_cast<std::size_t>(grid_->Selection().Top());
+        const auto bottom = std::min(static_cast<std::size_t>(grid_->Selection().Bottom()) + 1,
+                                     shownRecords->size());
+        if (top < bottom)
+            selectedRecords.assign(shownRecords->begin() + static_cast<std::ptrdiff_t>(top),
+                                   shownRecords->begin() + static_cast<std::ptrdiff_t>(bottom));
+        options.rows = &selectedRecords;
+    } else if (shownRecords) {
+        options.rows = shownRecords;
+    } else if (choices.SelectedRowsOnly()) {
         options.firstRow = grid_->Selection().Top();
         options.lastRow = grid_->Selection().Bottom();
     }

@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "FindWindow.h"
 #include "GoToRecordWindow.h"
+#include "KindView.h"
 #include "MessageDialog.h"
 #include "Messages.h"
 #include "ProgressWindow.h"
@@ -108,9 +109,11 @@ SearchResult RecordFinder::RunSearch(SearchDirection direction) {
                                QStringLiteral("SearchProgress"));
         if (Tracing())
             TraceEvent("find start");
-        result =
-            FindCell(space, SearchPatterns(lastText_), lastOptions_, grid_->Selection().Current(),
-                     direction, [&](double done) { return ShowProgress(*progress, done); });
+        // One kind shown: its records are searched, row i being record RowMap()[i].
+        result = FindCell(
+            space, SearchPatterns(lastText_), lastOptions_, grid_->Selection().Current(),
+            direction, [&](double done) { return ShowProgress(*progress, done); },
+            model->RowMap());
         progress->reset();
         if (Tracing())
             TraceEvent("find end");
@@ -155,7 +158,8 @@ QString RecordFinder::SearchFromWindow(SearchDirection direction) {
     if (caption.isEmpty())
         caption = QString::fromLatin1(msg::NoCaptionElement).arg(result.cell.column + 1);
     // One arg() call: a caption holding "%1" stays as it is.
-    QString note = QString::fromLatin1(msg::FoundAt).arg(CountText(result.cell.row + 1), caption);
+    QString note = QString::fromLatin1(msg::FoundAt)
+                       .arg(CountText(grid_->Records()->RecordOf(result.cell.row) + 1), caption);
     const QString wrapped = WrapNote(result, direction);
     if (!wrapped.isEmpty())
         note += QLatin1Char('\n') + wrapped;
@@ -195,18 +199,21 @@ void RecordFinder::GoToRecord() {
         ShowMessage(MessageKind::Information, QString::fromLatin1(msg::NoRecordsLoaded));
         return;
     }
-    const int records = grid_->RowCount() - 1;
+    const auto records = static_cast<long long>(grid_->Records()->Text()->LineCount());
     GoToRecordWindow dialog([this](const QString& typed) { return GoToRecordNumber(typed); },
                             window_);
     dialog.setWindowTitle(QString::fromLatin1(msg::GoToRecordCaption));
     dialog.setLabelText(QString::fromLatin1(msg::GoToRecordPrompt).arg(CountText(records)));
     const GridCell current = grid_->Selection().Current();
-    dialog.setTextValue(QString::number(current.IsValid() ? current.row + 1 : 1));
+    dialog.setTextValue(
+        QString::number(current.IsValid() ? grid_->Records()->RecordOf(current.row) + 1 : 1));
     dialog.exec();
 }
 
 bool RecordFinder::GoToRecordNumber(const QString& typed) {
-    const int records = grid_->RowCount() - 1;
+    const RecordModel* model = grid_->Records();
+    const long long records = model->Text() ? static_cast<long long>(model->Text()->LineCount())
+                                            : 0;
     QString digits = typed.trimmed();
     digits.remove(QLatin1Char(','));
     bool ok = false;
@@ -217,7 +224,27 @@ bool RecordFinder::GoToRecordNumber(const QString& typed) {
             QString::fromLatin1(msg::BadRecordNumber).arg(typed.trimmed(), CountText(records)));
         return false;
     }
-    GoToCell({static_cast<int>(number - 1), 0});
+    // The number is the file's; with one kind shown, the row that shows that record.
+    if (!GoToRecordRow(number - 1, 0, false))
+        return false;
+    return true;
+}
+
+bool RecordFinder::GoToRecordRow(long long record, int column, bool tip) {
+    const RecordModel* model = grid_->Records();
+    const long long row = model->RowOf(record);
+    if (row < 0) {
+        const Layout all = model->AllRecordsLayout();
+        ShowMessage(MessageKind::Information,
+                    QString::fromLatin1(msg::RecordOfOtherKind)
+                        .arg(CountText(record + 1),
+                             KindNameOf(all, model->Kinds() ? model->Kinds()->KindOfRow(
+                                                                  static_cast<std::size_t>(record))
+                                                            : UnknownKind),
+                             KindNameOf(all, model->ShownKind())));
+        return false;
+    }
+    GoToCell({static_cast<int>(row), column}, tip);
     return true;
 }
 
@@ -262,7 +289,7 @@ void RecordFinder::CheckRecordLengths() {
         QString::fromLatin1(msg::GoToOddRecordButton).arg(first));
     if (answer == MessageAnswer::Other) {
         const GridCell current = grid_->Selection().Current();
-        GoToCell({static_cast<int>(firstOdd), current.IsValid() ? current.column : 0}, true);
+        GoToRecordRow(firstOdd, current.IsValid() ? current.column : 0, true);
     }
 }
 
@@ -281,12 +308,17 @@ void RecordFinder::StepToOddRecord(bool forward) {
     if (check.odd == 0)
         return CheckRecordLengths();
     const GridCell current = grid_->Selection().Current();
-    const LoadedText& text = *grid_->Records()->Text();
-    const long long from = current.IsValid()     ? current.row
-                           : forward             ? -1
-                                                 : static_cast<long long>(grid_->RowCount() - 1);
-    const long long found = forward ? lintavo::NextOddRecord(text, check, from)
-                                    : lintavo::PreviousOddRecord(text, check, from);
+    const RecordModel* model = grid_->Records();
+    const LoadedText& text = *model->Text();
+    // Records are the file's; with one kind shown, odd records of other kinds are passed by.
+    const long long from = current.IsValid() ? model->RecordOf(current.row)
+                           : forward         ? -1
+                                             : static_cast<long long>(text.LineCount());
+    long long found = from;
+    do {
+        found = forward ? lintavo::NextOddRecord(text, check, found)
+                        : lintavo::PreviousOddRecord(text, check, found);
+    } while (found >= 0 && model->RowOf(found) < 0);
     if (found < 0) {
         ShowMessage(MessageKind::Information,
                     QString::fromLatin1(forward ? msg::NoOddRecordAfter : msg::NoOddRecordBefore)
@@ -294,7 +326,7 @@ void RecordFinder::StepToOddRecord(bool forward) {
         return;
     }
     // The tooltip tells at once why the record is odd: its length against the layout's.
-    GoToCell({static_cast<int>(found), current.IsValid() ? current.column : 0}, true);
+    GoToRecordRow(found, current.IsValid() ? current.column : 0, true);
 }
 
 } // namespace lintavo

@@ -60,6 +60,9 @@ private:
     SearchResult RunSearch(SearchDirection direction);
     // Makes the cell current, puts the focus into the grid and, with `tip`, shows its tooltip.
     void GoToCell(GridCell cell, bool tip = false);
+    // Goes to the row showing file record `record` (from 0); says so and returns false when the
+    // kind shown does not hold it.
+    bool GoToRecordRow(long long record, int column, bool tip);
     bool RecordsLoaded() const;
     const RecordLengthCheck& LengthCheck();
 

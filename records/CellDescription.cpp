@@ -2,6 +2,7 @@
 
 #include "CellText.h"
 #include "ElementTypeText.h"
+#include "KindView.h"
 #include "RecordLengths.h"
 #include "RecordModel.h"
 #include "Text.h"
@@ -24,6 +25,24 @@ bool Printable(unsigned char byte, bool utf8) {
     return utf8 || byte < 0x80 || byte >= 0xa0;
 }
 
+// The row's kind, and in a grid of every record, the row's own kind's elements over the cell.
+QString KindLine(const RecordModel& model, int row, int column) {
+    const Layout all = model.AllRecordsLayout();
+    const int kind = model.KindOfRow(row);
+    const QString name = KindNameOf(all, kind);
+    if (kind < 0)
+        return QStringLiteral("Kind: %1 (its key selects no kind)").arg(name);
+    if (model.ShownKind() >= 0 || column >= model.CutColumns())
+        return QStringLiteral("Kind: %1").arg(name);
+    const QStringList captions =
+        KindCaptionsAt(all, kind, model.Elements()[static_cast<std::size_t>(column)]);
+    if (all.kinds.kinds[static_cast<std::size_t>(kind)].elements.empty())
+        return QStringLiteral("Kind: %1 (it has every element)").arg(name);
+    if (captions.isEmpty())
+        return QStringLiteral("Kind: %1; none of its elements is here").arg(name);
+    return QStringLiteral("Kind: %1; here its %2").arg(name, captions.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QString CountText(long long count) {
@@ -34,34 +53,43 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
     if (row < 0 || row >= model.rowCount() || column < 0 || column >= model.columnCount())
         return {};
     QStringList lines;
+    const long long record = model.RecordOf(row);
+    const bool kinds = model.Kinds() != nullptr;
     const QString caption = model.Caption(column);
     // One arg() call: a caption holding "%1" or "%2" stays as typed.
     lines << QStringLiteral("%1 (element %2)")
                  .arg(caption.isEmpty() ? QStringLiteral("(no caption)") : caption,
                       QString::number(column + 1));
     const LoadedText* text = model.Text();
-    if (!text || static_cast<std::size_t>(row) >= text->LineCount()) {
+    if (!text || record < 0 || static_cast<std::size_t>(record) >= text->LineCount()) {
         lines << QStringLiteral("Record %1: no record loaded").arg(CountText(row + 1));
         return lines.join(QLatin1Char('\n'));
     }
-    const std::string_view line = text->Line(static_cast<std::size_t>(row));
+    const std::string_view line = text->Line(static_cast<std::size_t>(record));
+    if (column == model.KindColumn()) {
+        lines.front() = QStringLiteral("Kind (the record's kind, told by its key)");
+        lines << QStringLiteral("Record %1").arg(CountText(record + 1)) << KindLine(model, row, column);
+        return lines.join(QLatin1Char('\n'));
+    }
     if (column >= model.CutColumns()) {
         lines << QStringLiteral("Record %1: the file type cuts no element for this column")
-                     .arg(CountText(row + 1));
+                     .arg(CountText(record + 1));
         return lines.join(QLatin1Char('\n'));
     }
     const std::string_view cell = model.CellBytes(row, column);
     if (cell.empty()) {
         lines << QStringLiteral("Record %1: no bytes (the record is %2 bytes long)")
-                     .arg(CountText(row + 1), CountText(static_cast<long long>(line.size())));
+                     .arg(CountText(record + 1), CountText(static_cast<long long>(line.size())));
     } else {
         const auto first = static_cast<long long>(cell.data() - line.data()) + 1;
         const auto last = first + static_cast<long long>(cell.size()) - 1;
         lines << QStringLiteral("Record %1, bytes %2\u2013%3, %4 %5")
-                     .arg(CountText(row + 1), CountText(first), CountText(last),
+                     .arg(CountText(record + 1), CountText(first), CountText(last),
                           CountText(static_cast<long long>(cell.size())),
                           cell.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
     }
+    if (kinds)
+        lines << KindLine(model, row, column);
     const long long recordLength = RecordLength(model.RecordLayout());
     lines << QStringLiteral("Record length %1 bytes; the layout's records are %2 bytes")
                  .arg(CountText(static_cast<long long>(line.size())), CountText(recordLength));

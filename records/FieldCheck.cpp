@@ -81,47 +81,54 @@ struct RecordPlaces {
     }
 };
 
+bool AllQuick(const std::vector<CheckedColumn>& columns) {
+    return std::all_of(columns.begin(), columns.end(),
+                       [](const CheckedColumn& c) { return c.quick.Usable(); });
+}
+
+// Counts the values of record `row`, its bytes `line`, into `values`.
+void CountRecord(std::string_view line, std::size_t row, const std::vector<CheckedColumn>& columns,
+                 const RecordQuickCheck& whole, bool allQuick,
+                 std::vector<FieldValueCounts>& values, RecordPlaces& places) {
+    // The quick look knows the layout's places only, not where a record's counts put them.
+    const bool surely = !places.odo && whole.SurelyValid(line);
+    if (surely && allQuick)
+        return;
+    places.Take(line);
+    for (const CheckedColumn& column : columns) {
+        if (surely && column.quick.Usable())
+            continue; // judged valid by the record's quick look
+        const ValueCheck check = places.Check(line, column);
+        if (check.status == ValueStatus::Valid)
+            continue;
+        FieldValueCounts& element = values[static_cast<std::size_t>(column.index)];
+        auto tally = [&](FieldFault fault) {
+            const auto i = static_cast<std::size_t>(fault);
+            if (element.count[i]++ == 0)
+                element.first[i] = static_cast<long long>(row);
+        };
+        if (check.status == ValueStatus::Warning) {
+            tally(FieldFault::Warning);
+            continue;
+        }
+        tally(FieldFault::Invalid);
+        if (check.invalid == InvalidKind::AllBlanks)
+            tally(FieldFault::AllBlanks);
+        else if (check.invalid == InvalidKind::AllZeroBytes)
+            tally(FieldFault::AllZeroBytes);
+        else if (check.invalid == InvalidKind::AllFfBytes)
+            tally(FieldFault::AllFfBytes);
+    }
+}
 
 // Counts the values of records [begin, end), read into `block`, into `values` (one entry per
 // cut element).
 void CountBlock(const RecordBlock& block, const std::vector<CheckedColumn>& columns,
                 const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
                 std::vector<FieldValueCounts>& values, RecordPlaces& places) {
-    const bool allQuick = std::all_of(columns.begin(), columns.end(), [](const CheckedColumn& c) {
-        return c.quick.Usable();
-    });
-    for (std::size_t row = begin; row < end; ++row) {
-        const std::string_view line = block.Line(row);
-        // The quick look knows the layout's places only, not where a record's counts put them.
-        const bool surely = !places.odo && whole.SurelyValid(line);
-        if (surely && allQuick)
-            continue;
-        places.Take(line);
-        for (const CheckedColumn& column : columns) {
-            if (surely && column.quick.Usable())
-                continue; // judged valid by the record's quick look
-            const ValueCheck check = places.Check(line, column);
-            if (check.status == ValueStatus::Valid)
-                continue;
-            FieldValueCounts& element = values[static_cast<std::size_t>(column.index)];
-            auto tally = [&](FieldFault fault) {
-                const auto i = static_cast<std::size_t>(fault);
-                if (element.count[i]++ == 0)
-                    element.first[i] = static_cast<long long>(row);
-            };
-            if (check.status == ValueStatus::Warning) {
-                tally(FieldFault::Warning);
-                continue;
-            }
-            tally(FieldFault::Invalid);
-            if (check.invalid == InvalidKind::AllBlanks)
-                tally(FieldFault::AllBlanks);
-            else if (check.invalid == InvalidKind::AllZeroBytes)
-                tally(FieldFault::AllZeroBytes);
-            else if (check.invalid == InvalidKind::AllFfBytes)
-                tally(FieldFault::AllFfBytes);
-        }
-    }
+    const bool allQuick = AllQuick(columns);
+    for (std::size_t row = begin; row < end; ++row)
+        CountRecord(block.Line(row), row, columns, whole, allQuick, values, places);
 }
 
 // Counts the values of records [begin, end) into `values`, reading them block by block into
@@ -228,10 +235,39 @@ std::vector<bool> CheckedElements(const Layout& layout) {
     return checked;
 }
 
+namespace {
+
+// CheckFieldValues over the records `rows` (those past the text's are left out), on this thread.
+FieldCheck CheckRows(const LoadedText& text, const Layout& layout,
+                     const std::vector<CheckedColumn>& columns,
+                     const std::vector<std::uint32_t>& rows, const FieldCheckProgress& progress,
+                     FieldCheck result) {
+    RecordPlaces places(layout);
+    std::vector<RecordQuickCheck::Element> quick;
+    for (const CheckedColumn& column : columns)
+        if (column.quick.Usable())
+            quick.push_back({column.span, &column.quick});
+    const RecordQuickCheck whole(quick);
+    const bool allQuick = AllQuick(columns);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t record = rows[i];
+        if (record < text.LineCount())
+            CountRecord(text.Line(record), record, columns, whole, allQuick, result.elements,
+                        places);
+        if ((i + 1) % Piece == 0 && progress && !progress(double(i + 1) / double(rows.size()))) {
+            result.cancelled = true;
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
                             const FieldCheckProgress& progress, const FieldCheckOptions& options) {
     FieldCheck result;
-    result.records = text.LineCount();
+    result.records = options.rows ? options.rows->size() : text.LineCount();
     const std::vector<CheckedColumn> columns = CheckedColumns(layout);
     result.elements.resize(static_cast<std::size_t>(std::max(layout.CutColumns(), 0)));
     for (const CheckedColumn& column : columns)
@@ -239,6 +275,8 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
     const std::size_t records = result.records;
     if (columns.empty() || records == 0)
         return result;
+    if (options.rows) // the records of one kind, one by one
+        return CheckRows(text, layout, columns, *options.rows, progress, std::move(result));
 
     std::size_t middle = options.splitAt;
     if (middle == 0)
@@ -281,10 +319,15 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
 }
 
 InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, GridCell from,
-                                 SearchDirection direction, const FieldCheckProgress& progress) {
+                                 SearchDirection direction, const FieldCheckProgress& progress,
+                                 const std::vector<std::uint32_t>* rows) {
     InvalidValueHit hit;
     const std::vector<CheckedColumn> columns = CheckedColumns(layout);
-    const std::size_t records = text.LineCount();
+    const std::size_t records = rows ? rows->size() : text.LineCount();
+    // The file record of row r; rows past the file's are none.
+    auto record = [&](std::size_t r) { return rows ? static_cast<std::size_t>((*rows)[r]) : r; };
+    if (rows && !rows->empty() && rows->back() >= text.LineCount())
+        return hit;
     if (columns.empty() || records == 0)
         return hit;
     const bool forward = direction == SearchDirection::Forward;
@@ -305,7 +348,7 @@ InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, G
     std::size_t searched = 0;
     RecordPlaces places(layout);
     while (true) {
-        const std::string_view line = text.Line(row);
+        const std::string_view line = text.Line(record(row));
         places.Take(line);
         if (forward) {
             for (const CheckedColumn& c : columns)

@@ -51,6 +51,9 @@ using FieldCheckProgress = std::function<bool(double done)>;
 // for a big file, one thread for a small one); at or past the record count, one thread.
 struct FieldCheckOptions {
     std::size_t splitAt = 0;
+    // When given, these records (ascending, the records of one kind) in place of every record,
+    // read one by one on the caller's thread; `records` counts them, `first` stays the file's.
+    const std::vector<std::uint32_t>* rows = nullptr;
 };
 
 // The elements of `layout` whose values can be faulty (see FieldValueCounts::checked), of the
@@ -72,8 +75,11 @@ struct InvalidValueHit {
 // the records below; Backward: back in its record, then the records above), without going on
 // from the other end of the file. With no `from` cell the search starts at the first cell
 // (Forward) or the last (Backward), which counts itself.
+// With `rows` (the records of one kind, ascending) the records looked at are those: row i of
+// `from` and of the hit is record rows[i].
 InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, GridCell from,
                                  SearchDirection direction,
-                                 const FieldCheckProgress& progress = {});
+                                 const FieldCheckProgress& progress = {},
+                                 const std::vector<std::uint32_t>* rows = nullptr);
 
 } // namespace lintavo

@@ -1,5 +1,6 @@
 #include "RecordModel.h"
 
+#include "KindView.h"
 #include "Text.h"
 #include "ValueReason.h"
 
@@ -20,13 +21,43 @@ int RecordModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(captions_.size());
 }
 
+long long RecordModel::RecordOf(int row) const {
+    if (row < 0)
+        return -1;
+    const std::size_t record = RecordOfRow(rowMap_, static_cast<std::size_t>(row));
+    return record == static_cast<std::size_t>(-1) ? -1 : static_cast<long long>(record);
+}
+
+long long RecordModel::RowOf(long long record) const {
+    return RowOfRecord(rowMap_, record);
+}
+
+int RecordModel::ElementOfColumn(int column) const {
+    if (column < 0 || column == kindColumn_)
+        return 0;
+    if (!rowMap_)
+        return column + 1;
+    return column < static_cast<int>(kindElements_.size())
+               ? kindElements_[static_cast<std::size_t>(column)]
+               : 0;
+}
+
+int RecordModel::KindOfRow(int row) const {
+    if (!kinds_)
+        return UnknownKind;
+    const long long record = RecordOf(row);
+    return record < 0 ? UnknownKind : kinds_->KindOfRow(static_cast<std::size_t>(record));
+}
+
 std::string_view RecordModel::CellBytes(int row, int column) const {
-    if (!text_ || row < 0 || column < 0 || column >= cutColumns_ ||
-        static_cast<std::size_t>(row) >= text_->LineCount())
+    if (!text_ || row < 0 || column < 0 || column >= cutColumns_)
         return {};
-    const std::string_view line = text_->Line(static_cast<std::size_t>(row));
+    const long long record = RecordOf(row);
+    if (record < 0 || static_cast<std::size_t>(record) >= text_->LineCount())
+        return {};
+    const std::string_view line = text_->Line(static_cast<std::size_t>(record));
     const ElementSpan* span = &layout_.elements[static_cast<std::size_t>(column)];
-    if (const OdoCut* cut = RecordCut(row)) {
+    if (const OdoCut* cut = RecordCut(record)) {
         if (cut->absent[static_cast<std::size_t>(column)])
             return {};
         span = &cut->spans[static_cast<std::size_t>(column)];
@@ -34,12 +65,12 @@ std::string_view RecordModel::CellBytes(int row, int column) const {
     return ExtractElement(line, span->start, span->width);
 }
 
-const OdoCut* RecordModel::RecordCut(int row) const {
+const OdoCut* RecordModel::RecordCut(long long record) const {
     if (layout_.odoTables.empty())
         return nullptr;
-    if (odoRow_ != row) {
-        CutOdoRecord(text_->Line(static_cast<std::size_t>(row)), layout_, odoCut_);
-        odoRow_ = row;
+    if (odoRecord_ != record) {
+        CutOdoRecord(text_->Line(static_cast<std::size_t>(record)), layout_, odoCut_);
+        odoRecord_ = record;
     }
     return &odoCut_;
 }
@@ -47,7 +78,7 @@ const OdoCut* RecordModel::RecordCut(int row) const {
 const std::string* RecordModel::BadCount(int row, int column) const {
     if (!HoldsCell(row, column))
         return nullptr;
-    const OdoCut* cut = RecordCut(row);
+    const OdoCut* cut = RecordCut(RecordOf(row));
     return cut && cut->badCountElement == column ? &cut->reason : nullptr;
 }
 
@@ -58,6 +89,11 @@ QString RecordModel::CellText(int row, int column) const {
 QString RecordModel::DisplayText(int row, int column, CellLook* look) const {
     // No column is wide enough to show more than this; a cell of a hundred megabytes (a
     // hand-edited width over a huge line) would otherwise be decoded and laid out on every paint.
+    if (column >= 0 && column == kindColumn_) {
+        if (look)
+            *look = CellLook{};
+        return HoldsCell(row, 0) ? KindNameOf(allLayout_, KindOfRow(row)) : QString();
+    }
     const std::string_view bytes = CellBytes(row, column);
     if (bytes.empty() && !HoldsCell(row, column)) {
         if (look)
@@ -73,6 +109,8 @@ QString RecordModel::DisplayText(int row, int column, CellLook* look) const {
 }
 
 QString RecordModel::CopyText(int row, int column) const {
+    if (column >= 0 && column == kindColumn_)
+        return DisplayText(row, column);
     const std::string_view bytes = CellBytes(row, column);
     if (bytes.empty() && !HoldsCell(row, column))
         return {};
@@ -85,11 +123,13 @@ QString RecordModel::CopyText(int row, int column) const {
 }
 
 bool RecordModel::HoldsCell(int row, int column) const {
-    if (!(column >= 0 && column < cutColumns_ && text_ && row >= 0 &&
-          static_cast<std::size_t>(row) < text_->LineCount()))
+    if (column < 0 || column >= cutColumns_ || !text_)
+        return false;
+    const long long record = RecordOf(row);
+    if (record < 0 || static_cast<std::size_t>(record) >= text_->LineCount())
         return false;
     // An occurrence past its table's count is absent from the record.
-    const OdoCut* cut = RecordCut(row);
+    const OdoCut* cut = RecordCut(record);
     return !cut || !cut->absent[static_cast<std::size_t>(column)];
 }
 
@@ -163,9 +203,12 @@ void RecordModel::SetCaption(int column, const QString& caption) {
 }
 
 void RecordModel::ClearCells() {
+    const int rows = dataRows_;
+    ShowAllRecords();
+    SetDataRowCount(rows); // the rows stay, empty
     text_.reset();
     cutColumns_ = 0;
-    odoRow_ = -1;
+    odoRecord_ = -1;
     EmitAllDataChanged();
 }
 
@@ -177,15 +220,80 @@ void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const Eleme
 
 void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const lintavo::Layout& layout,
                              int numberOfColumns, bool cutElements) {
+    ShowAllRecords(); // the kinds listed were the records' before
     const auto lines = text ? static_cast<int>(text->LineCount()) : 0;
     text_.reset(); // rows added below show empty until the whole load is in place
     SetDataRowCount(lines);
     text_ = std::move(text);
     layout_ = layout;
-    odoRow_ = -1;
+    odoRecord_ = -1;
     cutColumns_ =
         cutElements ? std::clamp(numberOfColumns, 0, static_cast<int>(layout.elements.size())) : 0;
+    allLayout_ = layout_;
+    allCutColumns_ = cutColumns_;
     EmitAllDataChanged();
+}
+
+void RecordModel::ShowKinds(std::shared_ptr<const KindIndex> kinds, int kind) {
+    if (!kinds || !text_ || kind >= static_cast<int>(kinds->rows.size()))
+        return;
+    ShowAllRecords();
+    allCaptions_ = captions_; // what ShowAllRecords brings back
+    kinds_ = std::move(kinds);
+    shownKind_ = kind;
+    if (kind < 0) {
+        kindColumn_ = static_cast<int>(captions_.size());
+        SetColumnCount(kindColumn_ + 1);
+        captions_[kindColumn_] = QStringLiteral("Kind");
+        emit headerDataChanged(Qt::Horizontal, kindColumn_, kindColumn_);
+        EmitAllDataChanged();
+        return;
+    }
+    layout_ = KindLayout(allLayout_, kind, &kindElements_);
+    odoRecord_ = -1; // cut again by the kind's own tables
+    cutColumns_ = std::clamp(layout_.numCols, 0, static_cast<int>(layout_.elements.size()));
+    rowMap_ = &kinds_->rows[static_cast<std::size_t>(kind)];
+    SetDataRowCount(static_cast<int>(rowMap_->size()));
+    SetColumnCount(static_cast<int>(layout_.captions.size()));
+    for (int c = 0; c < captions_.size(); ++c)
+        captions_[c] = layout_.captions.value(c);
+    emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(captions_.size()) - 1);
+    EmitAllDataChanged();
+}
+
+void RecordModel::ShowAllRecords() {
+    const bool changed = kindColumn_ >= 0 || rowMap_;
+    kinds_.reset();
+    shownKind_ = -1;
+    if (!changed)
+        return;
+    const bool oneKind = rowMap_ != nullptr;
+    rowMap_ = nullptr;
+    kindColumn_ = -1;
+    if (oneKind) {
+        layout_ = allLayout_;
+        odoRecord_ = -1;
+        cutColumns_ = allCutColumns_;
+    }
+    SetDataRowCount(text_ ? static_cast<int>(text_->LineCount()) : 0);
+    SetColumnCount(static_cast<int>(allCaptions_.size()));
+    for (int c = 0; c < captions_.size(); ++c)
+        captions_[c] = allCaptions_.value(c);
+    emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(captions_.size()) - 1);
+    EmitAllDataChanged();
+}
+
+Layout RecordModel::AllRecordsLayout() const {
+    const bool plain = kindColumn_ < 0 && !rowMap_;
+    Layout shown = Layout::Of(allLayout_.elements, allCutColumns_, plain ? captions_ : allCaptions_);
+    shown.records = allLayout_.records;
+    shown.codePage = allLayout_.codePage;
+    shown.types = allLayout_.types;
+    shown.kinds = allLayout_.kinds;
+    shown.widths = allLayout_.widths;
+    shown.odoTables = allLayout_.odoTables;
+    shown.odoAtMax = allLayout_.odoAtMax;
+    return shown;
 }
 
 Layout RecordModel::RecordLayout() const {
@@ -193,8 +301,9 @@ Layout RecordModel::RecordLayout() const {
     shown.records = layout_.records;
     shown.codePage = layout_.codePage;
     shown.types = layout_.types;
-    shown.kinds = layout_.kinds;
-    shown.odoTables = layout_.odoTables;
+    if (!rowMap_) // a kind's own layout numbers its elements apart from the kinds' numbers
+        shown.kinds = layout_.kinds;
+    shown.odoTables = layout_.odoTables; // a kind's own, numbered as its columns
     shown.odoAtMax = layout_.odoAtMax;
     return shown;
 }

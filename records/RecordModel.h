@@ -1,11 +1,16 @@
 // The record grid's content: captions in the header, one data row per line of the loaded file,
 // one column per element. Cells are cut from the loaded bytes when the view asks for them;
 // nothing is stored per cell.
+//
+// A file type with record kinds is shown either with every record and a last column naming each
+// record's kind, or one kind alone: its records as the rows (row i is file record rows[kind][i])
+// and its elements as the columns. Rows are always the shown rows; RecordOf tells the file's.
 #pragma once
 
 #include "CellText.h"
 #include "LoadedText.h"
 #include "OdoCutting.h"
+#include "RecordKindIndex.h"
 #include "RecordCutting.h"
 
 #include <QAbstractTableModel>
@@ -75,14 +80,41 @@ public:
     // The raw bytes of a data cell, as cut from the line.
     std::string_view CellBytes(int row, int column) const;
 
+    // Record kinds. ShowKinds takes the kinds listed for the records loaded (by SetRecords) and
+    // shows kind `kind` alone (its index in the layout's kinds), or with -1 every record and a
+    // last "Kind" column. ShowAllRecords drops them: the grid as before. A load, a new set of
+    // records or ClearCells drops them too.
+    void ShowKinds(std::shared_ptr<const KindIndex> kinds, int kind);
+    void ShowAllRecords();
+    // The kinds listed (none before ShowKinds), the kind shown alone (-1: all records) and the
+    // column naming each record's kind (-1: none).
+    const KindIndex* Kinds() const { return kinds_.get(); }
+    std::shared_ptr<const KindIndex> SharedKinds() const { return kinds_; }
+    int ShownKind() const { return shownKind_; }
+    int KindColumn() const { return kindColumn_; }
+    // The shown rows' file records while one kind is shown; none otherwise.
+    const std::vector<std::uint32_t>* RowMap() const { return rowMap_; }
+    // The file record (from 0) of shown row `row`, and the shown row of a file record (-1 when
+    // it is not shown).
+    long long RecordOf(int row) const;
+    long long RowOf(long long record) const;
+    // The layout element (from 1) column `column` shows: column + 1, or with one kind shown the
+    // kind's element there; 0 for the Kind column.
+    int ElementOfColumn(int column) const;
+    // The kind of shown row `row` (UnknownKind when none or no kinds are listed).
+    int KindOfRow(int row) const;
+    // The layout of every record as loaded, with the captions of all records' columns, whatever
+    // is shown: what record kinds are told and checked by.
+    lintavo::Layout AllRecordsLayout() const;
+
 private:
     void EmitAllDataChanged();
     // Whether the cell is one of a loaded record's cut elements (not an occurrence past its
     // table's count).
     bool HoldsCell(int row, int column) const;
-    // The record cut by its OCCURS ... DEPENDING ON counts (the last one is kept), or nullptr
-    // for a layout without tables.
-    const OdoCut* RecordCut(int row) const;
+    // File record `record` cut by its OCCURS ... DEPENDING ON counts (the last one is kept), or
+    // nullptr for a layout without tables.
+    const OdoCut* RecordCut(long long record) const;
     // Why the cell's count cannot be used, when it is a table's count that cannot; else nullptr.
     const std::string* BadCount(int row, int column) const;
 
@@ -91,9 +123,18 @@ private:
     std::shared_ptr<const LoadedText> text_;
     lintavo::Layout layout_;
     int cutColumns_ = 0;
+    // What SetRecords was given, kept while one kind is shown.
+    lintavo::Layout allLayout_;
+    int allCutColumns_ = 0;
+    QStringList allCaptions_;
+    std::shared_ptr<const KindIndex> kinds_;
+    int shownKind_ = -1;
+    int kindColumn_ = -1;
+    const std::vector<std::uint32_t>* rowMap_ = nullptr; // into kinds_
+    std::vector<int> kindElements_; // the kind shown's elements, at their columns
     mutable DecodedValue scratch_; // reused by DisplayText, on the GUI thread only
     mutable OdoCut odoCut_;        // the record RecordCut cut last, on the GUI thread only
-    mutable int odoRow_ = -1;
+    mutable long long odoRecord_ = -1;
 };
 
 } // namespace lintavo

@@ -395,15 +395,67 @@ bool CellMatches(std::string_view cell, const std::vector<SearchPattern>& patter
     return false;
 }
 
+namespace {
+
+// FindCell over the records of `rows`, one by one.
+SearchResult FindInRows(Searcher& searcher, const std::vector<std::uint32_t>& rows, GridCell from,
+                        SearchDirection direction, const SearchProgress& progress) {
+    SearchResult result;
+    const std::size_t count = rows.size();
+    if (count == 0)
+        return result;
+    const int first = searcher.FirstColumnIndex();
+    const int last = searcher.LastColumnIndex();
+    const bool forward = direction == SearchDirection::Forward;
+    const bool start = !from.IsValid();
+    const std::size_t row = start ? (forward ? 0 : count - 1)
+                                  : std::min(static_cast<std::size_t>(from.row), count - 1);
+    auto found = [&](std::size_t r, int column, bool wrapped) {
+        result.cell = {static_cast<int>(r), column};
+        result.wrapped = wrapped;
+        return result;
+    };
+    // The row of `from`: the columns after it (Forward) or before it (Backward).
+    const int c = forward ? searcher.FirstColumn(rows[row], start ? first : from.column + 1, last)
+                          : searcher.LastColumn(rows[row], first, start ? last : from.column - 1);
+    if (c >= 0)
+        return found(row, c, false);
+    // The other rows, on from the other end unless the search started there; then `from`'s
+    // row again up to `from` itself.
+    const std::size_t steps = start ? count : count + 1;
+    for (std::size_t step = 1; step < steps; ++step) {
+        const bool wrapped = forward ? row + step >= count : step > row;
+        const std::size_t r = forward ? (row + step) % count : (row + count - step) % count;
+        int column = -1;
+        if (step == count)
+            column = forward ? searcher.FirstColumn(rows[r], first, from.column)
+                             : searcher.LastColumn(rows[r], from.column, last);
+        else
+            column = forward ? searcher.FirstColumn(rows[r], first, last)
+                             : searcher.LastColumn(rows[r], first, last);
+        if (column >= 0)
+            return found(r, column, wrapped);
+        if (step % 8192 == 0 && progress && !progress(double(step) / double(steps))) {
+            result.cancelled = true;
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 SearchResult FindCell(const SearchSpace& space, const std::vector<SearchPattern>& patterns,
                       const SearchOptions& options, GridCell from, SearchDirection direction,
-                      const SearchProgress& progress) {
+                      const SearchProgress& progress, const std::vector<std::uint32_t>* rowList) {
     SearchResult result;
     const std::size_t rows = space.text.LineCount();
     if (rows == 0 || space.layout.CutColumns() <= 0 || patterns.empty() ||
         options.column >= space.layout.CutColumns())
         return result;
     Searcher searcher(space, patterns, options, progress);
+    if (rowList)
+        return FindInRows(searcher, *rowList, from, direction, progress);
     const int firstColumn = searcher.FirstColumnIndex();
     const int lastColumn = searcher.LastColumnIndex();
     auto found = [&](long long row, int column, bool wrapped) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <cstdint>
 #include <vector>
 
 namespace lintavo {
@@ -66,9 +67,12 @@ bool CellMatches(std::string_view cell, const std::vector<SearchPattern>& patter
 // back in the row, then the rows above), going on from the other end of the file when none is
 // found there, `from` itself last. With no `from` cell the search starts at the first cell
 // (Forward) or the last (Backward). `patterns` are the bytes searched for (see SearchPatterns).
+// With `rows` (the records of one kind, ascending) the rows searched are those records: row i
+// of `from` and of the result is record rows[i]; they are read one by one.
 SearchResult FindCell(const SearchSpace& space, const std::vector<SearchPattern>& patterns,
                       const SearchOptions& options, GridCell from, SearchDirection direction,
-                      const SearchProgress& progress = {});
+                      const SearchProgress& progress = {},
+                      const std::vector<std::uint32_t>* rows = nullptr);
 
 // Finds `pattern` in `text` from `from` on: case as given, or with ASCII letters folded.
 // Returns the offset of the match, or std::string_view::npos.

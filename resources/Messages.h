@@ -162,6 +162,14 @@ inline constexpr char CheckingRecordKinds[] = "Checking the kinds of %1 records"
 inline constexpr char NoRecordKinds[] =
     "This file type declares no kinds of record. Kinds are declared in the [RecordKinds] section "
     "of its layout file.";
+// Showing one kind of record at a time (Ctrl+0 to Ctrl+9, the captions' context menu)
+inline constexpr char ShowAllRecordsAction[] = "Show All Records";
+inline constexpr char ShowOnlyKindAction[] = "Show Only %1";
+inline constexpr char ShowOnlyKindNumberAction[] = "Show Only Record Kind %1";
+inline constexpr char ListingRecordKinds[] = "Listing the kinds of %1 records";
+inline constexpr char RecordOfOtherKind[] =
+    "Record %1 is not shown: it is of kind %2 and the grid shows only %3 records. Ctrl+0 shows "
+    "all records.";
 inline constexpr char KindCheckPassed[] = "%1 records: every check passed.";
 inline constexpr char KindCheckPassedOne[] = "1 record: every check passed.";
 inline constexpr char KindCheckFailed[] = "%1 records: %2 checks failed.";

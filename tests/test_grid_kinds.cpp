@@ -1,0 +1,322 @@
+// The grid's view of record kinds in the main window: a file of a header, details (and a record
+// of no kind) and a trailer shows every record with a Kind column and each row's own captions in
+// its tooltips; Ctrl+2 shows the details alone with their captions and the label says how many;
+// go to record, find, copy and the next invalid value name the file's records there; the
+// captions' menu offers the kinds; a new load, and a type without kinds, show the grid as ever.
+#include "ExportWindow.h"
+#include "FieldCheckWindow.h"
+#include "FieldChecker.h"
+#include "RecordExporter.h"
+#include "FileTypeComboBox.h"
+#include "KindViewer.h"
+#include "LayoutDetailsOpener.h"
+#include "RecordCopier.h"
+#include "RecordFinder.h"
+#include "RecordGrid.h"
+#include "RecordModel.h"
+#include "ShortcutsWindow.h"
+#include "TestSupport.h"
+#include "TfTagFileViewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace lintavo;
+using namespace lintavo::test;
+
+namespace {
+
+const QByteArray KindsLayout =
+    "[General]\r\nNumCols=6\r\n"
+    "[ColNames]\r\nElCaption1=Type\r\nElCaption2=Date\r\nElCaption3=Name\r\nElCaption4=Amount\r\n"
+    "ElCaption5=Count\r\nElCaption6=Total\r\n"
+    "[ColWidths]\r\nElWidth1=40\r\nElWidth2=70\r\nElWidth3=90\r\nElWidth4=70\r\nElWidth5=50\r\n"
+    "ElWidth6=80\r\n"
+    "[ColStartingPoints]\r\nElStart1=1\r\nElStart2=2\r\nElStart3=2\r\nElStart4=12\r\n"
+    "ElStart5=2\r\nElStart6=7\r\n"
+    "[ColNumChars]\r\nElNumChars1=1\r\nElNumChars2=8\r\nElNumChars3=10\r\nElNumChars4=7\r\n"
+    "ElNumChars5=5\r\nElNumChars6=9\r\n"
+    "[ElementTypes]\r\nElement4=zoned start=12 length=7 digits=7 scale=2 sign=unsigned\r\n"
+    "Element5=zoned start=2 length=5 digits=5 sign=unsigned\r\n"
+    "Element6=zoned start=7 length=9 digits=9 scale=2 sign=unsigned\r\n"
+    "[RecordKinds]\r\nKey=1\r\nKinds=3\r\n"
+    "Kind1=HEADER\r\nKind1Values='H'\r\nKind1Elements=1-2\r\n"
+    "Kind2=DETAIL\r\nKind2Values='D'\r\nKind2Elements=1,3,4\r\n"
+    "Kind3=TRAILER\r\nKind3Values='T'\r\nKind3Elements=1,5,6\r\n"
+    "First=HEADER\r\nLast=TRAILER\r\n";
+
+// Records 1 to 7: record 3 is of no kind, record 5's amount does not decode.
+const QByteArray KindsData = "H20261216\n"
+                             "DALICE     0000100\n"
+                             "XNOBODY\n"
+                             "DBOB       0000034\n"
+                             "DBOB       00A0034\n"
+                             "DCAROL     0001100\n"
+                             "T00004000001234\n";
+
+struct Opened {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    TfTagFileViewer window;
+
+    explicit Opened(const QByteArray& layout = KindsLayout) {
+        workspace.Write("FileTypes.txt", "T\r\n");
+        workspace.WriteLayout("T.ini", layout);
+        workspace.Write("data.txt", KindsData);
+    }
+    bool Load() {
+        window.LoadFileTypes();
+        window.show();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        ChooseComboEntry(window.cmbxFileType, 0);
+        return OpenAgain();
+    }
+    bool OpenAgain() {
+        open.Queue(workspace.Path("data.txt"));
+        QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window) && Model()->Text() != nullptr;
+    }
+    RecordModel* Model() const { return window.strgrd->Records(); }
+    void Key(int number) {
+        window.strgrd->setFocus();
+        QTest::keyClick(window.strgrd, Qt::Key(Qt::Key_0 + number), Qt::ControlModifier);
+    }
+    QStringList Column(int column) const {
+        QStringList cells;
+        for (int row = 0; row < Model()->rowCount(); ++row)
+            cells << Model()->DisplayText(row, column).trimmed();
+        return cells;
+    }
+    QStringList Captions() const {
+        QStringList captions;
+        for (int c = 0; c < Model()->columnCount(); ++c)
+            captions << Model()->Caption(c);
+        return captions;
+    }
+    QString Label() const { return window.lblRecCount->text(); }
+};
+
+// Exports from the Export window as TSV, the selected records only or all, into `name`.
+void ExportTsv(TfTagFileViewer& window, const QString& path, bool selectedRows) {
+    bool ran = false;
+    std::function<void()> act = [&] {
+        auto* choices = qobject_cast<ExportWindow*>(QApplication::activeModalWidget());
+        if (!choices) {
+            QTimer::singleShot(10, act);
+            return;
+        }
+        ran = true;
+        choices->cmbxFormat->setCurrentIndex(1); // TSV
+        choices->chkSelectedRows->setChecked(selectedRows);
+        choices->chkTrim->setChecked(true);
+        choices->edtFile->setText(path);
+        QTest::mouseClick(choices->btnExport, Qt::LeftButton);
+        if (choices->isVisible())
+            choices->reject();
+    };
+    QTimer::singleShot(0, act);
+    window.Exporter()->actExport->trigger();
+    QVERIFY(ran);
+}
+
+const QStringList AllCaptions{"Type", "Date", "Name", "Amount", "Count", "Total", "Kind"};
+
+} // namespace
+
+class GridKindsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void kindColumnAndOwnCaptions();
+    void ctrl2ShowsTheDetailsAlone();
+    void recordNumbersStayTheFiles();
+    void captionMenuOffersTheKinds();
+    void newLoadShowsAllRecords();
+    void typeWithoutKindsUnchanged();
+};
+
+void GridKindsTest::kindColumnAndOwnCaptions() {
+    Opened f;
+    QVERIFY(f.Load());
+    QCOMPARE(f.Captions(), AllCaptions);
+    QCOMPARE(f.Column(6),
+             (QStringList{"HEADER", "DETAIL", "(none)", "DETAIL", "DETAIL", "DETAIL", "TRAILER"}));
+    QCOMPARE(f.Label(), QString("7 Rows"));
+    QCOMPARE(f.window.strgrd->ColumnWidth(6), 80);
+    QCOMPARE(f.window.strgrd->ColumnWidth(2), 90);
+    // A detail under the header's Date: the detail's Name lies there.
+    const QString tip = f.window.strgrd->CellTip({1, 1});
+    QVERIFY2(tip.contains("Record 2, bytes 2\u20139") &&
+                 tip.contains("Kind: DETAIL; here its Name (bytes 2\u201311)"),
+             qPrintable(tip));
+    QVERIFY(f.window.strgrd->CellTip({6, 1}).contains(
+        "Kind: TRAILER; here its Count (bytes 2\u20136), Total (bytes 7\u201315)"));
+    QVERIFY(f.window.strgrd->CellTip({6, 3}).contains("Kind: TRAILER; here its Total (bytes 7\u201315)"));
+    QVERIFY(f.window.strgrd->CellTip({2, 0}).contains("Kind: (none) (its key selects no kind)"));
+    QVERIFY(f.window.strgrd->CellTip({0, 6}).contains("Kind: HEADER"));
+}
+
+void GridKindsTest::ctrl2ShowsTheDetailsAlone() {
+    Opened f;
+    QVERIFY(f.Load());
+    f.window.strgrd->SelectCell({3, 0}); // record 4, a detail
+    f.Key(2);
+    QCOMPARE(f.Captions(), (QStringList{"Type", "Name", "Amount"}));
+    QCOMPARE(f.Column(1), (QStringList{"ALICE", "BOB", "BOB", "CAROL"}));
+    QCOMPARE(f.Label(), QString("4 of 7 records: DETAIL"));
+    QCOMPARE(f.window.strgrd->RowCount(), 5);
+    QCOMPARE(f.window.strgrd->ColumnWidth(1), 90);
+    // The current record stays current: record 4 is the second detail.
+    QCOMPARE(f.window.strgrd->Selection().Current().row, 1);
+    QVERIFY(f.window.strgrd->CellTip({1, 1}).contains("Record 4, bytes 2\u201311"));
+    QCOMPARE(f.window.Kinds()->actShowKind[2]->text(), QString("Show Only DETAIL"));
+    // F1's list of the window's keys has them.
+    const QList<ShortcutRow> keys = ShortcutRowsOf(&f.window);
+    QVERIFY(keys.contains((ShortcutRow{"Ctrl+2", "Show Only DETAIL"})));
+    QVERIFY(keys.contains((ShortcutRow{"Ctrl+0", "Show All Records"})));
+    QVERIFY(keys.contains((ShortcutRow{"Ctrl+9", "Show Only Record Kind 9"})));
+    // Ctrl+3 the trailer; the same key again, or Ctrl+0, every record.
+    f.Key(3);
+    QCOMPARE(f.Label(), QString("1 of 7 records: TRAILER"));
+    QCOMPARE(f.Captions(), (QStringList{"Type", "Count", "Total"}));
+    f.Key(3);
+    QCOMPARE(f.Label(), QString("7 Rows"));
+    QCOMPARE(f.Captions(), AllCaptions);
+    f.Key(2);
+    f.Key(0);
+    QCOMPARE(f.Captions(), AllCaptions);
+    QCOMPARE(f.window.strgrd->RowCount(), 8);
+    QCOMPARE(f.Label(), QString("7 Rows"));
+    // A kind the type does not have does nothing.
+    f.Key(5);
+    QCOMPARE(f.Captions(), AllCaptions);
+}
+
+void GridKindsTest::recordNumbersStayTheFiles() {
+    Opened f;
+    QVERIFY(f.Load());
+    f.Key(2);
+    // Go to record takes the file's number.
+    f.dialogs.Clear();
+    QVERIFY(f.window.Finder()->GoToRecordNumber("5"));
+    QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
+    QVERIFY(!f.window.Finder()->GoToRecordNumber("3"));
+    QCOMPARE(f.dialogs.Requests().size(), 1);
+    QCOMPARE(f.dialogs.Requests().last().text,
+             QString("Record 3 is not shown: it is of kind (none) and the grid shows only DETAIL "
+                     "records. Ctrl+0 shows all records."));
+    QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
+    // Find's note names the file's record; record 3 (NOBODY, no kind) is not searched.
+    f.window.strgrd->SelectCell({0, 0});
+    f.window.Finder()->SetLastSearch("BOB", {});
+    QCOMPARE(f.window.Finder()->SearchFromWindow(SearchDirection::Forward),
+             QString("Record 4, Name"));
+    QCOMPARE(f.window.strgrd->Selection().Current().row, 1);
+    f.window.Finder()->SetLastSearch("NOBODY", {});
+    QCOMPARE(f.window.Finder()->SearchFromWindow(SearchDirection::Forward), QString("Not found"));
+    // Copy takes the shown rows' records.
+    f.window.strgrd->SelectCell({1, 1});
+    f.window.strgrd->SelectCell({2, 2}, true);
+    f.window.Copier()->actCopyWithCaptions->trigger();
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.startsWith("Name\tAmount\nBOB       \t0.34\nBOB       \t#INVALID[30 30 41"),
+             qPrintable(copied));
+    // The next invalid value: record 5's Amount, its tooltip naming record 5.
+    f.window.strgrd->SelectCell({0, 0});
+    f.window.Checker()->actNextInvalidValue->trigger();
+    QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
+    QCOMPARE(f.window.strgrd->Selection().Current().column, 2);
+    QVERIFY(f.window.strgrd->CellTip({2, 2}).contains("Record 5, bytes 12\u201318"));
+    // Check Field Values counts the kind's records; its first record goes to the row showing it.
+    f.window.strgrd->SelectCell({0, 0});
+    f.window.Checker()->actCheckFieldValues->trigger();
+    FieldCheckWindow* checked = f.window.Checker()->Window();
+    QVERIFY(checked);
+    emit checked->GoToCell(GridCell{4, 2});
+    QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
+    checked->close();
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    // Export writes the kind's records: the selected ones, or all of them.
+    f.window.strgrd->SelectCell({1, 0});
+    f.window.strgrd->SelectCell({2, 2}, true);
+    ExportTsv(f.window, f.workspace.Path("some.tsv"), true);
+    QCOMPARE(f.workspace.Read("some.tsv"),
+             QByteArray("Type\tName\tAmount\nD\tBOB\t0.34\nD\tBOB\t#INVALID[30 30 41 30 30 33 34"
+                        ": byte 3 is 0x41, not a digit]\n"));
+    ExportTsv(f.window, f.workspace.Path("all.tsv"), false);
+    QCOMPARE(f.workspace.Read("all.tsv").count('\n'), 5);
+    QVERIFY(f.workspace.Read("all.tsv").contains("D\tCAROL\t11.00\n"));
+    // Back to all: the same numbers.
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.Key(0);
+    QCOMPARE(f.Label(), QString("7 Rows"));
+    QVERIFY(f.window.Finder()->GoToRecordNumber("3"));
+    QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
+}
+
+void GridKindsTest::captionMenuOffersTheKinds() {
+    Opened f;
+    QVERIFY(f.Load());
+    const std::unique_ptr<QMenu> menu(f.window.Details()->MakeCaptionMenu(2));
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    QCOMPARE(texts, (QStringList{"Layout Details of Name...", "Show Only HEADER",
+                                 "Show Only DETAIL", "Show Only TRAILER", "Show All Records"}));
+    menu->actions().at(4)->trigger(); // past the separator: Show Only TRAILER
+    QCOMPARE(f.Label(), QString("1 of 7 records: TRAILER"));
+    // In one kind, a caption's Layout Details opens at the kind's element.
+    const std::unique_ptr<QMenu> kindMenu(f.window.Details()->MakeCaptionMenu(2));
+    QCOMPARE(kindMenu->actions().at(0)->data().toInt(), 6);
+    QVERIFY(kindMenu->actions().at(4)->isChecked());
+}
+
+void GridKindsTest::newLoadShowsAllRecords() {
+    Opened f;
+    QVERIFY(f.Load());
+    f.Key(2);
+    QVERIFY(f.OpenAgain());
+    QCOMPARE(f.Captions(), AllCaptions);
+    QCOMPARE(f.Label(), QString("7 Rows"));
+    QCOMPARE(f.window.strgrd->RowCount(), 8);
+    // Choosing the type again shows its captions, without a Kind column until a file is loaded.
+    f.Key(3);
+    ChooseComboEntry(f.window.cmbxFileType, 0);
+    QCOMPARE(f.Captions(), AllCaptions.mid(0, 6));
+    QCOMPARE(f.window.strgrd->RowCount(), 20);
+}
+
+void GridKindsTest::typeWithoutKindsUnchanged() {
+    QByteArray plain = KindsLayout;
+    plain.truncate(plain.indexOf("[RecordKinds]"));
+    Opened f(plain);
+    QVERIFY(f.Load());
+    QCOMPARE(f.Captions(), AllCaptions.mid(0, 6));
+    QVERIFY(!f.Model()->Kinds());
+    QVERIFY(!f.window.strgrd->CellTip({1, 1}).contains("Kind"));
+    QVERIFY(!f.window.Kinds()->actShowKind[1]->isEnabled());
+    f.dialogs.Clear();
+    f.window.Kinds()->ShowKind(0);
+    QCOMPARE(f.dialogs.Requests().size(), 1);
+    QVERIFY(f.dialogs.Requests().last().text.startsWith("This file type declares no kinds"));
+    QCOMPARE(f.Label(), QString("7 Rows"));
+}
+
+QTEST_MAIN(GridKindsTest)
+#include "test_grid_kinds.moc"
