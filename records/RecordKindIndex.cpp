@@ -1,5 +1,6 @@
 #include "RecordKindIndex.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lintavo {
@@ -53,6 +54,26 @@ Layout KindLayout(const Layout& layout, int kind, std::vector<int>* elementNumbe
         made.captions.append(number <= captions.size() ? captions[number - 1]
                                                        : layout.captions.value(number - 1));
         made.widths.push_back(at < layout.widths.size() ? layout.widths[at] : 50);
+    }
+    // OCCURS ... DEPENDING ON tables numbered as the kind's columns: a table is kept when its
+    // count and all its occurrences are among the kind's elements, the occurrences one after
+    // the other; the kind's other tables are read at their maximum (no count to read them by).
+    made.odoTables.clear();
+    auto columnOf = [&](int number) {
+        const auto at = std::find(numbers.begin(), numbers.end(), number);
+        return at == numbers.end() ? 0 : static_cast<int>(at - numbers.begin()) + 1;
+    };
+    for (const OdoTable& table : layout.odoTables) {
+        OdoTable mapped = table;
+        mapped.countElement = columnOf(table.countElement);
+        mapped.firstElement = columnOf(table.firstElement);
+        mapped.lastElement = columnOf(table.lastElement);
+        bool whole = mapped.countElement > 0 && mapped.firstElement > 0 &&
+                     mapped.lastElement - mapped.firstElement == table.lastElement - table.firstElement;
+        for (int k = 0; whole && k <= table.lastElement - table.firstElement; ++k)
+            whole = numbers[static_cast<std::size_t>(mapped.firstElement - 1 + k)] == table.firstElement + k;
+        if (whole)
+            made.odoTables.push_back(mapped);
     }
     if (elementNumbers)
         *elementNumbers = numbers;

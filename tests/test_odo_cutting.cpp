@@ -9,6 +9,7 @@
 #include "RecordCutting.h"
 #include "RecordFileLoading.h"
 #include "RecordFormatter.h"
+#include "RecordKindIndex.h"
 #include "RecordModel.h"
 #include "RecordSearch.h"
 #include "TestSupport.h"
@@ -67,6 +68,7 @@ private slots:
     void checkedWhereTheCountPutsThem();
     void foundWhereTheCountPutsThem();
     void shownWhereTheCountPutsThem();
+    void kindLayoutNumbersItsTables();
 };
 
 void OdoCuttingTest::records_data() {
@@ -320,6 +322,25 @@ void OdoCuttingTest::shownWhereTheCountPutsThem() {
     QCOMPARE(model.DisplayText(0, 5), QString("123"));
     // The layout the grid's checks are given holds the tables.
     QCOMPARE(model.RecordLayout().odoTables.size(), std::size_t{1});
+}
+
+// A kind's layout numbers the tables as its own columns: a kind of N, A(1) to A(3) and TAIL
+// cuts its records by the count as the whole layout does; a kind without the count or with a
+// part of the occurrences has no table to cut by.
+void OdoCuttingTest::kindLayoutNumbersItsTables() {
+    Layout layout = TableLayout(1, false);
+    layout.kinds.kinds.resize(3);
+    layout.kinds.kinds[0].elements = {2, 3, 4, 5, 6};
+    layout.kinds.kinds[1].elements = {1, 3, 6};
+    layout.kinds.kinds[2].elements = {2, 3, 4, 6};
+    const Layout table = KindLayout(layout, 0);
+    QCOMPARE(table.odoTables, (std::vector<OdoTable>{{1, 2, 4, 2, 1, 3}}));
+    QCOMPARE(Cut("ID21122123", table), QString("2|11|22|-|123"));
+    QVERIFY(KindLayout(layout, 1).odoTables.empty());
+    QVERIFY(KindLayout(layout, 2).odoTables.empty());
+    // Every element (a kind of none named): the tables as they are.
+    layout.kinds.kinds[0].elements.clear();
+    QCOMPARE(KindLayout(layout, 0).odoTables, layout.odoTables);
 }
 
 QTEST_MAIN(OdoCuttingTest)
