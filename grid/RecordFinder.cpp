@@ -169,7 +169,8 @@ QString RecordFinder::SearchFromWindow(SearchDirection direction) {
 void RecordFinder::Find() {
     QStringList captions;
     for (int c = 0; c < grid_->ColumnCount(); ++c)
-        captions << grid_->Records()->Caption(c);
+        if (c != grid_->Records()->KindColumn()) // the last column; it holds no record's bytes
+            captions << grid_->Records()->Caption(c);
     FindWindow* window = nullptr;
     auto cellOnScreen = [this] {
         const GridCell cell = grid_->Selection().Current();

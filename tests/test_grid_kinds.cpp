@@ -8,6 +8,7 @@
 #include "FieldChecker.h"
 #include "RecordExporter.h"
 #include "FileTypeComboBox.h"
+#include "FindWindow.h"
 #include "KindViewer.h"
 #include "LayoutDetailsOpener.h"
 #include "RecordCopier.h"
@@ -167,6 +168,18 @@ void GridKindsTest::kindColumnAndOwnCaptions() {
     QVERIFY(f.window.strgrd->CellTip({6, 3}).contains("Kind: TRAILER; here its Total (bytes 7\u201315)"));
     QVERIFY(f.window.strgrd->CellTip({2, 0}).contains("Kind: (none) (its key selects no kind)"));
     QVERIFY(f.window.strgrd->CellTip({0, 6}).contains("Kind: HEADER"));
+    // Find's "In" offers the elements only: the Kind column holds no record's bytes.
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<FindWindow*>(QApplication::activeModalWidget()));
+        auto* find = qobject_cast<FindWindow*>(QApplication::activeModalWidget());
+        for (int i = 0; i < find->cmbxIn->count(); ++i)
+            offered << find->cmbxIn->itemText(i);
+        find->reject();
+    });
+    f.window.Finder()->actFind->trigger();
+    QCOMPARE(offered.size(), AllCaptions.size()); // "All fields" and the six elements
+    QVERIFY(!offered.contains("Kind"));
 }
 
 void GridKindsTest::ctrl2ShowsTheDetailsAlone() {
