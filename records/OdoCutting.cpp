@@ -54,20 +54,26 @@ void CutOdoRecord(std::string_view record, const Layout& layout, OdoCut& out) {
                 occurrences = *read;
             }
         }
+        // What lies after the table is found by its bytes, not by its number: the alternatives
+        // of a REDEFINES earlier in the record are numbered after every shown element.
+        const int tableStart = layout.elements[first].start;
+        const long long tableEnd = tableStart + static_cast<long long>(t.max) * t.size;
+        auto outside = [&](std::size_t k) { return k < first || k > last; };
         if (!out.Valid() && !layout.odoAtMax) {
             // Where the occurrences end is unknown: nothing from the table on is cut.
-            for (std::size_t k = first; k < columns; ++k)
-                out.absent[k] = 1;
+            for (std::size_t k = 0; k < columns; ++k)
+                if (!outside(k) || layout.elements[k].start >= tableStart)
+                    out.absent[k] = 1;
             return;
         }
-        const int tableStart = layout.elements[first].start;
         for (std::size_t k = first; k <= last; ++k)
             if ((layout.elements[k].start - tableStart) / t.size >= occurrences)
                 out.absent[k] = 1;
         if (!layout.odoAtMax) {
             const long long shift = (t.max - occurrences) * t.size;
-            for (std::size_t k = last + 1; k < columns; ++k)
-                out.spans[k].start -= static_cast<int>(shift);
+            for (std::size_t k = 0; k < columns; ++k)
+                if (outside(k) && layout.elements[k].start >= tableEnd)
+                    out.spans[k].start -= static_cast<int>(shift);
         }
     }
 }

@@ -69,6 +69,7 @@ private slots:
     void foundWhereTheCountPutsThem();
     void shownWhereTheCountPutsThem();
     void kindLayoutNumbersItsTables();
+    void elementsBeforeTheTableStayByTheirBytes();
 };
 
 void OdoCuttingTest::records_data() {
@@ -341,6 +342,22 @@ void OdoCuttingTest::kindLayoutNumbersItsTables() {
     // Every element (a kind of none named): the tables as they are.
     layout.kinds.kinds[0].elements.clear();
     QCOMPARE(KindLayout(layout, 0).odoTables, layout.odoTables);
+}
+
+// An element numbered after the table but lying before it (a REDEFINES alternative of ID, as
+// the copybook reader numbers them after the shown elements) is neither moved by the count nor
+// left out when the count cannot be used.
+void OdoCuttingTest::elementsBeforeTheTableStayByTheirBytes() {
+    Layout layout = TableLayout(1, false);
+    layout.elements.push_back({1, 2});
+    layout.types.push_back(ElementType{});
+    layout.captions.append("ID-AGAIN");
+    layout.numCols = 7;
+    QCOMPARE(Cut("ID2aabbXYZ", layout), QString("ID|2|aa|bb|-|XYZ|ID"));
+    QCOMPARE(Cut("ID4aabbccddXYZ", layout),
+             QString("ID|4|-|-|-|-|ID / element 2: count 4 is outside 1 to 3"));
+    layout.odoAtMax = true;
+    QCOMPARE(Cut("ID2aabb--XYZ", layout), QString("ID|2|aa|bb|-|XYZ|ID"));
 }
 
 QTEST_MAIN(OdoCuttingTest)
