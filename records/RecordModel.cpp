@@ -229,6 +229,9 @@ void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const linta
     odoRecord_ = -1;
     cutColumns_ =
         cutElements ? std::clamp(numberOfColumns, 0, static_cast<int>(layout.elements.size())) : 0;
+    // The columns cut are the grid's, which the layout file read again may number otherwise:
+    // each record's OCCURS DEPENDING ON cut covers them.
+    layout_.numCols = cutColumns_;
     allLayout_ = layout_;
     allCutColumns_ = cutColumns_;
     EmitAllDataChanged();
