@@ -89,6 +89,21 @@ void RecordFinder::GoToCell(GridCell cell, bool tip) {
 void RecordFinder::SetLastSearch(const QString& text, const SearchOptions& options) {
     lastText_ = text;
     lastOptions_ = options;
+    const RecordModel* model = grid_->Records();
+    lastElement_ = options.column >= 0 ? model->ElementOfColumn(options.column) : 0;
+    lastKindShown_ = model->ShownKind();
+}
+
+SearchOptions RecordFinder::LastOptions() const {
+    SearchOptions options = lastOptions_;
+    const RecordModel* model = grid_->Records();
+    if (options.column < 0 || model->ShownKind() == lastKindShown_)
+        return options;
+    options.column = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (lastElement_ > 0 && model->ElementOfColumn(c) == lastElement_)
+            options.column = c;
+    return options;
 }
 
 bool RecordFinder::RecordsLoaded() const {
@@ -111,7 +126,7 @@ SearchResult RecordFinder::RunSearch(SearchDirection direction) {
             TraceEvent("find start");
         // One kind shown: its records are searched, row i being record RowMap()[i].
         result = FindCell(
-            space, SearchPatterns(lastText_), lastOptions_, grid_->Selection().Current(),
+            space, SearchPatterns(lastText_), LastOptions(), grid_->Selection().Current(),
             direction, [&](double done) { return ShowProgress(*progress, done); },
             model->RowMap());
         progress->reset();
@@ -188,7 +203,7 @@ void RecordFinder::Find() {
         },
         window_);
     window = &dialog;
-    dialog.SetQuery(lastText_, lastOptions_);
+    dialog.SetQuery(lastText_, LastOptions());
     dialog.PlaceAsideOwner(cellOnScreen());
     dialog.exec();
     if (!dialog.Text().isEmpty())

@@ -68,8 +68,14 @@ private:
 
     QWidget* window_;
     RecordGrid* grid_;
+    // The options of the last search, its one column as the columns shown now: the element
+    // searched keeps its column when another kind is shown, or (not shown) all fields are.
+    SearchOptions LastOptions() const;
+
     QString lastText_;
     SearchOptions lastOptions_;
+    int lastElement_ = 0;   // the element (from 1) of lastOptions_.column when it was set
+    int lastKindShown_ = -1; // the kind shown then (-1: every record)
     RecordLengthCheck check_;
     const void* checkedText_ = nullptr; // the load the check was made on
     long long checkedLength_ = -1;
