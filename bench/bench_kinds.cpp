@@ -3,7 +3,8 @@
 // 10 %, 30 %, 60 %), on both cores, against the baseline of the same round: `read` of the whole
 // file into a huge-page buffer and `memchr` of every LF (ReadAndIndexLineFeeds). As the user
 // meets it: every round runs the baseline in a fresh process, then a fresh process that loads
-// the file as the program does (not timed) and lists the kinds once (timed), the page cache warm.
+// the file as the program does (not timed) and lists the kinds once (timed), the page cache warm
+// (the file is read once before the first round).
 // Usage: bench_kinds [ROUNDS]   (the file is made in $TMPDIR when missing)
 //        bench_kinds --baseline FILE   (only the baseline, once: its milliseconds)
 //        bench_kinds --lists FILE   (only the load and the lists, once: their milliseconds)
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(data));
         return 1;
     }
+    // The file in the page cache before the first round, as every later round finds it.
+    ReadAndIndexLineFeeds(data);
     std::vector<double> lists, baselines, ratios;
     for (int round = 1; round <= rounds; ++round) {
         const double baseline = RunOnce({QStringLiteral("--baseline"), data}).toDouble();
