@@ -5,13 +5,16 @@
 // meets it: every round runs the baseline in a fresh process, then a fresh process that loads
 // the file as the program does (not timed) and lists the kinds once (timed), the page cache warm
 // (the file is read once before the first round).
-// Usage: bench_kinds [ROUNDS]   (the file is made in $TMPDIR when missing)
+// With --fixed the same file is read as fixed-length records of 101 bytes (the LF the last
+// byte of each): mapped, and read by the pass in blocks with pread.
+// Usage: bench_kinds [ROUNDS] [--fixed]   (the file is made in $TMPDIR when missing)
 //        bench_kinds --baseline FILE   (only the baseline, once: its milliseconds)
-//        bench_kinds --lists FILE   (only the load and the lists, once: their milliseconds)
+//        bench_kinds --lists FILE [--fixed]   (only the load and the lists, once: their ms)
 #include "BenchData.h"
 #include "IniFile.h"
 #include "Layout.h"
 #include "LoadedText.h"
+#include "RecordFileLoading.h"
 #include "RecordKindIndex.h"
 
 #include <QCoreApplication>
@@ -72,7 +75,7 @@ double Median(std::vector<double> values) {
 
 
 // Writes the layout of the file's three kinds (key: the first byte) to `path`.
-bool WriteLayout(const QString& path) {
+bool WriteLayout(const QString& path, bool fixed) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -81,20 +84,22 @@ bool WriteLayout(const QString& path) {
                "ElNumChars3=20\r\n[RecordKinds]\r\nKey=1\r\nKinds=3\r\nKind1=COMPANY\r\n"
                "Kind1Values='C'\r\nKind2=PERSON\r\nKind2Values='P'\r\nKind3=ADDRESS\r\n"
                "Kind3Values='A'\r\n");
+    if (fixed)
+        file.write("[Records]\r\nFormat=fixed\r\nLength=101\r\n");
     return true;
 }
 
 // One fresh process's load and lists: prints the lists' milliseconds, the load's and the counts.
-int ListsOnce(const QString& data) {
+int ListsOnce(const QString& data, bool fixed) {
     QTemporaryDir work;
     const QString layoutPath = work.filePath(QStringLiteral("K.ini"));
-    if (!WriteLayout(layoutPath))
+    if (!WriteLayout(layoutPath, fixed))
         return 1;
     IniFile layoutFile(layoutPath, layoutPath);
     const Layout layout = ReadLayout(layoutFile);
     QElapsedTimer timer;
     timer.start();
-    const auto text = LoadTextFile(data);
+    const auto text = fixed ? LoadRecordFile(data, layout.records, false) : LoadTextFile(data);
     const double load = Ms(timer);
     timer.restart();
     const KindIndex index = IndexRecordKinds(*text, layout);
@@ -122,10 +127,11 @@ int main(int argc, char** argv) {
         std::printf("%.1f\n", Ms(timer));
         return 0;
     }
-    if (argc == 3 && std::string_view(argv[1]) == "--lists")
-        return ListsOnce(QString::fromLocal8Bit(argv[2]));
+    const bool fixed = argc > 1 && std::string_view(argv[argc - 1]) == "--fixed";
+    if (argc >= 3 && std::string_view(argv[1]) == "--lists")
+        return ListsOnce(QString::fromLocal8Bit(argv[2]), fixed);
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = argc > 1 && !(argc == 2 && fixed) ? std::max(1, std::atoi(argv[1])) : 3;
     const QString data = QDir(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")))
                              .filePath(QStringLiteral("lintavo-kinds-10M.txt"));
     if (!QFileInfo::exists(data) && !MakeData(data)) {
@@ -138,7 +144,9 @@ int main(int argc, char** argv) {
     for (int round = 1; round <= rounds; ++round) {
         const double baseline = RunOnce({QStringLiteral("--baseline"), data}).toDouble();
         const QStringList got =
-            RunOnce({QStringLiteral("--lists"), data}).split(QLatin1Char(' '));
+            RunOnce(fixed ? QStringList{QStringLiteral("--lists"), data, QStringLiteral("--fixed")}
+                          : QStringList{QStringLiteral("--lists"), data})
+                .split(QLatin1Char(' '));
         if (got.size() != 6 || baseline <= 0) {
             std::fprintf(stderr, "round %d: a child process failed\n", round);
             return 1;
