@@ -1,5 +1,6 @@
 #include "HugeBuffer.h"
 
+#include <cstdint>
 #include <new>
 #include <sys/mman.h>
 #include <utility>
@@ -57,6 +58,21 @@ void HugeBuffer::Resize(std::size_t capacity) {
 #endif
     data_ = static_cast<char*>(moved);
     capacity_ = capacity;
+}
+
+void AdviseHugePages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t Page = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + Page - 1) & ~(Page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Page - 1);
+    // Less than a huge page: nothing to gain, and the advice would only split the heap's map.
+    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+    if (data && end > begin && end - begin >= HugePage)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 void HugeBuffer::Release() noexcept {

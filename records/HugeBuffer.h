@@ -32,4 +32,10 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// Asks the system for huge pages under the whole pages of [data, data + bytes), memory taken
+// but not touched yet (what a std::vector reserved, say): their first touch then costs one fault
+// a 2 MB page, not one a 4 KB page. Only a hint: nothing changes where it is not taken, nor for
+// less than 2 MB.
+void AdviseHugePages(void* data, std::size_t bytes);
+
 } // namespace lintavo

@@ -1,34 +1,130 @@
 #include "RecordKindIndex.h"
 
+#include "HugeBuffer.h"
+#include "RecordKindBlocks.h"
+
 #include <algorithm>
 #include <array>
+#include <future>
+#include <numeric>
+#include <system_error>
 
 namespace lintavo {
 
+namespace {
+
+// Below this many records a second thread costs more than it saves.
+constexpr std::size_t MinSplitRecords = std::size_t{1} << 18;
+
+// Resizes `list` (empty) to `size` zeros on huge pages where the system gives them: the lists
+// of a big file are tens of megabytes of fresh memory, and a fault a 4 KB page costs more than
+// the pass itself.
+template <class T>
+void ResizeOnHugePages(std::vector<T>& list, std::size_t size) {
+    list.reserve(size);
+    AdviseHugePages(list.data(), size * sizeof(T));
+    list.resize(size);
+}
+
+// Writes the numbers of rows [from, to) into the list of each one's kind (`lists` at its
+// kindOf entry: 0 the unknown ones), from the list's position in `at` on.
+void ListRows(const std::uint8_t* kindOf, std::size_t from, std::size_t to,
+              const std::vector<std::vector<std::uint32_t>*>& lists, std::vector<std::size_t> at) {
+    std::vector<std::uint32_t*> out;
+    for (std::size_t k = 0; k < lists.size(); ++k)
+        out.push_back(lists[k]->data() + at[k]);
+    std::uint32_t** ends = out.data();
+    for (std::size_t row = from; row < to; ++row)
+        *ends[kindOf[row]]++ = static_cast<std::uint32_t>(row);
+}
+
+// Runs `first` on the caller's thread and `second` on a helper thread at once (both on the
+// caller's thread when no thread is to be had); returns when both are done.
+template <class First, class Second>
+void RunBoth(First&& first, Second&& second) {
+    std::future<void> helped;
+    try {
+        helped = std::async(std::launch::async, std::forward<Second>(second));
+    } catch (const std::system_error&) {
+        first();
+        second();
+        return;
+    }
+    first();
+    helped.get();
+}
+
+} // namespace
+
+// Two steps: the pass writes each record's kind and counts the kinds of each half; then every
+// list is made at its size and both halves write their rows into it at once, the helper's after
+// the caller's.
 KindIndex IndexRecordKinds(const LoadedText& text, const Layout& layout,
                            const KindProgress& progress, const KindPassOptions& options) {
     KindIndex index;
     const KindMatcher matcher(layout);
     const auto kinds = static_cast<std::size_t>(matcher.KindCount());
     const std::size_t records = text.LineCount();
-    index.kindOf.assign(records, 0);
-    // Each half lists its records apart; the helper's lists are put after the caller's.
-    std::array<std::vector<std::vector<std::uint32_t>>, 2> halves;
-    for (auto& half : halves)
-        half.resize(kinds + 1);
+    ResizeOnHugePages(index.kindOf, records);
     std::uint8_t* kindOf = index.kindOf.data();
-    const KindVisit visit = [&halves, kindOf, kinds](int half, std::size_t row, std::string_view,
-                                                     int kind) {
-        kindOf[row] = static_cast<std::uint8_t>(kind + 1);
-        halves[static_cast<std::size_t>(half)][kind < 0 ? kinds : static_cast<std::size_t>(kind)]
-            .push_back(static_cast<std::uint32_t>(row));
+    // Per half: the records of each kind (at the kind plus 1, 0 for no kind), and where the
+    // records visited end (a cancelled pass stops early).
+    std::array<std::vector<std::size_t>, 2> counts;
+    for (auto& half : counts)
+        half.assign(kinds + 1, 0);
+    const std::size_t middle = KindPassSplit(records, options);
+    std::array<std::size_t, 2> begins{0, middle};
+    std::array<std::size_t, 2> ends{0, middle};
+    const KindBlockVisit visit = [&counts, &ends, kindOf](int half, const RecordBlock&,
+                                                          std::size_t from, std::span<const int> of) {
+        std::size_t* count = counts[static_cast<std::size_t>(half)].data();
+        std::uint8_t* out = kindOf + from;
+        for (std::size_t i = 0; i < of.size(); ++i) {
+            const auto slot = static_cast<std::uint8_t>(of[i] + 1);
+            out[i] = slot;
+            ++count[slot];
+        }
+        ends[static_cast<std::size_t>(half)] = from + of.size();
     };
-    index.cancelled = !VisitRecordKinds(text, matcher, visit, progress, options);
+    index.cancelled = !VisitKindBlocks(text, matcher, visit, progress, options);
+
     index.rows.resize(kinds);
-    for (std::size_t k = 0; k <= kinds; ++k) {
-        std::vector<std::uint32_t>& rows = k < kinds ? index.rows[k] : index.unknown;
-        rows = std::move(halves[0][k]);
-        rows.insert(rows.end(), halves[1][k].begin(), halves[1][k].end());
+    std::vector<std::vector<std::uint32_t>*> lists{&index.unknown};
+    for (auto& rows : index.rows)
+        lists.push_back(&rows);
+    // The lists' fresh memory is most of the work: each thread makes about half of it (the
+    // biggest list to the thread that has less).
+    std::array<std::vector<std::size_t>, 2> mine;
+    std::array<std::size_t, 2> sizes{0, 0};
+    std::vector<std::size_t> order(kinds + 1);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    auto total = [&counts](std::size_t k) { return counts[0][k] + counts[1][k]; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&total](std::size_t a, std::size_t b) { return total(a) > total(b); });
+    for (const std::size_t k : order) {
+        const std::size_t to = sizes[0] <= sizes[1] ? 0 : 1;
+        mine[to].push_back(k);
+        sizes[to] += total(k);
+    }
+    auto make = [&](std::size_t thread) {
+        for (const std::size_t k : mine[thread])
+            ResizeOnHugePages(*lists[k], total(k));
+    };
+    if (records >= MinSplitRecords)
+        RunBoth([&] { make(0); }, [&] { make(1); });
+    else {
+        make(0);
+        make(1);
+    }
+    const std::vector<std::size_t> none(kinds + 1, 0);
+    auto list = [&](std::size_t half) {
+        ListRows(kindOf, begins[half], ends[half], lists, half == 0 ? none : counts[0]);
+    };
+    if (ends[0] > begins[0] && ends[1] > begins[1])
+        RunBoth([&] { list(0); }, [&] { list(1); });
+    else {
+        list(0);
+        list(1);
     }
     return index;
 }

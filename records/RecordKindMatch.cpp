@@ -236,8 +236,29 @@ int KindMatcher::KindOf(std::string_view record) const {
 
 KindClassifier::KindClassifier(const KindMatcher& matcher) : matcher_(matcher) {
     std::size_t bytes = 0;
-    for (const KindMatcher::Part& part : matcher_.parts_)
+    // The record's bytes the key parts cover (as ExtractElement cuts them), and the length a
+    // record needs to hold every part whole.
+    std::vector<std::size_t> covered;
+    std::size_t length = 0;
+    for (const KindMatcher::Part& part : matcher_.parts_) {
         bytes += static_cast<std::size_t>(std::max(part.span.width, 0)) + 1;
+        if (part.span.width <= 0)
+            continue;
+        const auto first = static_cast<std::size_t>(std::max(part.span.start, 1)) - 1;
+        const auto width = static_cast<std::size_t>(part.span.width);
+        for (std::size_t at = first; at < first + width && covered.size() <= 2; ++at)
+            if (std::find(covered.begin(), covered.end(), at) == covered.end())
+                covered.push_back(at);
+        length = std::max(length, first + width);
+    }
+    if (!covered.empty() && covered.size() <= 2 && matcher_.kinds_.size() < 32767) {
+        std::sort(covered.begin(), covered.end());
+        tableFirst_ = covered.front();
+        tableSecond_ = covered.back();
+        tableShift_ = covered.size() == 2 ? 8 : 0;
+        tableLength_ = length;
+        table_.assign(std::size_t{1} << (8 * covered.size()), NotYet);
+    }
     remember_ = bytes <= MaxRememberedKey;
     small_ = bytes <= sizeof(std::uint64_t) && !matcher_.parts_.empty();
     if (small_) {
@@ -246,7 +267,14 @@ KindClassifier::KindClassifier(const KindMatcher& matcher) : matcher_(matcher) {
     }
 }
 
-int KindClassifier::KindOf(std::string_view record) {
+int KindClassifier::Learn(std::string_view record, std::size_t at) {
+    // Every part lies whole in the record: its kind is the kind of these bytes.
+    const int kind = matcher_.Classify(record, scratch_);
+    table_[at] = static_cast<std::int16_t>(kind);
+    return kind;
+}
+
+int KindClassifier::KindOfByKey(std::string_view record) {
     if (small_) {
         // The key's bytes, each part after its length, in one word.
         std::uint64_t key = 0;

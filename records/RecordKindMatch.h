@@ -76,15 +76,38 @@ private:
 };
 
 // A matcher's use on one thread over many records: the kinds of the key bytes seen are
-// remembered, so a pass decodes each distinct key once.
+// remembered, so a pass decodes each distinct key once. When the key's parts cover at most two
+// bytes of the record, a record long enough to hold them all finds its kind in a table over
+// those bytes (256 or 65,536 kinds, each told by the matcher the first time its bytes are seen).
 class KindClassifier {
 public:
     explicit KindClassifier(const KindMatcher& matcher);
-    int KindOf(std::string_view record);
+    int KindOf(std::string_view record) {
+        if (record.size() >= tableLength_) {
+            const std::size_t at =
+                (std::size_t{static_cast<unsigned char>(record[tableFirst_])} << tableShift_) |
+                static_cast<unsigned char>(record[tableSecond_]);
+            const int kind = table_[at];
+            return kind != NotYet ? kind : Learn(record, at);
+        }
+        return KindOfByKey(record);
+    }
 
 private:
+    static constexpr std::int16_t NotYet = -32768;
+    int Learn(std::string_view record, std::size_t at);
+    int KindOfByKey(std::string_view record);
+
     const KindMatcher& matcher_;
     KindMatcher::Scratch scratch_;
+    // The table over the key's bytes: records of at least tableLength_ bytes (SIZE_MAX: no
+    // table) are looked up by their bytes at tableFirst_ and tableSecond_ (the same for a key of
+    // one byte, then tableShift_ is 0).
+    std::size_t tableLength_ = static_cast<std::size_t>(-1);
+    std::size_t tableFirst_ = 0;
+    std::size_t tableSecond_ = 0;
+    int tableShift_ = 0;
+    std::vector<std::int16_t> table_;
     // Keys of at most 8 bytes (with a length byte a part) in a small table of their own.
     bool small_ = false;
     std::vector<std::uint64_t> smallKeys_; // 0: an empty slot (a key is never 0: lengths count)
