@@ -1,15 +1,12 @@
 #include "ColumnProfile.h"
 
 #include "CodePage.h"
+#include "ProfileSteps.h"
 
 #include <QChar>
 
 #include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace lintavo {
 
@@ -52,143 +49,7 @@ ByteClasses ClassesOfCodePage(int codePage) {
 
 namespace {
 
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
 constexpr int FlushEvery = 255;
-
-// Steps of 16 bytes (steps of 32 with AVX2 took more time on the machine measured).
-template <class V>
-[[gnu::always_inline]] inline V Load(const unsigned char* at) {
-    V v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-template <class V>
-[[gnu::always_inline]] inline void Store(unsigned char* at, V v) {
-    std::memcpy(at, &v, sizeof v);
-}
-
-template <class V>
-[[gnu::always_inline]] inline V Splat(unsigned char byte) {
-    return V{} + byte;
-}
-
-// A bit for each lane that is set, lane 0 the lowest.
-template <class V>
-[[gnu::always_inline]] inline std::uint32_t Lanes(V v) {
-    std::uint32_t bits = 0;
-    for (std::size_t h = 0; h < sizeof v / 16; ++h) {
-        Bytes16 half;
-        std::memcpy(&half, reinterpret_cast<const unsigned char*>(&v) + 16 * h, 16);
-#if defined(__SSE2__)
-        __m128i m;
-        std::memcpy(&m, &half, sizeof m);
-        bits |= static_cast<std::uint32_t>(_mm_movemask_epi8(m)) << (16 * h);
-#else
-        for (int i = 0; i < 16; ++i)
-            bits |= std::uint32_t(half[i] >> 7) << (16 * h + i);
-#endif
-    }
-    return bits;
-}
-
-// InsideMasks[k]: the first k lanes set.
-struct Masks {
-    unsigned char lanes[17][16]{};
-    constexpr Masks() {
-        for (int k = 0; k <= 16; ++k)
-            for (int i = 0; i < k; ++i)
-                lanes[k][i] = 0xFF;
-    }
-};
-constexpr Masks MaskTable;
-constexpr const unsigned char (&InsideMasks)[17][16] = MaskTable.lanes;
-
-// The lanes that hold a letter (see ByteClasses::ebcdicLetters).
-template <class V>
-[[gnu::always_inline]] inline V Letters(V v, bool ebcdic) {
-    if (!ebcdic) {
-        const V folded = v | Splat<V>(0x20);
-        return V(V(folded - Splat<V>('a')) < 26) | V(v >= 0x80);
-    }
-    const V high = v >> 4, low = v & Splat<V>(0x0F);
-    const V oneToNine = V(V(low - Splat<V>(1)) < 9);
-    const V twoToNine = V(V(low - Splat<V>(2)) < 8);
-    const V firstRows = V(high == 0x8) | V(high == 0x9) | V(high == 0xC) | V(high == 0xD);
-    const V thirdRows = V(high == 0xA) | V(high == 0xE);
-    return (firstRows & oneToNine) | (thirdRows & twoToNine);
-}
-
-// What one record changes, in steps of a vector's width (see ColumnProfile's members).
-struct Counters {
-    const unsigned char* padded; // a lead byte, then the record
-    unsigned char* last;
-    unsigned char* runs;
-    unsigned char* blankThenUsed;
-    unsigned char* swaps;
-    std::uint32_t* bytes; // rows of ColumnProfile::RowStride counts
-};
-
-// One step of a record: positions [first, first + the vector's width), all inside the record
-// when `Full`, else those before n.
-template <class V, bool Ebcdic, bool Full>
-[[gnu::always_inline]] inline void CountStep(const Counters& c, std::size_t first, std::size_t n,
-                                             V blank, V zero) {
-    constexpr std::size_t W = sizeof(V);
-    const V before = Load<V>(c.padded + first);
-    const V at = Load<V>(c.padded + 1 + first);
-    const V mask = Full ? ~V{} : Load<V>(InsideMasks[std::min(W, n - first)]);
-    // The runs: lanes that hold the last byte lengthen their run, the others end it and start
-    // one of their own.
-    unsigned char* const last = c.last + first;
-    unsigned char* const run = c.runs + first;
-    const V lastNow = Load<V>(last), runNow = Load<V>(run);
-    const V same = Full ? V(at == lastNow) : V(at == lastNow) & mask;
-    const V other = ~same & mask;
-    std::uint32_t* const rows = c.bytes + first * ColumnProfile::RowStride;
-    for (std::uint32_t ended = Lanes(other); ended != 0; ended &= ended - 1) {
-        const int i = __builtin_ctz(ended);
-        rows[static_cast<std::size_t>(i) * ColumnProfile::RowStride + last[i]] += run[i];
-    }
-    // Lanes that hold are 0xFF: subtracting them adds one. A run that goes on gains one, one
-    // that ends starts again at one, a lane outside the record stays.
-    Store(run, (runNow & ~other) - same - other);
-    Store(last, lastNow ^ ((lastNow ^ at) & other));
-    // The pairs of classes.
-    const V digitBefore = V(V(before - zero) < 10);
-    const V digitAt = V(V(at - zero) < 10);
-    const V letterBefore = Letters(before, Ebcdic);
-    const V letterAt = Letters(at, Ebcdic);
-    V blankThenUsed = V(before == blank) & V(at != blank);
-    V swap = (digitBefore & letterAt) | (letterBefore & digitAt);
-    if (!Full) {
-        blankThenUsed &= mask;
-        swap &= mask;
-    }
-    Store(c.blankThenUsed + first, Load<V>(c.blankThenUsed + first) - blankThenUsed);
-    Store(c.swaps + first, Load<V>(c.swaps + first) - swap);
-}
-
-template <class V, bool Ebcdic>
-[[gnu::always_inline]] inline void CountRecordOf(const Counters& c, std::size_t n,
-                                                 const ByteClasses& classes) {
-    constexpr std::size_t W = sizeof(V);
-    const V blank = Splat<V>(classes.blank), zero = Splat<V>(classes.zero);
-    std::size_t first = 0;
-    for (; first + W <= n; first += W)
-        CountStep<V, Ebcdic, true>(c, first, n, blank, zero);
-    if (first < n)
-        CountStep<V, Ebcdic, false>(c, first, n, blank, zero);
-}
-
-template <class V>
-[[gnu::always_inline]] inline void CountRecord(const Counters& c, std::size_t n,
-                                               const ByteClasses& classes) {
-    if (classes.ebcdicLetters)
-        CountRecordOf<V, true>(c, n, classes);
-    else
-        CountRecordOf<V, false>(c, n, classes);
-}
 
 // Room for whole steps.
 std::size_t Rounded(int width) {
@@ -197,41 +58,57 @@ std::size_t Rounded(int width) {
 
 } // namespace
 
-ColumnProfile::ColumnProfile(int width)
+ColumnProfile::ColumnProfile(int width, ProfileStepWidth steps)
     : width_(std::clamp(width, 0, MaxWidth)), bytes_(static_cast<std::size_t>(width_) * RowStride),
-      lengths_(MaxCountedLength + 1), padded_(Rounded(width_) + 1, 0),
+      lengths_(MaxCountedLength + 1), padded_(Rounded(width_) + 1 + InPlaceSlack, 0),
       blankThenUsedNow_(Rounded(width_)), swapsNow_(Rounded(width_)),
       blankThenUsed_(Rounded(width_)), swaps_(Rounded(width_)), last_(Rounded(width_)),
-      runs_(Rounded(width_)) {}
+      runs_(Rounded(width_)), changes_(Rounded(width_)), byRun_(Rounded(width_), 0xFF),
+      wide_(steps == ProfileStepWidth::Widest && WideStepsAvailable()) {}
+
+void CountStepsNarrow(const ProfileCounters& counters, std::span<const std::string_view> records,
+                      std::size_t width, const ByteClasses& classes) {
+    CountRecords<Bytes16>(counters, records, width, classes);
+}
 
 void ColumnProfile::Add(std::string_view record, const ByteClasses& classes) {
     const std::size_t n = std::min<std::size_t>(record.size(), static_cast<std::size_t>(width_));
     std::memcpy(padded_.data() + 1, record.data(), n);
-    Count(padded_.data(), record.size(), classes);
+    // The copy stands for the record (its length is the record's).
+    const std::string_view copy(reinterpret_cast<const char*>(padded_.data()) + 1, n);
+    ++records_;
+    ++lengths_[std::min<std::size_t>(record.size(), MaxCountedLength)];
+    Count({&copy, 1}, classes);
 }
 
 void ColumnProfile::AddInPlace(std::string_view record, const ByteClasses& classes) {
-    Count(reinterpret_cast<const unsigned char*>(record.data()) - 1, record.size(), classes);
+    AddInPlace({&record, 1}, classes);
 }
 
 void ColumnProfile::AddInPlace(std::span<const std::string_view> records,
                                const ByteClasses& classes) {
+    records_ += records.size();
     for (const std::string_view record : records)
-        Count(reinterpret_cast<const unsigned char*>(record.data()) - 1, record.size(), classes);
+        ++lengths_[std::min<std::size_t>(record.size(), MaxCountedLength)];
+    Count(records, classes);
 }
 
-[[gnu::always_inline]] inline void ColumnProfile::Count(const unsigned char* lead,
-                                                        std::size_t size,
-                                                        const ByteClasses& classes) {
-    ++records_;
-    ++lengths_[std::min<std::size_t>(size, MaxCountedLength)];
-    const std::size_t n = std::min<std::size_t>(size, static_cast<std::size_t>(width_));
-    // Position p's pair is (byte p - 1, byte p).
-    const Counters counters{lead, last_.data(), runs_.data(), blankThenUsedNow_.data(),
-                            swapsNow_.data(), bytes_.data()};
-    CountRecord<Bytes16>(counters, n, classes);
-    if (++pending_ == FlushEvery)
-        Settle();
+void ColumnProfile::Count(std::span<const std::string_view> records, const ByteClasses& classes) {
+    const ProfileStepsFunction steps = wide_ ? CountStepsWide : CountStepsNarrow;
+    // No more records between two settlings than the byte counters hold.
+    while (!records.empty()) {
+        const ProfileCounters counters{last_.data(),    runs_.data(),   blankThenUsedNow_.data(),
+                                       swapsNow_.data(), changes_.data(), byRun_.data(),
+                                       each_.data(),     eachRow_.data(), each_.size(),
+                                       bytes_.data()};
+        const std::size_t take =
+            std::min<std::size_t>(records.size(), static_cast<std::size_t>(FlushEvery - pending_));
+        steps(counters, records.first(take), static_cast<std::size_t>(width_), classes);
+        pending_ += static_cast<int>(take);
+        if (pending_ == FlushEvery)
+            Settle();
+        records = records.subspan(take);
+    }
 }
 
 void ColumnProfile::EndRun(std::size_t p) const {
@@ -249,6 +126,19 @@ void ColumnProfile::Settle() const {
     // The runs go on (their byte is kept); what they have counted so far is added.
     for (std::size_t p = 0; p < static_cast<std::size_t>(width_); ++p)
         EndRun(p);
+    // Every byte counted where it changed in over a third of the records, else runs (both
+    // count the same; the runs are all at nought now).
+    each_.clear();
+    eachRow_.clear();
+    for (std::size_t p = 0; p < static_cast<std::size_t>(width_); ++p) {
+        const bool each = changes_[p] * 3 > pending_;
+        byRun_[p] = each ? 0 : 0xFF;
+        if (each) {
+            each_.push_back(static_cast<std::uint32_t>(p));
+            eachRow_.push_back(static_cast<std::uint32_t>(p * RowStride));
+        }
+        changes_[p] = 0;
+    }
     pending_ = 0;
 }
 

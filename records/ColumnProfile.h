@@ -31,6 +31,10 @@ struct ByteClasses {
 // EBCDIC code page through its table.
 ByteClasses ClassesOfCodePage(int codePage);
 
+// The steps a profile counts in: the widest the processor has (32 bytes with AVX2), or 16 bytes
+// (any x86-64 processor). Both count the same.
+enum class ProfileStepWidth { Widest, Narrow };
+
 class ColumnProfile {
 public:
     // Positions past `width` are not profiled (their records are still counted by length).
@@ -41,7 +45,7 @@ public:
     // (equal low twelve bits), and their increments would wait on each other.
     static constexpr std::size_t RowStride = 256 + 16;
 
-    explicit ColumnProfile(int width = 0);
+    explicit ColumnProfile(int width = 0, ProfileStepWidth steps = ProfileStepWidth::Widest);
 
     // Counts one record.
     void Add(std::string_view record, const ByteClasses& classes);
@@ -76,12 +80,14 @@ private:
     // the totals before they can overflow. The bytes are counted by runs: per position the byte
     // of the last record that reached it and how many records have held it there since it was
     // last added (also a byte counter); a run is added to the byte's count when another byte
-    // ends it or before its counter can overflow. Settle adds all that is pending.
+    // ends it or before its counter can overflow. Positions whose byte changed in over a third
+    // of the records since the last settling have each byte counted instead (no run to end
+    // there). Settle adds all that is pending and chooses those positions again.
     void Settle() const;
     void EndRun(std::size_t p) const;
-    // Counts the record at lead + 1 of `size` bytes; lead[0] stands before position 0, whose
-    // pair is never told.
-    void Count(const unsigned char* lead, std::size_t size, const ByteClasses& classes);
+    // Counts the bytes of records whose byte before (standing before position 0, whose pair is
+    // never told) and InPlaceSlack bytes after are readable.
+    void Count(std::span<const std::string_view> records, const ByteClasses& classes);
 
     int width_ = 0;
     std::uint64_t records_ = 0;
@@ -91,7 +97,10 @@ private:
     mutable std::vector<unsigned char> blankThenUsedNow_, swapsNow_;
     mutable std::vector<std::uint64_t> blankThenUsed_, swaps_;
     mutable std::vector<unsigned char> last_, runs_;
+    mutable std::vector<unsigned char> changes_, byRun_; // see ProfileCounters
+    mutable std::vector<std::uint32_t> each_, eachRow_;
     mutable int pending_ = 0; // records since the last Settle
+    bool wide_ = false;       // steps of 32 bytes
 };
 
 // The shares of one position derived from a profile, over the records that reach it.

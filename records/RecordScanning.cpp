@@ -17,22 +17,25 @@ namespace {
 constexpr std::size_t ChunkBytes = std::size_t(4) << 20;
 
 // The line breaks among the 64 bytes at `at`, a bit each (byte 0 the lowest bit).
-[[gnu::always_inline]] inline std::uint64_t BreaksOf64(const char* at, bool ebcdicBreaks) {
+template <bool EbcdicBreaks>
+[[gnu::always_inline]] inline std::uint64_t BreaksOf64(const char* at) {
 #if defined(__SSE2__)
-    const __m128i one = _mm_set1_epi8(ebcdicBreaks ? 0x15 : '\n');
-    const __m128i other = _mm_set1_epi8(ebcdicBreaks ? 0x25 : '\n');
+    const __m128i one = _mm_set1_epi8(EbcdicBreaks ? 0x15 : '\n');
+    const __m128i other = _mm_set1_epi8(0x25);
     std::uint64_t bits = 0;
     for (int i = 0; i < 4; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(
-                    _mm_or_si128(_mm_cmpeq_epi8(v, one), _mm_cmpeq_epi8(v, other)))))
+        __m128i breaks = _mm_cmpeq_epi8(v, one);
+        if constexpr (EbcdicBreaks)
+            breaks = _mm_or_si128(breaks, _mm_cmpeq_epi8(v, other));
+        bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(breaks)))
                 << (16 * i);
     }
     return bits;
 #else
     std::uint64_t bits = 0;
     for (int i = 0; i < 64; ++i)
-        if (ebcdicBreaks ? (at[i] == 0x15 || at[i] == 0x25) : at[i] == '\n')
+        if (EbcdicBreaks ? (at[i] == 0x15 || at[i] == 0x25) : at[i] == '\n')
             bits |= std::uint64_t(1) << i;
     return bits;
 #endif
@@ -40,10 +43,10 @@ constexpr std::size_t ChunkBytes = std::size_t(4) << 20;
 
 // Calls found(p) for each line break p in [from, to), in order, while it returns true; reads up
 // to 63 bytes past `to`. Returns whether every break was taken.
-template <class Found>
-bool ForEachBreak(const char* from, const char* to, bool ebcdicBreaks, Found&& found) {
+template <bool EbcdicBreaks, class Found>
+[[gnu::always_inline]] inline bool ForEachBreakOf(const char* from, const char* to, Found&& found) {
     for (const char* at = from; at < to; at += 64) {
-        std::uint64_t bits = BreaksOf64(at, ebcdicBreaks);
+        std::uint64_t bits = BreaksOf64<EbcdicBreaks>(at);
         if (to - at < 64)
             bits &= (std::uint64_t(1) << (to - at)) - 1;
         for (; bits != 0; bits &= bits - 1)
@@ -51,6 +54,12 @@ bool ForEachBreak(const char* from, const char* to, bool ebcdicBreaks, Found&& f
                 return false;
     }
     return true;
+}
+
+template <class Found>
+[[gnu::always_inline]] inline bool ForEachBreak(const char* from, const char* to, bool ebcdicBreaks, Found&& found) {
+    return ebcdicBreaks ? ForEachBreakOf<true>(from, to, found)
+                        : ForEachBreakOf<false>(from, to, found);
 }
 
 } // namespace
@@ -87,7 +96,8 @@ std::uint64_t ScanLineBlocks(const RegularFile& file, std::uint64_t begin, std::
         const char* start = buffer;
         const char* const stop = buffer + have;
         bool past = false; // a line starts at or after `end`
-        ForEachBreak(buffer + searched, stop, ebcdicBreaks, [&](const char* brk) {
+        ForEachBreak(buffer + searched, stop, ebcdicBreaks, [&](const char* brk)
+                                                                 __attribute__((always_inline)) {
             if (!skipping) {
                 if (offset + std::uint64_t(start - buffer) >= end) {
                     past = true;

@@ -1,5 +1,5 @@
-// The column profile's counts (bytes by runs of equal bytes, pairs of classes sixteen positions
-// at a time) against a straightforward count of the same records.
+// The column profile's counts (bytes by runs of equal bytes, pairs of classes sixteen or 32
+// positions at a time) against a straightforward count of the same records.
 #include "ColumnProfile.h"
 
 #include <QtTest>
@@ -9,6 +9,8 @@
 #include <vector>
 
 using namespace lintavo;
+
+Q_DECLARE_METATYPE(lintavo::ProfileStepWidth)
 
 namespace {
 
@@ -48,8 +50,9 @@ Reference Count(const std::vector<std::string>& records, int width, const ByteCl
 }
 
 // Records whose bytes repeat the record before them more often than not (long runs, as in
-// real columns), of lengths that grow and shrink around the profile's width (a record too
-// short for a position leaves the run there to go on).
+// real columns), in blocks of 400 where they change in most records instead (the profile then
+// counts each byte there, and goes back to runs after), of lengths that grow and shrink around
+// the profile's width (a record too short for a position leaves the run there to go on).
 std::vector<std::string> Records(std::uint32_t seed, int count, int width, bool ebcdic) {
     std::mt19937 random(seed);
     const std::string alphabet =
@@ -62,7 +65,9 @@ std::vector<std::string> Records(std::uint32_t seed, int count, int width, bool 
         std::string record(static_cast<std::size_t>(length), ' ');
         for (int p = 0; p < length; ++p) {
             // The first byte never changes: a run longer than a byte counter holds.
-            const bool keep = p < static_cast<int>(last.size()) && (p == 0 || random() % 4 != 0);
+            const bool busy = (i / 400) % 2 == 1 && p % 3 != 0;
+            const bool keep = p < static_cast<int>(last.size()) &&
+                              (p == 0 || (busy ? random() % 4 == 0 : random() % 4 != 0));
             record[static_cast<std::size_t>(p)] =
                 keep ? last[static_cast<std::size_t>(p)] : alphabet[random() % alphabet.size()];
         }
@@ -81,22 +86,40 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("ebcdic");
-        QTest::newRow("short records, many runs") << 5 << 3000 << false;
-        QTest::newRow("exactly sixteen") << 16 << 1000 << false;
-        QTest::newRow("seventeen") << 17 << 1000 << false;
-        QTest::newRow("lines") << 81 << 2000 << false;
-        QTest::newRow("EBCDIC") << 70 << 1000 << true;
-        QTest::newRow("no width") << 0 << 10 << false;
+        QTest::addColumn<ProfileStepWidth>("steps");
+        // Widths around the steps' edges: 16, 32 and 48 are whole steps of either width, 17
+        // and 33 leave one byte, 47 a step of 16 and a part.
+        struct Case {
+            const char* name;
+            int width, count;
+            bool ebcdic;
+        };
+        const Case cases[] = {{"short records, many runs", 5, 3000, false},
+                              {"exactly sixteen", 16, 1000, false},
+                              {"seventeen", 17, 1000, false},
+                              {"exactly 32", 32, 1000, false},
+                              {"33", 33, 1000, false},
+                              {"47", 47, 1000, false},
+                              {"48", 48, 1000, false},
+                              {"lines", 81, 2000, false},
+                              {"EBCDIC", 70, 1000, true},
+                              {"no width", 0, 10, false}};
+        for (const ProfileStepWidth steps : {ProfileStepWidth::Narrow, ProfileStepWidth::Widest})
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s steps", c.name,
+                              steps == ProfileStepWidth::Narrow ? "narrow" : "widest")
+                    << c.width << c.count << c.ebcdic << steps;
     }
     void countsAsStraightforwardCounting() {
         QFETCH(int, width);
         QFETCH(int, count);
         QFETCH(bool, ebcdic);
+        QFETCH(ProfileStepWidth, steps);
         const ByteClasses classes = ClassesOfCodePage(ebcdic ? 37 : 0);
         QCOMPARE(classes.ebcdicLetters, ebcdic);
         const std::vector<std::string> records = Records(11u + width, count, width, ebcdic);
         // Two halves merged (as two threads profile a file), checked once midway too.
-        ColumnProfile first(width), second(width);
+        ColumnProfile first(width, steps), second(width, steps);
         const std::size_t half = records.size() / 2;
         for (std::size_t i = 0; i < half; ++i)
             first.Add(records[i], classes);
@@ -110,13 +133,25 @@ private slots:
             (i % 2 ? first : second).Add(records[i], classes);
         first.Merge(second);
         // Counted in place, each record between bytes that must not count (a letter before a
-        // leading digit, blanks before used bytes, digits after the end).
-        ColumnProfile inPlace(width);
+        // leading digit, blanks before used bytes, digits after the end), in blocks of records
+        // that end before, at and past the byte counters' limit of 255 records.
+        ColumnProfile inPlace(width, steps);
         const std::string before = ebcdic ? "\x40" : " ", after(ColumnProfile::InPlaceSlack, ebcdic ? '\xF1' : '1');
-        for (const std::string& record : records) {
-            const std::string around = (record.empty() || record[0] == ' ' ? "A" : before) +
-                                       record + after;
-            inPlace.AddInPlace(std::string_view(around).substr(1, record.size()), classes);
+        std::vector<std::string> arounds;
+        for (const std::string& record : records)
+            arounds.push_back((record.empty() || record[0] == ' ' ? "A" : before) + record + after);
+        std::vector<std::string_view> views;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            views.push_back(std::string_view(arounds[i]).substr(1, records[i].size()));
+        const std::size_t blocks[] = {1, 253, 1, 300, 255, 7};
+        for (std::size_t at = 0, b = 0; at < views.size(); ++b) {
+            const std::size_t take = std::min(blocks[b % std::size(blocks)], views.size() - at);
+            if (take == 1)
+                inPlace.AddInPlace(views[at], classes);
+            else
+                inPlace.AddInPlace(std::span<const std::string_view>(views).subspan(at, take),
+                                   classes);
+            at += take;
         }
         const Reference all = Count(records, width, classes);
         for (const ColumnProfile* profile : {&first, &inPlace}) {
