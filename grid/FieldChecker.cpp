@@ -170,7 +170,7 @@ void FieldChecker::StepToInvalidValue(SearchDirection direction) {
         }
         QString caption = model->Caption(current.column);
         if (caption.isEmpty())
-            caption = Text(msg::NoCaptionElement).arg(current.column + 1);
+            caption = Text(msg::NoCaptionElement).arg(model->ElementOfColumn(current.column));
         // One arg() call: a caption holding "%1" stays as it is.
         ShowMessage(MessageKind::Information,
                     Text(direction == SearchDirection::Forward ? msg::NoInvalidValueAfter

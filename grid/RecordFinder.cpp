@@ -171,7 +171,7 @@ QString RecordFinder::SearchFromWindow(SearchDirection direction) {
     grid_->setFocus();
     QString caption = grid_->Records()->Caption(result.cell.column);
     if (caption.isEmpty())
-        caption = QString::fromLatin1(msg::NoCaptionElement).arg(result.cell.column + 1);
+        caption = QString::fromLatin1(msg::NoCaptionElement).arg(grid_->Records()->ElementOfColumn(result.cell.column));
     // One arg() call: a caption holding "%1" stays as it is.
     QString note = QString::fromLatin1(msg::FoundAt)
                        .arg(CountText(grid_->Records()->RecordOf(result.cell.row) + 1), caption);

@@ -59,7 +59,7 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
     // One arg() call: a caption holding "%1" or "%2" stays as typed.
     lines << QStringLiteral("%1 (element %2)")
                  .arg(caption.isEmpty() ? QStringLiteral("(no caption)") : caption,
-                      QString::number(column + 1));
+                      QString::number(model.ElementOfColumn(column)));
     const LoadedText* text = model.Text();
     if (!text || record < 0 || static_cast<std::size_t>(record) >= text->LineCount()) {
         lines << QStringLiteral("Record %1: no record loaded").arg(CountText(row + 1));
