@@ -48,8 +48,12 @@ bool WideStepsAvailable();
 
 // The wide compilation: what follows (all of it of internal linkage) is compiled for AVX2.
 #if defined(LINTAVO_PROFILE_STEPS_WIDE) && defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #endif
 
 namespace {
@@ -226,7 +230,11 @@ template <class V>
 } // namespace
 
 #if defined(LINTAVO_PROFILE_STEPS_WIDE) && defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 } // namespace lintavo

@@ -6,13 +6,11 @@ namespace lintavo {
 
 #if defined(__x86_64__)
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
-void CountStepsWide(const ProfileCounters& counters, std::span<const std::string_view> records,
-                    std::size_t width, const ByteClasses& classes) {
+[[gnu::target("avx2")]] void CountStepsWide(const ProfileCounters& counters,
+                                            std::span<const std::string_view> records,
+                                            std::size_t width, const ByteClasses& classes) {
     CountRecords<Bytes32>(counters, records, width, classes);
 }
-#pragma GCC pop_options
 
 bool WideStepsAvailable() {
     return __builtin_cpu_supports("avx2");
