@@ -1,6 +1,7 @@
 #include "RecordShapeGuess.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace lintavo {
@@ -130,7 +131,17 @@ long long StrongestPeriod(std::string_view head, std::uint64_t fileSize) {
         scores.emplace_back(static_cast<long long>(n), score);
         best = std::max(best, score);
     }
-    if (best < 0.2)
+    // Records of packed, binary and free text repeat few bytes one length on, yet at least
+    // twice as many as two bytes taken anywhere in the head agree by chance; bytes without
+    // records agree at every distance about as often as by chance.
+    std::array<std::size_t, 256> counts{};
+    for (std::size_t i = 0; i < sample; ++i)
+        ++counts[static_cast<unsigned char>(head[i])];
+    double chance = 0;
+    for (const std::size_t count : counts)
+        chance += (static_cast<double>(count) / static_cast<double>(sample)) *
+                  (static_cast<double>(count) / static_cast<double>(sample));
+    if (best < 0.2 && (best < 2 * chance || best < chance + 0.01))
         return 0;
     for (const auto& [n, score] : scores)
         if (score >= best * 0.95)

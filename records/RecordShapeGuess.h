@@ -24,7 +24,8 @@ RecordShape GuessRecordShape(std::string_view head, std::uint64_t fileSize);
 
 // The smallest record length dividing `fileSize` whose records repeat their bytes nearly as
 // strongly as the strongest such length (bytes compared with the byte one length on); 0 when
-// none repeats.
+// none repeats: the strongest agrees in fewer than a fifth of its bytes and in fewer than twice
+// the share in which any two bytes of the head agree by chance.
 long long StrongestPeriod(std::string_view head, std::uint64_t fileSize);
 
 } // namespace lintavo

@@ -260,6 +260,30 @@ void GuessTest::recordShapes() {
     QCOMPARE(fixed.codePage, 37);
     QVERIFY(!LooksLikeEbcdic(lines.toStdString()));
 
+    // Records of binary numbers, random letters, packed and zoned digits repeat few of their
+    // bytes one record on (and hold EBCDIC line feeds by chance), yet they are records; bytes
+    // without any order are not.
+    Sequence noisy(5);
+    QByteArray dense, random;
+    for (int i = 0; i < 5000; ++i) {
+        for (int b = 0; b < 4; ++b)
+            dense += static_cast<char>(noisy.Next(256));
+        for (int b = 0; b < 6; ++b)
+            dense += Ebcdic(QByteArray(1, static_cast<char>('A' + noisy.Next(26))));
+        dense += Packed(noisy.Next(99999), 3);
+        dense += Ebcdic(Padded(noisy.Next(10000000), 7));
+        for (int b = 0; b < 2; ++b)
+            dense += static_cast<char>(noisy.Next(256));
+    }
+    QVERIFY(dense.count('\x25') > 100);
+    const RecordShape denseShape = GuessRecordShape(dense.toStdString(), dense.size());
+    QCOMPARE(denseShape.format.kind, RecordFormatKind::Fixed);
+    QCOMPARE(denseShape.format.length, 22LL);
+    for (int i = 0; i < dense.size(); ++i)
+        random += static_cast<char>(noisy.Next(256));
+    QCOMPARE(GuessRecordShape(random.toStdString(), random.size()).format.kind,
+             RecordFormatKind::Lines);
+
     QByteArray rdw;
     Sequence s(3);
     for (int i = 0; i < 300; ++i) {
