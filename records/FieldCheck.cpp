@@ -1,7 +1,7 @@
 #include "FieldCheck.h"
 
 #include "ElementDecoding.h"
-#include "OdoCutting.h"
+#include "RecordPlaces.h"
 #include "QuickValueCheck.h"
 #include "RecordBlock.h"
 #include "RecordCutting.h"
@@ -54,32 +54,19 @@ std::vector<CheckedColumn> CheckedColumns(const Layout& layout) {
     return columns;
 }
 
-// Where each record's values lie: at the layout's places, or, for a layout with OCCURS ...
-// DEPENDING ON tables, where each record's counts put them (one per thread: `cut` is reused).
-struct RecordPlaces {
-    const Layout* odo = nullptr; // the layout when it has tables
-    OdoCut cut;
-
-    explicit RecordPlaces(const Layout& layout)
-        : odo(layout.odoTables.empty() ? nullptr : &layout) {}
-    // Cuts a record before its values are judged.
-    void Take(std::string_view line) {
-        if (odo)
-            CutOdoRecord(line, *odo, cut);
-    }
-    // The value of `column` in the record taken: an occurrence past its count is absent and
-    // counts as valid; a count that cannot be used is invalid.
-    ValueCheck Check(std::string_view line, const CheckedColumn& column) const {
-        if (!odo)
-            return column.Check(ExtractElement(line, column.span.start, column.span.width));
-        const auto k = static_cast<std::size_t>(column.index);
-        if (cut.absent[k])
-            return {};
-        if (cut.badCountElement == column.index)
-            return {ValueStatus::Invalid, InvalidKind::Other};
-        return column.Check(ExtractElement(line, cut.spans[k].start, cut.spans[k].width));
-    }
-};
+// The value of `column` in the record `places` took (its bytes `line`): an occurrence past its
+// count is absent and counts as valid; a count that cannot be used is invalid.
+ValueCheck CheckValue(std::string_view line, const CheckedColumn& column,
+                      const RecordPlaces& places) {
+    if (!places.Move())
+        return column.Check(ExtractElement(line, column.span.start, column.span.width));
+    const ElementSpan* span = places.Span(static_cast<std::size_t>(column.index));
+    if (!span)
+        return {};
+    if (places.BadCount(column.index))
+        return {ValueStatus::Invalid, InvalidKind::Other};
+    return column.Check(ExtractElement(line, span->start, span->width));
+}
 
 bool AllQuick(const std::vector<CheckedColumn>& columns) {
     return std::all_of(columns.begin(), columns.end(),
@@ -91,14 +78,14 @@ void CountRecord(std::string_view line, std::size_t row, const std::vector<Check
                  const RecordQuickCheck& whole, bool allQuick,
                  std::vector<FieldValueCounts>& values, RecordPlaces& places) {
     // The quick look knows the layout's places only, not where a record's counts put them.
-    const bool surely = !places.odo && whole.SurelyValid(line);
+    const bool surely = !places.Move() && whole.SurelyValid(line);
     if (surely && allQuick)
         return;
-    places.Take(line);
+    places.Take(line, static_cast<long long>(row));
     for (const CheckedColumn& column : columns) {
         if (surely && column.quick.Usable())
             continue; // judged valid by the record's quick look
-        const ValueCheck check = places.Check(line, column);
+        const ValueCheck check = CheckValue(line, column, places);
         if (check.status == ValueStatus::Valid)
             continue;
         FieldValueCounts& element = values[static_cast<std::size_t>(column.index)];
@@ -349,14 +336,14 @@ InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, G
     RecordPlaces places(layout);
     while (true) {
         const std::string_view line = text.Line(record(row));
-        places.Take(line);
+        places.Take(line, static_cast<long long>(record(row)));
         if (forward) {
             for (const CheckedColumn& c : columns)
-                if (c.index > column && places.Check(line, c).status == ValueStatus::Invalid)
+                if (c.index > column && CheckValue(line, c, places).status == ValueStatus::Invalid)
                     return found(row, c.index);
         } else {
             for (auto c = columns.rbegin(); c != columns.rend(); ++c)
-                if (c->index < column && places.Check(line, *c).status == ValueStatus::Invalid)
+                if (c->index < column && CheckValue(line, *c, places).status == ValueStatus::Invalid)
                     return found(row, c->index);
         }
         if (forward ? row + 1 >= records : row == 0)

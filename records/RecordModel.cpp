@@ -56,30 +56,15 @@ std::string_view RecordModel::CellBytes(int row, int column) const {
     if (record < 0 || static_cast<std::size_t>(record) >= text_->LineCount())
         return {};
     const std::string_view line = text_->Line(static_cast<std::size_t>(record));
-    const ElementSpan* span = &layout_.elements[static_cast<std::size_t>(column)];
-    if (const OdoCut* cut = RecordCut(record)) {
-        if (cut->absent[static_cast<std::size_t>(column)])
-            return {};
-        span = &cut->spans[static_cast<std::size_t>(column)];
-    }
-    return ExtractElement(line, span->start, span->width);
-}
-
-const OdoCut* RecordModel::RecordCut(long long record) const {
-    if (layout_.odoTables.empty())
-        return nullptr;
-    if (odoRecord_ != record) {
-        CutOdoRecord(text_->Line(static_cast<std::size_t>(record)), layout_, odoCut_);
-        odoRecord_ = record;
-    }
-    return &odoCut_;
+    places_.Take(line, record);
+    const ElementSpan* span = places_.Span(static_cast<std::size_t>(column));
+    return span ? ExtractElement(line, span->start, span->width) : std::string_view();
 }
 
 const std::string* RecordModel::BadCount(int row, int column) const {
     if (!HoldsCell(row, column))
         return nullptr;
-    const OdoCut* cut = RecordCut(RecordOf(row));
-    return cut && cut->badCountElement == column ? &cut->reason : nullptr;
+    return places_.BadCount(column); // HoldsCell took the row's record
 }
 
 QString RecordModel::CellText(int row, int column) const {
@@ -129,8 +114,10 @@ bool RecordModel::HoldsCell(int row, int column) const {
     if (record < 0 || static_cast<std::size_t>(record) >= text_->LineCount())
         return false;
     // An occurrence past its table's count is absent from the record.
-    const OdoCut* cut = RecordCut(record);
-    return !cut || !cut->absent[static_cast<std::size_t>(column)];
+    if (!places_.Move())
+        return true;
+    places_.Take(text_->Line(static_cast<std::size_t>(record)), record);
+    return places_.Span(static_cast<std::size_t>(column)) != nullptr;
 }
 
 DecodedValue RecordModel::CellValue(int row, int column) const {
@@ -208,7 +195,7 @@ void RecordModel::ClearCells() {
     SetDataRowCount(rows); // the rows stay, empty
     text_.reset();
     cutColumns_ = 0;
-    odoRecord_ = -1;
+    places_.Forget();
     EmitAllDataChanged();
 }
 
@@ -226,7 +213,7 @@ void RecordModel::SetRecords(std::shared_ptr<const LoadedText> text, const linta
     SetDataRowCount(lines);
     text_ = std::move(text);
     layout_ = layout;
-    odoRecord_ = -1;
+    places_.Forget();
     cutColumns_ =
         cutElements ? std::clamp(numberOfColumns, 0, static_cast<int>(layout.elements.size())) : 0;
     // The columns cut are the grid's, which the layout file read again may number otherwise:
@@ -253,7 +240,7 @@ void RecordModel::ShowKinds(std::shared_ptr<const KindIndex> kinds, int kind) {
         return;
     }
     layout_ = KindLayout(allLayout_, kind, &kindElements_);
-    odoRecord_ = -1; // cut again by the kind's own tables
+    places_.Forget(); // cut again by the kind's own tables
     cutColumns_ = std::clamp(layout_.numCols, 0, static_cast<int>(layout_.elements.size()));
     rowMap_ = &kinds_->rows[static_cast<std::size_t>(kind)];
     SetDataRowCount(static_cast<int>(rowMap_->size()));
@@ -275,7 +262,7 @@ void RecordModel::ShowAllRecords() {
     kindColumn_ = -1;
     if (oneKind) {
         layout_ = allLayout_;
-        odoRecord_ = -1;
+        places_.Forget();
         cutColumns_ = allCutColumns_;
     }
     SetDataRowCount(text_ ? static_cast<int>(text_->LineCount()) : 0);

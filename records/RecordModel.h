@@ -9,7 +9,7 @@
 
 #include "CellText.h"
 #include "LoadedText.h"
-#include "OdoCutting.h"
+#include "RecordPlaces.h"
 #include "RecordKindIndex.h"
 #include "RecordCutting.h"
 
@@ -112,9 +112,6 @@ private:
     // Whether the cell is one of a loaded record's cut elements (not an occurrence past its
     // table's count).
     bool HoldsCell(int row, int column) const;
-    // File record `record` cut by its OCCURS ... DEPENDING ON counts (the last one is kept), or
-    // nullptr for a layout without tables.
-    const OdoCut* RecordCut(long long record) const;
     // Why the cell's count cannot be used, when it is a table's count that cannot; else nullptr.
     const std::string* BadCount(int row, int column) const;
 
@@ -133,8 +130,8 @@ private:
     const std::vector<std::uint32_t>* rowMap_ = nullptr; // into kinds_
     std::vector<int> kindElements_; // the kind shown's elements, at their columns
     mutable DecodedValue scratch_; // reused by DisplayText, on the GUI thread only
-    mutable OdoCut odoCut_;        // the record RecordCut cut last, on the GUI thread only
-    mutable long long odoRecord_ = -1;
+    // Where the last record asked for has its cells, on the GUI thread only.
+    mutable RecordPlaces places_{layout_};
 };
 
 } // namespace lintavo

@@ -1,6 +1,6 @@
 #include "RecordSearch.h"
 
-#include "OdoCutting.h"
+#include "RecordPlaces.h"
 
 #include "ShownCellSearch.h"
 #include "Text.h"
@@ -69,7 +69,8 @@ public:
              const SearchOptions& options, const SearchProgress& progress)
         : space_(space), patterns_(patterns), options_(options), progress_(progress),
           total_(std::max<std::size_t>(space.text.Text().size(), 1)),
-          byRecord_(SearchesDecodedCells(space.layout, options)), decoded_(patterns, options) {}
+          byRecord_(SearchesDecodedCells(space.layout, options)), places_(space.layout),
+          decoded_(patterns, options) {}
 
     bool Cancelled() const { return cancelled_; }
 
@@ -250,17 +251,11 @@ private:
             return false;
         const auto index = static_cast<std::size_t>(column);
         const std::string_view line = space_.text.Line(row);
-        const ElementSpan* span = &space_.layout.elements[index];
-        if (!space_.layout.odoTables.empty()) {
-            // Where this record's counts put the element; an occurrence past its count is absent.
-            if (cutRow_ != row) {
-                CutOdoRecord(line, space_.layout, cut_);
-                cutRow_ = row;
-            }
-            if (cut_.absent[index])
-                return false;
-            span = &cut_.spans[index];
-        }
+        // Where this record's counts put the element; an occurrence past its count is absent.
+        places_.Take(line, static_cast<long long>(row));
+        const ElementSpan* span = places_.Span(index);
+        if (!span)
+            return false;
         const std::string_view cell = ExtractElement(line, span->start, span->width);
         if (byRecord_ && IsShownDecoded(space_.layout, column))
             return decoded_.Matches(cell, space_.layout.types[index], space_.layout.codePage);
@@ -316,8 +311,7 @@ private:
     // cell matched by its shown text.
     bool byRecord_;
     // The last record cut by its OCCURS ... DEPENDING ON counts, for its other columns.
-    mutable OdoCut cut_;
-    mutable std::size_t cutRow_ = static_cast<std::size_t>(-1);
+    mutable RecordPlaces places_;
     mutable ShownTextMatcher decoded_;
     bool cancelled_ = false;
     std::size_t reported_ = 0; // the last position this thread told
