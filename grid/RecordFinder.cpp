@@ -7,6 +7,7 @@
 #include "KindView.h"
 #include "MessageDialog.h"
 #include "Messages.h"
+#include "PlainTip.h"
 #include "ProgressWindow.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
@@ -16,7 +17,6 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QProgressDialog>
-#include <QToolTip>
 #include <QWidget>
 
 namespace lintavo {
@@ -58,7 +58,7 @@ RecordFinder::RecordFinder(QWidget* window, RecordGrid* grid)
                 return Find();
             const QString note = Search(direction);
             if (!note.isEmpty())
-                QToolTip::showText(grid_->mapToGlobal(QPoint(20, 20)), note, grid_);
+                ShowPlainTip(grid_->mapToGlobal(QPoint(20, 20)), note, grid_);
         });
     };
     connect(actFindNext, &QAction::triggered, this,

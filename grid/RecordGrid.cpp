@@ -2,6 +2,7 @@
 
 #include "CellDescription.h"
 #include "Messages.h"
+#include "PlainTip.h"
 #include "RecordCellPainter.h"
 #include "RecordGridAccessible.h"
 #include "RecordModel.h"
@@ -370,7 +371,7 @@ bool RecordGrid::viewportEvent(QEvent* event) {
         if (description.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), description, viewport(),
+            ShowPlainTip(help->globalPos(), description, viewport(),
                                CellRect(cell.row, cell.column));
         return true;
     }
@@ -425,7 +426,7 @@ void RecordGrid::ShowCellTip() {
     if (tip.isEmpty() || rect.isEmpty())
         return;
     // Below the cell's left end, so that the cell itself stays in view.
-    QToolTip::showText(viewport()->mapToGlobal(rect.bottomLeft()), tip, viewport(), rect);
+    ShowPlainTip(viewport()->mapToGlobal(rect.bottomLeft()), tip, viewport(), rect);
 }
 
 QPoint RecordGrid::ContextMenuPoint() {

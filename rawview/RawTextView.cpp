@@ -3,6 +3,7 @@
 
 #include "LoadedText.h"
 #include "Messages.h"
+#include "PlainTip.h"
 #include "RawCodePage.h"
 #include "RawLayout.h"
 #include "RawTextAccessible.h"
@@ -134,7 +135,7 @@ bool RawTextView::viewportEvent(QEvent* event) {
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, viewport());
+            ShowPlainTip(help->globalPos(), tip, viewport());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

@@ -2,13 +2,13 @@
 #include "RawTextView.h"
 
 #include "Messages.h"
+#include "PlainTip.h"
 #include "ProgressWindow.h"
 #include "RawCodePage.h"
 #include "RawFindWindow.h"
 #include "RawSearch.h"
 
 #include <QProgressDialog>
-#include <QToolTip>
 #include <algorithm>
 
 namespace lintavo {
@@ -102,8 +102,7 @@ void RawTextView::FindAgain(SearchDirection direction) {
     const QString note = FindText(lastFindText_, lastFindCase_, direction);
     if (!note.isEmpty()) {
         const QRect caret = inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        QToolTip::showText(mapToGlobal(caret.isValid() ? caret.bottomLeft() : QPoint(0, 0)), note,
-                           this);
+        ShowPlainTip(mapToGlobal(caret.isValid() ? caret.bottomLeft() : QPoint(0, 0)), note, this);
     }
 }
 

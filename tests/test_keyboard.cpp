@@ -7,6 +7,7 @@
 #include "Fonts.h"
 #include "MainWindowKeys.h"
 #include "MessageDialog.h"
+#include "PlainTip.h"
 #include "RawTextView.h"
 #include "RecordCopier.h"
 #include "RecordFinder.h"
@@ -31,6 +32,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QtTest>
 
@@ -56,11 +58,16 @@ const QByteArray Layout = "[General]\r\nNumCols=3\r\n[ColNames]\r\nElCaption1=On
                           "ElStart1=1\r\nElStart2=5\r\nElStart3=9\r\n[ColNumChars]\r\n"
                           "ElNumChars1=4\r\nElNumChars2=4\r\nElNumChars3=4\r\n";
 
+// The layout above with another caption for its first field.
+QByteArray LayoutCaptioned(const QByteArray& caption) {
+    return QByteArray(Layout).replace("ElCaption1=One", "ElCaption1=" + caption);
+}
+
 struct Files {
     Workspace workspace;
-    explicit Files(const QByteArray& data) {
+    explicit Files(const QByteArray& data, const QByteArray& layout = Layout) {
         workspace.Write("FileTypes.txt", "T\r\n");
-        workspace.WriteLayout("T.ini", Layout);
+        workspace.WriteLayout("T.ini", layout);
         workspace.Write("data.txt", data);
     }
 };
@@ -70,7 +77,8 @@ struct Loaded : Files {
     ScriptedDialogs dialogs;
     ScriptedOpenDialog open;
     TfTagFileViewer window;
-    explicit Loaded(const QByteArray& data = Data) : Files(data) {
+    explicit Loaded(const QByteArray& data = Data, const QByteArray& layout = Layout)
+        : Files(data, layout) {
         window.show();
         ChooseComboEntry(window.cmbxFileType, 0);
         open.Queue(workspace.Path("data.txt"));
@@ -115,6 +123,7 @@ private slots:
     void copyFromTheTypeBox();
     void contextMenuAtTheCurrentCell_data();
     void contextMenuAtTheCurrentCell();
+    void cellDetailsShownAsPlainText();
     void cellDetailsFromTheKeyboard();
     void placeAside_data();
     void placeAside();
@@ -244,6 +253,26 @@ void KeyboardTest::contextMenuAtTheCurrentCell() {
     QCOMPARE(menuAt.x(), cell.left());
     QVERIFY2(menuAt.y() > cell.bottom() && menuAt.y() <= cell.bottom() + 2,
              qPrintable(QString("menu at %1, cell bottom %2").arg(menuAt.y()).arg(cell.bottom())));
+}
+
+void KeyboardTest::cellDetailsShownAsPlainText() {
+    // A caption that looks like markup is shown as the text it is, line breaks kept.
+    Loaded f(Data, LayoutCaptioned("<b>One</b>  <i>"));
+    f.Grid()->SelectCell({0, 0});
+    QToolTip::hideText();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+    const QString details = DescribeCell(*f.Grid()->Records(), 0, 0) +
+                            "\nRight-click or Shift+F10 for more.";
+    QVERIFY2(Qt::mightBeRichText(details), qPrintable(details));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), PlainTipText(details));
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    QCOMPARE(shown.toPlainText(), details);
+    QToolTip::hideText();
+    // Text without anything like a tag is handed on as it is.
+    const QString plain = "Record 3, bytes 1-4 > 0\nnext";
+    QCOMPARE(PlainTipText(plain), plain);
 }
 
 void KeyboardTest::cellDetailsFromTheKeyboard() {
