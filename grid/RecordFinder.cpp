@@ -266,11 +266,15 @@ bool RecordFinder::GoToRecordRow(long long record, int column, bool tip) {
 
 const RecordLengthCheck& RecordFinder::LengthCheck() {
     RecordModel* model = grid_->Records();
-    const long long length = RecordLength(model->RecordLayout());
-    if (checkedText_ != model->Text() || checkedLength_ != length) {
-        check_ = lintavo::CheckRecordLengths(*model->Text(), length);
+    // With one kind shown, its records against its own length.
+    const long long length = model->ShownRecordLength();
+    const std::vector<std::uint32_t>* records = model->RowMap();
+    if (checkedText_ != model->Text() || checkedLength_ != length || checkedRecords_ != records) {
+        check_ = records ? lintavo::CheckRecordLengths(*model->Text(), length, *records)
+                         : lintavo::CheckRecordLengths(*model->Text(), length);
         checkedText_ = model->Text();
         checkedLength_ = length;
+        checkedRecords_ = records;
     }
     return check_;
 }
@@ -287,9 +291,11 @@ void RecordFinder::CheckRecordLengths() {
     const RecordLengthCheck& check = LengthCheck();
     if (check.odd == 0) {
         ShowMessage(MessageKind::Information,
-                    QString::fromLatin1(msg::AllRecordsFit)
-                        .arg(CountText(static_cast<long long>(check.records)),
-                             CountText(check.recordLength)));
+                    check.records == 1
+                        ? QString::fromLatin1(msg::OneRecordFits).arg(CountText(check.recordLength))
+                        : QString::fromLatin1(msg::AllRecordsFit)
+                              .arg(CountText(static_cast<long long>(check.records)),
+                                   CountText(check.recordLength)));
         return;
     }
     const QString first = CountText(check.firstOdd + 1);

@@ -79,6 +79,7 @@ private:
     RecordLengthCheck check_;
     const void* checkedText_ = nullptr; // the load the check was made on
     long long checkedLength_ = -1;
+    const void* checkedRecords_ = nullptr; // the kind's records it was made on, if one is shown
 };
 
 } // namespace lintavo

@@ -90,7 +90,7 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
     }
     if (kinds)
         lines << KindLine(model, row, column);
-    const long long recordLength = RecordLength(model.RecordLayout());
+    const long long recordLength = model.ShownRecordLength();
     lines << QStringLiteral("Record length %1 bytes; the layout's records are %2 bytes")
                  .arg(CountText(static_cast<long long>(line.size())), CountText(recordLength));
     if (text->FileShrank())

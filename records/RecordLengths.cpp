@@ -1,6 +1,7 @@
 #include "RecordLengths.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lintavo {
 
@@ -18,30 +19,55 @@ long long RecordLength(const Layout& layout) {
     return end;
 }
 
+namespace {
+
+// Counts record `record`, `length` bytes long, into `check`.
+void Tally(RecordLengthCheck& check, std::size_t record, std::size_t length, std::size_t maxKept) {
+    if (static_cast<long long>(length) == check.recordLength)
+        return;
+    if (check.odd == 0) {
+        check.firstOdd = static_cast<long long>(record);
+        check.shortest = check.longest = length;
+    }
+    ++check.odd;
+    check.shortest = std::min(check.shortest, length);
+    check.longest = std::max(check.longest, length);
+    if (check.allKept && check.oddRows.size() < maxKept)
+        check.oddRows.push_back(static_cast<std::uint32_t>(record));
+    else
+        check.allKept = false;
+}
+
+RecordLengthCheck Finished(RecordLengthCheck check) {
+    if (!check.allKept)
+        check.oddRows.clear();
+    return check;
+}
+
+} // namespace
+
 RecordLengthCheck CheckRecordLengths(const LoadedText& text, long long recordLength,
                                      std::size_t maxKept) {
     RecordLengthCheck check;
     check.recordLength = recordLength;
     check.records = text.LineCount();
-    for (std::size_t row = 0; row < check.records; ++row) {
-        const std::size_t length = LineLength(text, row);
-        if (static_cast<long long>(length) == recordLength)
-            continue;
-        if (check.odd == 0) {
-            check.firstOdd = static_cast<long long>(row);
-            check.shortest = check.longest = length;
-        }
-        ++check.odd;
-        check.shortest = std::min(check.shortest, length);
-        check.longest = std::max(check.longest, length);
-        if (check.allKept && check.oddRows.size() < maxKept)
-            check.oddRows.push_back(static_cast<std::uint32_t>(row));
-        else
-            check.allKept = false;
+    for (std::size_t row = 0; row < check.records; ++row)
+        Tally(check, row, LineLength(text, row), maxKept);
+    return Finished(std::move(check));
+}
+
+RecordLengthCheck CheckRecordLengths(const LoadedText& text, long long recordLength,
+                                     const std::vector<std::uint32_t>& records,
+                                     std::size_t maxKept) {
+    RecordLengthCheck check;
+    check.recordLength = recordLength;
+    for (const std::uint32_t record : records) {
+        if (record >= text.LineCount())
+            break;
+        ++check.records;
+        Tally(check, record, LineLength(text, record), maxKept);
     }
-    if (!check.allKept)
-        check.oddRows.clear();
-    return check;
+    return Finished(std::move(check));
 }
 
 long long NextOddRecord(const LoadedText& text, const RecordLengthCheck& check, long long row) {

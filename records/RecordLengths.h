@@ -25,8 +25,8 @@ struct RecordLengthCheck {
     std::size_t odd = 0;      // records whose length differs
     std::size_t shortest = 0; // of the odd records
     std::size_t longest = 0;  // of the odd records
-    long long firstOdd = -1;  // row from 0
-    // The odd records' rows, in order, while there are not too many of them to keep; past that
+    long long firstOdd = -1;  // record from 0
+    // The odd records, in order, while there are not too many of them to keep; past that
     // the next one is found by reading on from the row asked about.
     std::vector<std::uint32_t> oddRows;
     bool allKept = true;
@@ -34,6 +34,11 @@ struct RecordLengthCheck {
 
 // Reads every line's length once.
 RecordLengthCheck CheckRecordLengths(const LoadedText& text, long long recordLength,
+                                     std::size_t maxKept = std::size_t{1} << 22);
+
+// The same over the records `records` only (from 0, ascending): one kind's records.
+RecordLengthCheck CheckRecordLengths(const LoadedText& text, long long recordLength,
+                                     const std::vector<std::uint32_t>& records,
                                      std::size_t maxKept = std::size_t{1} << 22);
 
 // The first odd-length record after `row` (from 0; -1 to start at the first), or -1.

@@ -1,6 +1,7 @@
 #include "RecordModel.h"
 
 #include "KindView.h"
+#include "RecordLengths.h"
 #include "Text.h"
 #include "ValueReason.h"
 
@@ -284,6 +285,16 @@ Layout RecordModel::AllRecordsLayout() const {
     shown.odoTables = allLayout_.odoTables;
     shown.odoAtMax = allLayout_.odoAtMax;
     return shown;
+}
+
+long long RecordModel::ShownRecordLength() const {
+    if (rowMap_ && shownKind_ >= 0 &&
+        static_cast<std::size_t>(shownKind_) < allLayout_.kinds.kinds.size()) {
+        const long long own = allLayout_.kinds.kinds[static_cast<std::size_t>(shownKind_)].length;
+        if (own > 0)
+            return own;
+    }
+    return RecordLength(RecordLayout());
 }
 
 Layout RecordModel::RecordLayout() const {

@@ -76,6 +76,10 @@ public:
     int CutColumns() const { return cutColumns_; }
     // The layout of what is shown: the elements cut, with the grid's captions.
     lintavo::Layout RecordLayout() const;
+    // The length the shown records are meant to have: with one kind shown, the kind's own
+    // record length where the layout gives one, else the end of its furthest element; otherwise
+    // the layout's record length.
+    long long ShownRecordLength() const;
 
     // The raw bytes of a data cell, as cut from the line.
     std::string_view CellBytes(int row, int column) const;

@@ -144,6 +144,7 @@ inline constexpr char BadRecordNumber[] = "\"%1\" is no record number. Enter a n
 inline constexpr char NoRecordsLoaded[] = "No records are loaded.";
 inline constexpr char ChooseFileTypeFirst[] = "Choose a file type first.";
 inline constexpr char AllRecordsFit[] = "All %1 records are %2 bytes long.";
+inline constexpr char OneRecordFits[] = "The one record is %1 bytes long.";
 inline constexpr char OddRecordsFormat[] =
     "%1 of %2 records %3 not %4 bytes long: shortest %5, longest %6; first at record %7.";
 inline constexpr char NoOddRecordAfter[] = "There is no odd-length record after record %1.";

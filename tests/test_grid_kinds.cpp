@@ -144,6 +144,7 @@ private slots:
     void kindColumnAndOwnCaptions();
     void ctrl2ShowsTheDetailsAlone();
     void recordNumbersStayTheFiles();
+    void recordLengthsOfTheKindShown();
     void captionMenuOffersTheKinds();
     void newLoadShowsAllRecords();
     void typeWithoutKindsUnchanged();
@@ -283,6 +284,36 @@ void GridKindsTest::recordNumbersStayTheFiles() {
     QCOMPARE(f.Label(), QString("7 Rows"));
     QVERIFY(f.window.Finder()->GoToRecordNumber("3"));
     QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
+}
+
+void GridKindsTest::recordLengthsOfTheKindShown() {
+    // With one kind shown its records are checked, against its own length where the layout
+    // gives one (HEADER: 12), else the end of its furthest element (DETAIL 18, TRAILER 15).
+    Opened f(KindsLayout + "Kind1Length=12\r\n");
+    QVERIFY(f.Load());
+    const auto check = [&f] {
+        f.dialogs.Clear();
+        f.window.Finder()->actCheckRecordLengths->trigger();
+        return f.dialogs.Requests().isEmpty() ? QString() : f.dialogs.Requests().last().text;
+    };
+    QCOMPARE(check(), QString("3 of 7 records are not 18 bytes long: shortest 7, longest 15; "
+                              "first at record 1."));
+    f.Key(2);
+    QCOMPARE(check(), QString("All 4 records are 18 bytes long."));
+    f.Key(1);
+    QCOMPARE(check(), QString("1 of 1 records is not 12 bytes long: shortest 9, longest 9; "
+                              "first at record 1."));
+    QVERIFY2(f.window.strgrd->CellTip({0, 0}).contains(
+                 "Record length 9 bytes; the layout's records are 12 bytes"),
+             qPrintable(f.window.strgrd->CellTip({0, 0})));
+    f.Key(3);
+    QCOMPARE(check(), QString("The one record is 15 bytes long."));
+    // Next Odd-Length Record stays among the kind's records: the trailer fits, so none.
+    f.window.strgrd->SelectCell({0, 0});
+    f.dialogs.Clear();
+    f.window.Finder()->actNextOddRecord->trigger();
+    QCOMPARE(f.dialogs.Requests().size(), 1);
+    QCOMPARE(f.dialogs.Requests().last().text, QString("The one record is 15 bytes long."));
 }
 
 void GridKindsTest::captionMenuOffersTheKinds() {
