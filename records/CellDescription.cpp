@@ -77,7 +77,16 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
         return lines.join(QLatin1Char('\n'));
     }
     const std::string_view cell = model.CellBytes(row, column);
-    if (cell.empty()) {
+    if (cell.empty() && model.Absent(row, column)) {
+        const int bad = model.BadCountColumn(row);
+        if (bad >= 0)
+            lines << QStringLiteral("Record %1: no place here, as the count in element %2 "
+                                    "cannot be used")
+                         .arg(CountText(record + 1), QString::number(model.ElementOfColumn(bad)));
+        else
+            lines << QStringLiteral("Record %1: past its table's count, not in this record")
+                         .arg(CountText(record + 1));
+    } else if (cell.empty()) {
         lines << QStringLiteral("Record %1: no bytes (the record is %2 bytes long)")
                      .arg(CountText(record + 1), CountText(static_cast<long long>(line.size())));
     } else {

@@ -108,6 +108,17 @@ QString RecordModel::CopyText(int row, int column) const {
     return CopiedCellText(bytes, Type(column), layout_.codePage, scratch_);
 }
 
+bool RecordModel::Absent(int row, int column) const {
+    return HoldsCell(row, 0) && column >= 0 && column < cutColumns_ && !HoldsCell(row, column);
+}
+
+int RecordModel::BadCountColumn(int row) const {
+    for (int column = 0; column < cutColumns_; ++column)
+        if (BadCount(row, column))
+            return column;
+    return -1;
+}
+
 bool RecordModel::HoldsCell(int row, int column) const {
     if (column < 0 || column >= cutColumns_ || !text_)
         return false;

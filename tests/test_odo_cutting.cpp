@@ -2,6 +2,7 @@
 // at m, at n, inside, outside m..n, not a number) cut both ways (later elements moving with the
 // count, or staying at n occurrences), two tables one after the other, and the layout file's
 // section of our own read back as written.
+#include "CellDescription.h"
 #include "FieldCheck.h"
 #include "IniFile.h"
 #include "Layout.h"
@@ -319,6 +320,14 @@ void OdoCuttingTest::shownWhereTheCountPutsThem() {
     QVERIFY2(model.CopyText(1, 1).startsWith("#INVALID[34: count 4 is outside"),
              qPrintable(model.CopyText(1, 1)));
     QCOMPARE(model.DisplayText(1, 5), QString()); // nothing after a bad count has a place
+    // The tooltip says why a cell has no bytes.
+    QVERIFY2(DescribeCell(model, 0, 4).contains("Record 1: past its table's count, not in this "
+                                                "record"),
+             qPrintable(DescribeCell(model, 0, 4)));
+    QVERIFY2(DescribeCell(model, 1, 5).contains("Record 2: no place here, as the count in "
+                                                "element 2 cannot be used"),
+             qPrintable(DescribeCell(model, 1, 5)));
+    QVERIFY(DescribeCell(model, 0, 3).contains("Record 1, bytes 6"));
     // The first record again after the second: its own cut, not the one kept.
     QCOMPARE(model.DisplayText(0, 5), QString("123"));
     // The layout the grid's checks are given holds the tables.
