@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -145,6 +146,7 @@ private slots:
     void ctrl2ShowsTheDetailsAlone();
     void recordNumbersStayTheFiles();
     void recordLengthsOfTheKindShown();
+    void emptyKindClosesTheFieldCheck();
     void captionMenuOffersTheKinds();
     void newLoadShowsAllRecords();
     void typeWithoutKindsUnchanged();
@@ -314,6 +316,24 @@ void GridKindsTest::recordLengthsOfTheKindShown() {
     f.window.Finder()->actNextOddRecord->trigger();
     QCOMPARE(f.dialogs.Requests().size(), 1);
     QCOMPARE(f.dialogs.Requests().last().text, QString("The one record is 15 bytes long."));
+}
+
+void GridKindsTest::emptyKindClosesTheFieldCheck() {
+    // A fourth kind no record is of: showing it leaves no rows (no cell to tell a change of),
+    // and the counts of the records shown before are closed all the same.
+    Opened f(QByteArray(KindsLayout).replace("Kinds=3", "Kinds=4") +
+             "Kind4=EMPTY\r\nKind4Values='Z'\r\n");
+    QVERIFY(f.Load());
+    f.window.strgrd->SelectCell({0, 0});
+    f.window.Checker()->actCheckFieldValues->trigger();
+    QPointer<FieldCheckWindow> checked = f.window.Checker()->Window();
+    QVERIFY(checked && checked->isVisible());
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.Key(4);
+    QCOMPARE(f.Model()->rowCount(), 0);
+    QCOMPARE(f.Label(), QString("0 of 7 records: EMPTY"));
+    QTRY_VERIFY(!checked || !checked->isVisible());
 }
 
 void GridKindsTest::captionMenuOffersTheKinds() {
