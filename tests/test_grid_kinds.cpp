@@ -6,12 +6,13 @@
 #include "ExportWindow.h"
 #include "FieldCheckWindow.h"
 #include "FieldChecker.h"
-#include "RecordExporter.h"
 #include "FileTypeComboBox.h"
 #include "FindWindow.h"
+#include "KindFixtures.h"
 #include "KindViewer.h"
 #include "LayoutDetailsOpener.h"
 #include "RecordCopier.h"
+#include "RecordExporter.h"
 #include "RecordFinder.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
@@ -39,24 +40,11 @@ using namespace lintavo::test;
 
 namespace {
 
+// A header, details and a trailer (tests/support/KindFixtures.h), with the order rule.
 const QByteArray KindsLayout =
-    "[General]\r\nNumCols=6\r\n"
-    "[ColNames]\r\nElCaption1=Type\r\nElCaption2=Date\r\nElCaption3=Name\r\nElCaption4=Amount\r\n"
-    "ElCaption5=Count\r\nElCaption6=Total\r\n"
-    "[ColWidths]\r\nElWidth1=40\r\nElWidth2=70\r\nElWidth3=90\r\nElWidth4=70\r\nElWidth5=50\r\n"
-    "ElWidth6=80\r\n"
-    "[ColStartingPoints]\r\nElStart1=1\r\nElStart2=2\r\nElStart3=2\r\nElStart4=12\r\n"
-    "ElStart5=2\r\nElStart6=7\r\n"
-    "[ColNumChars]\r\nElNumChars1=1\r\nElNumChars2=8\r\nElNumChars3=10\r\nElNumChars4=7\r\n"
-    "ElNumChars5=5\r\nElNumChars6=9\r\n"
-    "[ElementTypes]\r\nElement4=zoned start=12 length=7 digits=7 scale=2 sign=unsigned\r\n"
-    "Element5=zoned start=2 length=5 digits=5 sign=unsigned\r\n"
-    "Element6=zoned start=7 length=9 digits=9 scale=2 sign=unsigned\r\n"
-    "[RecordKinds]\r\nKey=1\r\nKinds=3\r\n"
-    "Kind1=HEADER\r\nKind1Values='H'\r\nKind1Elements=1-2\r\n"
-    "Kind2=DETAIL\r\nKind2Values='D'\r\nKind2Elements=1,3,4\r\n"
-    "Kind3=TRAILER\r\nKind3Values='T'\r\nKind3Elements=1,5,6\r\n"
-    "First=HEADER\r\nLast=TRAILER\r\n";
+    ThreeKindsElements("ElWidth1=40\r\nElWidth2=70\r\nElWidth3=90\r\nElWidth4=70\r\n"
+                       "ElWidth5=50\r\nElWidth6=80\r\n") +
+    ThreeKindsSection("'D'", "'T'", "First=HEADER\r\nLast=TRAILER\r\n");
 
 // Records 1 to 7: record 3 is of no kind, record 5's amount does not decode.
 const QByteArray KindsData = "H20261216\n"

@@ -4,6 +4,7 @@
 // value naming the file's records.
 #include "FieldCheck.h"
 #include "IniFile.h"
+#include "KindFixtures.h"
 #include "KindView.h"
 #include "Layout.h"
 #include "RecordFileLoading.h"
@@ -15,29 +16,15 @@
 #include <QtTest>
 
 using namespace lintavo;
+using lintavo::test::ThreeKindsElements;
+using lintavo::test::ThreeKindsSection;
 using lintavo::test::Workspace;
 
 namespace {
 
-// A header, details and a trailer as lines: H + date; D + name (10) + amount (7 digits,
-// 2 decimals); T + count (5) + total (9 digits, 2 decimals). Element 2 (Date) lies over DETAIL's
-// Name, element 6 (Total) over its Name and Amount.
+// A header, details and a trailer (tests/support/KindFixtures.h).
 const QByteArray ThreeKindsLayout =
-    "[General]\r\nNumCols=6\r\n"
-    "[ColNames]\r\nElCaption1=Type\r\nElCaption2=Date\r\nElCaption3=Name\r\nElCaption4=Amount\r\n"
-    "ElCaption5=Count\r\nElCaption6=Total\r\n"
-    "[ColWidths]\r\nElWidth1=40\r\nElWidth3=90\r\n"
-    "[ColStartingPoints]\r\nElStart1=1\r\nElStart2=2\r\nElStart3=2\r\nElStart4=12\r\n"
-    "ElStart5=2\r\nElStart6=7\r\n"
-    "[ColNumChars]\r\nElNumChars1=1\r\nElNumChars2=8\r\nElNumChars3=10\r\nElNumChars4=7\r\n"
-    "ElNumChars5=5\r\nElNumChars6=9\r\n"
-    "[ElementTypes]\r\nElement4=zoned start=12 length=7 digits=7 scale=2 sign=unsigned\r\n"
-    "Element5=zoned start=2 length=5 digits=5 sign=unsigned\r\n"
-    "Element6=zoned start=7 length=9 digits=9 scale=2 sign=unsigned\r\n"
-    "[RecordKinds]\r\nKey=1\r\nKinds=3\r\n"
-    "Kind1=HEADER\r\nKind1Values='H'\r\nKind1Elements=1-2\r\n"
-    "Kind2=DETAIL\r\nKind2Values='D'\r\nKind2Elements=1,3,4\r\n"
-    "Kind3=TRAILER\r\nKind3Values='T'\r\nKind3Elements=1,5,6\r\n";
+    ThreeKindsElements("ElWidth1=40\r\nElWidth3=90\r\n") + ThreeKindsSection();
 
 // Records 1 to 7 of the file: a record of no kind (X) among the details; record 6 has an amount
 // that does not decode.

@@ -3,13 +3,14 @@
 // kind); the records of each kind listed on two threads as on one; and the check of the kinds
 // (counts, unknown keys, the order rule, a trailer's count and sum).
 #include "IniFile.h"
-#include "ProgramRun.h"
+#include "KindCommands.h"
+#include "KindFixtures.h"
 #include "Layout.h"
+#include "ProgramRun.h"
 #include "RecordFileLoading.h"
 #include "RecordKindCheck.h"
 #include "RecordKindIndex.h"
 #include "RecordKindMatch.h"
-#include "KindCommands.h"
 #include "TestSupport.h"
 
 #include <QtTest>
@@ -17,6 +18,8 @@
 using namespace lintavo;
 using lintavo::test::ProgramRun;
 using lintavo::test::RunProgram;
+using lintavo::test::ThreeKindsElements;
+using lintavo::test::ThreeKindsSection;
 using lintavo::test::Workspace;
 
 namespace {
@@ -27,26 +30,14 @@ Layout ReadLayoutText(const Workspace& workspace, const QByteArray& text) {
     return ReadLayout(file);
 }
 
-// Records of a header, details and a trailer, as lines: H + date; D + name (10) + amount
-// (7 digits, 2 decimals); T + count (5) + total (9 digits, 2 decimals).
+// Records of a header, details and a trailer (tests/support/KindFixtures.h); the detail's
+// value plain, the trailer's in hex; the trailer's count and sum checks; the order rule.
 const QByteArray ThreeKindsLayout =
-    "[General]\r\nNumCols=6\r\n"
-    "[ColNames]\r\nElCaption1=Type\r\nElCaption2=Date\r\nElCaption3=Name\r\nElCaption4=Amount\r\n"
-    "ElCaption5=Count\r\nElCaption6=Total\r\n"
-    "[ColStartingPoints]\r\nElStart1=1\r\nElStart2=2\r\nElStart3=2\r\nElStart4=12\r\n"
-    "ElStart5=2\r\nElStart6=7\r\n"
-    "[ColNumChars]\r\nElNumChars1=1\r\nElNumChars2=8\r\nElNumChars3=10\r\nElNumChars4=7\r\n"
-    "ElNumChars5=5\r\nElNumChars6=9\r\n"
-    "[ElementTypes]\r\nElement4=zoned start=12 length=7 digits=7 scale=2 sign=unsigned\r\n"
-    "Element5=zoned start=2 length=5 digits=5 sign=unsigned\r\n"
-    "Element6=zoned start=7 length=9 digits=9 scale=2 sign=unsigned\r\n"
-    "[RecordKinds]\r\nKey=1\r\nKinds=3\r\n"
-    "Kind1=HEADER\r\nKind1Values='H'\r\nKind1Elements=1-2\r\n"
-    "Kind2=DETAIL\r\nKind2Values=D\r\nKind2Elements=1,3,4\r\n"
-    "Kind3=TRAILER\r\nKind3Values=X'54'\r\nKind3Elements=1,5,6\r\n"
-    "Kind3CountElement=5\r\nKind3CountKind=DETAIL\r\n"
-    "Kind3SumElement=6\r\nKind3SumOf=4\r\nKind3SumKind=DETAIL\r\n"
-    "First=HEADER\r\nLast=TRAILER\r\n";
+    ThreeKindsElements() +
+    ThreeKindsSection("D", "X'54'",
+                      "Kind3CountElement=5\r\nKind3CountKind=DETAIL\r\n"
+                      "Kind3SumElement=6\r\nKind3SumOf=4\r\nKind3SumKind=DETAIL\r\n"
+                      "First=HEADER\r\nLast=TRAILER\r\n");
 
 QByteArray ThreeKindsData(const QByteArray& trailer = "T00003000001234") {
     return "H20261216\n"
