@@ -4,18 +4,19 @@
 // Ctrl+J and Ctrl+Shift+J across records and fields, and what is said when there is nothing).
 #include "CellDescription.h"
 #include "ElementDecoding.h"
+#include "ElementEncoding.h"
 #include "ElementTypeText.h"
 #include "ElementTypes.h"
-#include "FileTypeComboBox.h"
 #include "FieldCheck.h"
 #include "FieldCheckWindow.h"
 #include "FieldChecker.h"
+#include "FileTypeComboBox.h"
+#include "OpenedMainWindow.h"
 #include "QuickValueCheck.h"
-#include "ElementEncoding.h"
 #include "RecordFileLoading.h"
-#include "RecordQuickCheck.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
+#include "RecordQuickCheck.h"
 #include "ShortcutsWindow.h"
 #include "TestSupport.h"
 #include "TfTagFileViewer.h"
@@ -115,28 +116,9 @@ Firsts FirstsOf(const FieldValueCounts& values) {
 }
 
 // Opens the fixture file as type T in a fresh main window.
-struct Opened {
-    Workspace workspace;
-    ScriptedDialogs dialogs;
-    ScriptedOpenDialog open;
-    TfTagFileViewer window;
-
-    explicit Opened(const QByteArray& layout = LayoutFile) {
-        workspace.Write("FileTypes.txt", "T\r\n");
-        workspace.WriteLayout("T.ini", layout);
-        workspace.Write("data.dat", Data());
-    }
-    bool Load() {
-        window.LoadFileTypes();
-        window.show();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        ChooseComboEntry(window.cmbxFileType, 0);
-        open.Queue(workspace.Path("data.dat"));
-        QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
-        QApplication::setActiveWindow(&window);
-        return QTest::qWaitForWindowActive(&window) && window.strgrd->Records()->Text() != nullptr;
-    }
+struct Opened : OpenedMainWindow {
+    explicit Opened(const QByteArray& layout = LayoutFile)
+        : OpenedMainWindow(layout, Data(), QStringLiteral("data.dat")) {}
     RecordGrid* Grid() { return window.strgrd; }
     GridCell Current() { return window.strgrd->Selection().Current(); }
     QString LastMessage() {

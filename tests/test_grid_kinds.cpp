@@ -11,6 +11,7 @@
 #include "KindFixtures.h"
 #include "KindViewer.h"
 #include "LayoutDetailsOpener.h"
+#include "OpenedMainWindow.h"
 #include "RecordCopier.h"
 #include "RecordExporter.h"
 #include "RecordFinder.h"
@@ -55,31 +56,8 @@ const QByteArray KindsData = "H20261216\n"
                              "DCAROL     0001100\n"
                              "T00004000001234\n";
 
-struct Opened {
-    Workspace workspace;
-    ScriptedDialogs dialogs;
-    ScriptedOpenDialog open;
-    TfTagFileViewer window;
-
-    explicit Opened(const QByteArray& layout = KindsLayout) {
-        workspace.Write("FileTypes.txt", "T\r\n");
-        workspace.WriteLayout("T.ini", layout);
-        workspace.Write("data.txt", KindsData);
-    }
-    bool Load() {
-        window.LoadFileTypes();
-        window.show();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        ChooseComboEntry(window.cmbxFileType, 0);
-        return OpenAgain();
-    }
-    bool OpenAgain() {
-        open.Queue(workspace.Path("data.txt"));
-        QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
-        QApplication::setActiveWindow(&window);
-        return QTest::qWaitForWindowActive(&window) && Model()->Text() != nullptr;
-    }
+struct Opened : OpenedMainWindow {
+    explicit Opened(const QByteArray& layout = KindsLayout) : OpenedMainWindow(layout, KindsData) {}
     RecordModel* Model() const { return window.strgrd->Records(); }
     void Key(int number) {
         window.strgrd->setFocus();

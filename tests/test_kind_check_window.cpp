@@ -4,6 +4,7 @@
 #include "FileTypeComboBox.h"
 #include "KindCheckWindow.h"
 #include "KindChecker.h"
+#include "OpenedMainWindow.h"
 #include "RecordGrid.h"
 #include "RecordModel.h"
 #include "TestSupport.h"
@@ -31,29 +32,7 @@ const QByteArray KindsLayout =
     "Kind3Elements=1,4\r\nKind3CountElement=4\r\nKind3CountKind=DETAIL\r\nFirst=HEADER\r\n"
     "Last=TRAILER\r\n";
 
-struct Opened {
-    Workspace workspace;
-    ScriptedDialogs dialogs;
-    ScriptedOpenDialog open;
-    TfTagFileViewer window;
-
-    Opened(const QByteArray& layout, const QByteArray& data) {
-        workspace.Write("FileTypes.txt", "T\r\n");
-        workspace.WriteLayout("T.ini", layout);
-        workspace.Write("data.txt", data);
-    }
-    bool Load() {
-        window.LoadFileTypes();
-        window.show();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        ChooseComboEntry(window.cmbxFileType, 0);
-        open.Queue(workspace.Path("data.txt"));
-        QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
-        QApplication::setActiveWindow(&window);
-        return QTest::qWaitForWindowActive(&window) && window.strgrd->Records()->Text() != nullptr;
-    }
-};
+using Opened = OpenedMainWindow;
 
 } // namespace
 
