@@ -119,10 +119,21 @@ void CountBlock(const RecordBlock& block, const std::vector<CheckedColumn>& colu
 }
 
 // Counts the values of records [begin, end) into `values`, reading them block by block into
-// `block`.
-void CountRange(const LoadedText& text, const std::vector<CheckedColumn>& columns,
-                const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
-                std::vector<FieldValueCounts>& values, RecordBlock& block, RecordPlaces& places) {
+// `block`; with `rows`, of the records rows[begin] to rows[end - 1], one by one (those past the
+// text's are left out).
+void CountRange(const LoadedText& text, const std::vector<std::uint32_t>* rows,
+                const std::vector<CheckedColumn>& columns, const RecordQuickCheck& whole,
+                std::size_t begin, std::size_t end, std::vector<FieldValueCounts>& values,
+                RecordBlock& block, RecordPlaces& places) {
+    if (rows) {
+        const bool allQuick = AllQuick(columns);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::size_t record = (*rows)[i];
+            if (record < text.LineCount())
+                CountRecord(text.Line(record), record, columns, whole, allQuick, values, places);
+        }
+        return;
+    }
     for (std::size_t from = begin; from < end;) {
         const std::size_t to = RecordBlockEnd(text, from, end);
         block.Read(text, from, to);
@@ -142,14 +153,15 @@ void Join(std::vector<FieldValueCounts>& earlier, const std::vector<FieldValueCo
     }
 }
 
-// The records from `splitAt` on, counted on a helper thread that tells how far it has come and
-// stops when told.
+// The records from `splitAt` on (or the rows' records from it), counted on a helper thread that
+// tells how far it has come and stops when told.
 class HelperHalf {
 public:
-    HelperHalf(const LoadedText& text, const Layout& layout,
-               const std::vector<CheckedColumn>& columns, const RecordQuickCheck& whole,
-               std::size_t begin, std::size_t end, std::vector<FieldValueCounts> values)
-        : text_(text), columns_(columns), whole_(whole), begin_(begin), end_(end),
+    HelperHalf(const LoadedText& text, const std::vector<std::uint32_t>* rows,
+               const Layout& layout, const std::vector<CheckedColumn>& columns,
+               const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
+               std::vector<FieldValueCounts> values)
+        : text_(text), rows_(rows), columns_(columns), whole_(whole), begin_(begin), end_(end),
           values_(std::move(values)), places_(layout) {}
     // Leaving early (the caller's half raised): the helper stops, and the future waits for it.
     ~HelperHalf() { stop_ = true; }
@@ -181,13 +193,14 @@ public:
 private:
     void Run() {
         for (std::size_t at = begin_; at < end_ && !stop_; at += Piece) {
-            CountRange(text_, columns_, whole_, at, std::min(end_, at + Piece), values_, block_,
-                       places_);
+            CountRange(text_, rows_, columns_, whole_, at, std::min(end_, at + Piece), values_,
+                       block_, places_);
             counted_.store(std::min(end_, at + Piece) - begin_, std::memory_order_relaxed);
         }
     }
 
     const LoadedText& text_;
+    const std::vector<std::uint32_t>* rows_;
     const std::vector<CheckedColumn>& columns_;
     const RecordQuickCheck& whole_;
     std::size_t begin_;
@@ -222,35 +235,6 @@ std::vector<bool> CheckedElements(const Layout& layout) {
     return checked;
 }
 
-namespace {
-
-// CheckFieldValues over the records `rows` (those past the text's are left out), on this thread.
-FieldCheck CheckRows(const LoadedText& text, const Layout& layout,
-                     const std::vector<CheckedColumn>& columns,
-                     const std::vector<std::uint32_t>& rows, const FieldCheckProgress& progress,
-                     FieldCheck result) {
-    RecordPlaces places(layout);
-    std::vector<RecordQuickCheck::Element> quick;
-    for (const CheckedColumn& column : columns)
-        if (column.quick.Usable())
-            quick.push_back({column.span, &column.quick});
-    const RecordQuickCheck whole(quick);
-    const bool allQuick = AllQuick(columns);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::size_t record = rows[i];
-        if (record < text.LineCount())
-            CountRecord(text.Line(record), record, columns, whole, allQuick, result.elements,
-                        places);
-        if ((i + 1) % Piece == 0 && progress && !progress(double(i + 1) / double(rows.size()))) {
-            result.cancelled = true;
-            break;
-        }
-    }
-    return result;
-}
-
-} // namespace
-
 FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
                             const FieldCheckProgress& progress, const FieldCheckOptions& options) {
     FieldCheck result;
@@ -262,9 +246,6 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
     const std::size_t records = result.records;
     if (columns.empty() || records == 0)
         return result;
-    if (options.rows) // the records of one kind, one by one
-        return CheckRows(text, layout, columns, *options.rows, progress, std::move(result));
-
     std::size_t middle = options.splitAt;
     if (middle == 0)
         middle = records >= MinSplitRecords ? records / 2 : records;
@@ -274,7 +255,8 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
         if (column.quick.Usable())
             quick.push_back({column.span, &column.quick});
     const RecordQuickCheck whole(quick);
-    HelperHalf helper(text, layout, columns, whole, middle, records, result.elements);
+    HelperHalf helper(text, options.rows, layout, columns, whole, middle, records,
+                      result.elements);
     if (middle < records)
         helper.Start();
     auto tell = [&](std::size_t mine) {
@@ -285,8 +267,8 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
     RecordBlock block;
     RecordPlaces places(layout);
     for (std::size_t at = 0; at < middle; at += Piece) {
-        CountRange(text, columns, whole, at, std::min(middle, at + Piece), result.elements,
-                   block, places);
+        CountRange(text, options.rows, columns, whole, at, std::min(middle, at + Piece),
+                   result.elements, block, places);
         if (!tell(std::min(middle, at + Piece))) {
             result.cancelled = true;
             helper.Stop();

@@ -52,7 +52,8 @@ using FieldCheckProgress = std::function<bool(double done)>;
 struct FieldCheckOptions {
     std::size_t splitAt = 0;
     // When given, these records (ascending, the records of one kind) in place of every record,
-    // read one by one on the caller's thread; `records` counts them, `first` stays the file's.
+    // read one by one, split between two threads as every record is; `records` counts them,
+    // `first` stays the file's.
     const std::vector<std::uint32_t>* rows = nullptr;
 };
 

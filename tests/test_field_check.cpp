@@ -486,6 +486,25 @@ void FieldCheckTest::twoThreadsAgreeWithOne() {
     QVERIFY(!told.isEmpty());
     QVERIFY(std::is_sorted(told.begin(), told.end()));
     QVERIFY(told.last() <= 1.0);
+
+    // One kind's records (here every record but each third) split the same way: the same counts
+    // and firsts as on one thread, the firsts the file's records.
+    std::vector<std::uint32_t> rows;
+    for (std::uint32_t r = 0; r < text->LineCount(); ++r)
+        if (r % 3 != 2)
+            rows.push_back(r);
+    const FieldCheck oneKind =
+        CheckFieldValues(*text, layout, {}, {.splitAt = rows.size(), .rows = &rows});
+    const FieldCheck twoKind = CheckFieldValues(
+        *text, layout, [](double) { return true; },
+        {.splitAt = std::min<std::size_t>(splitAt, rows.size() - 1), .rows = &rows});
+    QCOMPARE(oneKind.records, rows.size());
+    QCOMPARE(twoKind.records, rows.size());
+    QVERIFY(oneKind.Total(FieldFault::Invalid) < one.Total(FieldFault::Invalid));
+    for (std::size_t k = 0; k < one.elements.size(); ++k) {
+        QCOMPARE(CountsOf(twoKind.elements[k]), CountsOf(oneKind.elements[k]));
+        QCOMPARE(FirstsOf(twoKind.elements[k]), FirstsOf(oneKind.elements[k]));
+    }
 }
 
 // A file of fixed-length records is read from the file, block by block, not through its mapping:
