@@ -48,6 +48,16 @@ bool SignTrails(const std::vector<ColumnStats>& stats, int q) {
             return true;
     return false;
 }
+// A sign that stands blank for plus: blanks and '-' (or '+') only, both seen.
+bool IsBlankOrSignColumn(const ColumnProfile& profile, int p, const ColumnStats& s, bool ebcdic) {
+    const double covering = static_cast<double>(profile.Covering(p));
+    if (covering <= 0 || s.blank < 0.005)
+        return false;
+    const double signs = static_cast<double>(profile.ByteCount(p, ebcdic ? 0x60 : '-') +
+                                             profile.ByteCount(p, ebcdic ? 0x4E : '+')) /
+                         covering;
+    return signs >= 0.005 && s.blank + signs >= 0.999;
+}
 bool IsPackedByte(const ColumnStats& s) {
     return s.digitNibbles >= Almost && s.top != 0x40;
 }
@@ -159,6 +169,13 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
                 add(p, signHere ? at.punct : before.punct);
             continue;
         }
+        // A sign after its number, blank for plus ("123.45-"): it ends the number's field.
+        if (IsDigitColumn(before) && IsBlankOrSignColumn(profile, p, at, ebcdic) &&
+            SignTrails(stats, p)) {
+            if (p + 1 < width)
+                add(p + 1, before.digit);
+            continue;
+        }
         // A number ends: a column that always holds a digit meets one that is often blank.
         if (before.digit >= 0.98 && at.blank >= 0.3) {
             add(p, before.digit);
@@ -220,6 +237,31 @@ DateForm DateFormOf(std::string_view t) {
     return DateForm::None;
 }
 
+namespace {
+
+// Whether nearly every record that reaches `at` + 9 holds a time of day there: a blank or 'T',
+// then HH:MM:SS.
+bool TimeFollows(const std::vector<std::string>& samples, int at, int width) {
+    if (at + 9 > width)
+        return false;
+    std::size_t seen = 0, valid = 0;
+    for (const std::string& record : samples) {
+        if (record.size() < static_cast<std::size_t>(at + 9))
+            continue;
+        ++seen;
+        const std::string_view t = std::string_view(record).substr(static_cast<std::size_t>(at), 9);
+        const auto two = [&t](std::size_t from, int below) {
+            return t[from] >= '0' && t[from] <= '9' && t[from + 1] >= '0' && t[from + 1] <= '9' &&
+                   (t[from] - '0') * 10 + (t[from + 1] - '0') < below;
+        };
+        valid += (t[0] == ' ' || t[0] == 'T') && t[3] == ':' && t[6] == ':' && two(1, 24) &&
+                 two(4, 60) && two(7, 61);
+    }
+    return seen >= 5 && valid * 100 >= seen * 97;
+}
+
+} // namespace
+
 void KeepDatesWhole(std::vector<Boundary>& boundaries, const std::vector<std::string>& samples,
                     int width) {
     if (samples.empty())
@@ -246,8 +288,12 @@ void KeepDatesWhole(std::vector<Boundary>& boundaries, const std::vector<std::st
                     ++values[value];
             }
             if (seen >= 5 && valid * 100 >= seen * 97 && values.size() >= 2) {
-                dates.emplace_back(start, start + length);
-                lastEnd = start + length;
+                // A dashed date and its time of day (" HH:MM:SS" or "THH:MM:SS") are one field.
+                const int end = length == 10 && TimeFollows(samples, start + length, width)
+                                    ? start + length + 9
+                                    : start + length;
+                dates.emplace_back(start, end);
+                lastEnd = end;
                 break;
             }
         }

@@ -24,7 +24,8 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
 
 // Dates in runs of digits: where `samples` (records) hold a valid date of 8 digits (YYYYMMDD or
 // DDMMYYYY) or of 10 characters (YYYY-MM-DD, with '-', '/' or '.') in nearly every record, the
-// date becomes one field: boundaries put at its ends and removed inside. `samples` are records
+// date becomes one field: boundaries put at its ends and removed inside; a dashed date followed
+// by its time of day (" HH:MM:SS" or "THH:MM:SS") in nearly every record is one field with it. `samples` are records
 // as ASCII characters (EBCDIC translated).
 void KeepDatesWhole(std::vector<Boundary>& boundaries, const std::vector<std::string>& samples,
                     int width);

@@ -184,6 +184,17 @@ void GuessTest::boundaries_data() {
                Word(s, 8);
     }) << QList<int>{1, 10, 19, 24}
        << QStringList{"text", "number signed point=2", "number signed", "text"} << false;
+    QTest::newRow("a sign after the amount, blank for plus") << Lines(2000, [](Sequence& s, int) {
+        return Word(s, 9) + Padded(s.Spread(5), 5) + "." + Padded(s.Next(100), 2) +
+               (s.Next(2) ? " " : "-") + Word(s, 8);
+    }) << QList<int>{1, 10, 19}
+       << QStringList{"text", "number signed point=2", "text"} << false;
+    QTest::newRow("a date with its time of day") << Lines(2000, [](Sequence& s, int) {
+        return Word(s, 9) + Padded(1990 + s.Next(30), 4) + "-" + Padded(1 + s.Next(12), 2) + "-" +
+               Padded(1 + s.Next(28), 2) + " " + Padded(s.Next(24), 2) + ":" +
+               Padded(s.Next(60), 2) + ":" + Padded(s.Next(60), 2) + Padded(s.Spread(5), 5);
+    }) << QList<int>{1, 10, 29}
+       << QStringList{"text", "text", "number"} << false;
     QTest::newRow("header line and short last lines")
         << QByteArray("NAME      AMOUNT CITY\r\n") + Lines(1000, [](Sequence& s, int) {
                return (Word(s, 10) + Padded(s.Spread(6), 6) + " " + Word(s, 8)).trimmed();
