@@ -93,6 +93,9 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
             while (first > 0 && p - first < 15 && !inPacked[first - 1] &&
                    IsPackedByte(stats[first - 1]) && stats[first - 1].packedSign < Almost)
                 --first;
+            // One constant byte alone ('-' is 0x2D) is a code or a separator, not a number.
+            if (first == p && s.topShare >= Almost)
+                continue;
             for (int q = first; q <= p; ++q)
                 inPacked[q] = true;
             if (first > 0)

@@ -143,9 +143,21 @@ long long StrongestPeriod(std::string_view head, std::uint64_t fileSize) {
                   (static_cast<double>(count) / static_cast<double>(sample));
     if (best < 0.2 && (best < 2 * chance || best < chance + 0.01))
         return 0;
-    for (const auto& [n, score] : scores)
-        if (score >= best * 0.95)
+    // A true length repeats at twice itself as strongly; bytes that merely resemble their
+    // neighbours (runs of blanks or zeros) agree less the further apart they are compared.
+    const auto agreement = [&](std::size_t n) {
+        std::size_t same = 0;
+        for (std::size_t i = 0; i + n < sample; ++i)
+            same += head[i] == head[i + n];
+        return static_cast<double>(same) / static_cast<double>(sample - n);
+    };
+    for (const auto& [n, score] : scores) {
+        if (score < best * 0.95)
+            continue;
+        const auto twice = static_cast<std::size_t>(2 * n);
+        if (twice + 1 >= sample || agreement(twice) >= best * 0.9)
             return n;
+    }
     return 0;
 }
 

@@ -295,6 +295,29 @@ void GuessTest::recordShapes() {
     QCOMPARE(GuessRecordShape(random.toStdString(), random.size()).format.kind,
              RecordFormatKind::Lines);
 
+    // Numbers padded with blanks and zeros, without line breaks: their bytes resemble their
+    // neighbours', yet the length is the record's, whose records start with a sign.
+    Sequence padded(9);
+    const auto digits = [&padded](int most) { // 1 to `most` random digits
+        QByteArray number;
+        for (int n = 1 + static_cast<int>(padded.Next(static_cast<std::uint32_t>(most))); n > 0; --n)
+            number += static_cast<char>('0' + padded.Next(10));
+        return number;
+    };
+    QByteArray numbers;
+    for (int i = 0; i < 4000; ++i)
+        numbers += (padded.Next(2) ? "+" : "-") + Padded(padded.Next(9999999), 7) +
+                   digits(11).rightJustified(12, ' ') + digits(14).rightJustified(14, '0') +
+                   digits(12).leftJustified(13, ' ') + digits(14).leftJustified(15, ' ');
+    const RecordShape numbersShape = GuessRecordShape(numbers.toStdString(), numbers.size());
+    QCOMPARE(numbersShape.format.kind, RecordFormatKind::Fixed);
+    QCOMPARE(numbersShape.format.length, 62LL);
+    Workspace workspace;
+    const LayoutGuessResult signs = GuessBytes(workspace, numbers);
+    QCOMPARE(signs.kinds.size(), std::size_t(1)); // '+' and '-' are no kinds of record
+    QCOMPARE(signs.kinds[0].elements[0].length, 8);
+    QCOMPARE(Words(signs.kinds[0]).first(), QString("number signed"));
+
     QByteArray rdw;
     Sequence s(3);
     for (int i = 0; i < 300; ++i) {
