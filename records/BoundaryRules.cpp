@@ -27,20 +27,23 @@ bool IsPointColumn(const ColumnStats& s) {
                                                     s.top == 0x6B);
 }
 // Whether the sign at q ends the number before it rather than leading the digits after it: no
-// digits follow, or it follows decimals (a point two or three digits back).
+// digits follow, or it follows decimals (a point two or three digits back) and the number
+// before has no sign in front of it.
 bool SignTrails(const std::vector<ColumnStats>& stats, int q) {
     const int width = static_cast<int>(stats.size());
     if (q + 1 >= width || stats[q + 1].digit < 0.9)
         return true;
-    // The number before has its sign in front already: this one leads the next.
-    // (A second point is another number's: the search stops there.)
+    // The number before has its sign in front already: this one leads the next. (A second
+    // point is another number's: the search stops there. A sign found there that itself ends
+    // the number before it is not in front: "51.46+64032139.73-0000480".)
     int first = q - 1, points = 0;
     while (first >= 0 && (stats[first].digit >= 0.9 || IsPointColumn(stats[first]))) {
         if (IsPointColumn(stats[first]) && ++points > 1)
             break;
         --first;
     }
-    if (first >= 0 && first < q - 1 && points <= 1 && IsSignColumn(stats[first]))
+    if (first >= 0 && first < q - 1 && points <= 1 && IsSignColumn(stats[first]) &&
+        !SignTrails(stats, first))
         return false;
     for (const int decimals : {2, 3})
         if (q > decimals && IsPointColumn(stats[q - decimals - 1]) &&

@@ -184,6 +184,23 @@ void GuessTest::boundaries_data() {
                Word(s, 8);
     }) << QList<int>{1, 10, 19, 24}
        << QStringList{"text", "number signed point=2", "number signed", "text"} << false;
+    QTest::newRow("touching amounts, each sign in front") << Lines(2000, [](Sequence& s, int) {
+        const auto sign = [&s] { return QByteArray(s.Next(2) ? "+" : "-"); };
+        return sign() + Padded(s.Spread(5), 5) + "." + Padded(s.Next(100), 2) + sign() +
+               Padded(s.Spread(7), 8) + "." + Padded(s.Next(100), 2) + sign() +
+               Padded(s.Spread(4), 4) + "." + Padded(s.Next(100), 2) + Word(s, 8);
+    }) << QList<int>{1, 10, 22, 30}
+       << QStringList{"number signed point=2", "number signed point=2", "number signed point=2",
+                      "text"}
+       << false;
+    QTest::newRow("touching amounts, each sign after") << Lines(2000, [](Sequence& s, int) {
+        const auto sign = [&s] { return QByteArray(s.Next(2) ? "+" : "-"); };
+        return Word(s, 6) + Padded(s.Spread(6), 6) + "." + Padded(s.Next(100), 2) + sign() +
+               Padded(s.Spread(7), 8) + "." + Padded(s.Next(100), 2) + sign() +
+               Padded(s.Spread(6), 7) + Word(s, 8);
+    }) << QList<int>{1, 7, 17, 29, 36}
+       << QStringList{"text", "number signed point=2", "number signed point=2", "number", "text"}
+       << false;
     QTest::newRow("a sign after the amount, blank for plus") << Lines(2000, [](Sequence& s, int) {
         return Word(s, 9) + Padded(s.Spread(5), 5) + "." + Padded(s.Next(100), 2) +
                (s.Next(2) ? " " : "-") + Word(s, 8);
