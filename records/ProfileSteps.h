@@ -100,17 +100,18 @@ using Bytes32 = unsigned char __attribute__((vector_size(32)));
 }
 #endif
 
-// InsideMasks[k]: the first k lanes set (partial steps are steps of 16).
+// InsideMasks[k]: the first k lanes set (partial steps are of 16 bytes, or of 32 for parts
+// longer than 16).
 struct Masks {
-    unsigned char lanes[17][16]{};
+    unsigned char lanes[33][32]{};
     constexpr Masks() {
-        for (int k = 0; k <= 16; ++k)
+        for (int k = 0; k <= 32; ++k)
             for (int i = 0; i < k; ++i)
                 lanes[k][i] = 0xFF;
     }
 };
 constexpr Masks MaskTable;
-constexpr const unsigned char (&InsideMasks)[17][16] = MaskTable.lanes;
+constexpr const unsigned char (&InsideMasks)[33][32] = MaskTable.lanes;
 
 // The lanes that hold a letter (see ByteClasses::ebcdicLetters).
 template <class V>
@@ -179,7 +180,20 @@ template <class V, bool Ebcdic, bool Full>
     Store(c.swaps + first, Load<V>(c.swaps + first) - swap);
 }
 
-// A record's steps: of V's width while whole ones fit, then of 16 bytes.
+// The positions whose byte changes in most records: every byte counted, the same positions
+// record after record (no run to end, no branch to miss).
+[[gnu::always_inline]] inline void CountEach(const ProfileCounters& c, const unsigned char* padded,
+                                             std::size_t n) {
+    const std::uint32_t* const each = c.each;
+    const std::uint32_t* const eachRow = c.eachRow;
+    const std::size_t eachCount = c.eachCount;
+    std::uint32_t* const bytes = c.bytes;
+    for (std::size_t k = 0; k < eachCount && each[k] < n; ++k)
+        ++bytes[eachRow[k] + padded[1 + each[k]]];
+}
+
+// A record's steps: of V's width while whole ones fit, then one part of V's width where more
+// than 16 bytes are left (it reads no further than InPlaceSlack past the end), else of 16.
 template <class V, bool Ebcdic>
 [[gnu::always_inline]] inline void CountRecordOf(const ProfileCounters& c,
                                                  const unsigned char* padded, std::size_t n,
@@ -189,21 +203,17 @@ template <class V, bool Ebcdic>
     for (; first + W <= n; first += W)
         CountStep<V, Ebcdic, true>(c, padded, first, n, blank, zero);
     if constexpr (W > 16) {
-        if (first + 16 <= n) {
+        if (first + 16 < n) {
+            CountStep<V, Ebcdic, false>(c, padded, first, n, blank, zero);
+            first = n;
+        } else if (first + 16 == n) {
             CountStep<Bytes16, Ebcdic, true>(c, padded, first, n, blank, zero);
-            first += 16;
+            first = n;
         }
     }
     if (first < n)
         CountStep<Bytes16, Ebcdic, false>(c, padded, first, n, blank, zero);
-    // The positions whose byte changes in most records: every byte counted, the same
-    // positions record after record (no run to end, no branch to miss).
-    const std::uint32_t* const each = c.each;
-    const std::uint32_t* const eachRow = c.eachRow;
-    const std::size_t eachCount = c.eachCount;
-    std::uint32_t* const bytes = c.bytes;
-    for (std::size_t k = 0; k < eachCount && each[k] < n; ++k)
-        ++bytes[eachRow[k] + padded[1 + each[k]]];
+    CountEach(c, padded, n);
 }
 
 template <class V, bool Ebcdic>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace lintavo {
@@ -16,22 +16,25 @@ namespace {
 
 constexpr std::size_t ChunkBytes = std::size_t(4) << 20;
 
+#if defined(__SSE2__)
+// The line breaks among the 16 bytes at `at`, a bit each.
+template <bool EbcdicBreaks>
+[[gnu::always_inline]] inline std::uint64_t BreaksOf16(const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i breaks = _mm_cmpeq_epi8(v, _mm_set1_epi8(EbcdicBreaks ? 0x15 : '\n'));
+    if constexpr (EbcdicBreaks)
+        breaks = _mm_or_si128(breaks, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x25)));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(breaks));
+}
+#endif
+
 // The line breaks among the 64 bytes at `at`, a bit each (byte 0 the lowest bit).
 template <bool EbcdicBreaks>
 [[gnu::always_inline]] inline std::uint64_t BreaksOf64(const char* at) {
 #if defined(__SSE2__)
-    const __m128i one = _mm_set1_epi8(EbcdicBreaks ? 0x15 : '\n');
-    const __m128i other = _mm_set1_epi8(0x25);
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        __m128i breaks = _mm_cmpeq_epi8(v, one);
-        if constexpr (EbcdicBreaks)
-            breaks = _mm_or_si128(breaks, _mm_cmpeq_epi8(v, other));
-        bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(breaks)))
-                << (16 * i);
-    }
-    return bits;
+    // Shifted by constants (a loop's shift by a variable took a fifth of the scan).
+    return BreaksOf16<EbcdicBreaks>(at) | BreaksOf16<EbcdicBreaks>(at + 16) << 16 |
+           BreaksOf16<EbcdicBreaks>(at + 32) << 32 | BreaksOf16<EbcdicBreaks>(at + 48) << 48;
 #else
     std::uint64_t bits = 0;
     for (int i = 0; i < 64; ++i)
@@ -41,32 +44,89 @@ template <bool EbcdicBreaks>
 #endif
 }
 
+#if defined(__x86_64__)
+// The same in two vectors of 32 bytes, for processors with AVX2.
+template <bool EbcdicBreaks>
+[[gnu::always_inline, gnu::target("avx2")]] inline std::uint64_t BreaksOf64Wide(const char* at) {
+    const __m256i one = _mm256_set1_epi8(EbcdicBreaks ? 0x15 : '\n');
+    const __m256i other = _mm256_set1_epi8(0x25);
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    __m256i lowBreaks = _mm256_cmpeq_epi8(low, one), highBreaks = _mm256_cmpeq_epi8(high, one);
+    if constexpr (EbcdicBreaks) {
+        lowBreaks = _mm256_or_si256(lowBreaks, _mm256_cmpeq_epi8(low, other));
+        highBreaks = _mm256_or_si256(highBreaks, _mm256_cmpeq_epi8(high, other));
+    }
+    return std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(lowBreaks))) |
+           std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(highBreaks))) << 32;
+}
+#endif
+
+// Calls found(p) for each break among the 64 bytes at `at` (`bits`, as BreaksOf64 gives them)
+// that lies before `to`, in order, while it returns true. Returns whether every break was taken.
+template <class Found>
+[[gnu::always_inline]] inline bool TakeBreaks(std::uint64_t bits, const char* at, const char* to,
+                                              Found&& found) {
+    if (to - at < 64)
+        bits &= (std::uint64_t(1) << (to - at)) - 1;
+    for (; bits != 0; bits &= bits - 1)
+        if (!found(at + __builtin_ctzll(bits)))
+            return false;
+    return true;
+}
+
 // Calls found(p) for each line break p in [from, to), in order, while it returns true; reads up
 // to 63 bytes past `to`. Returns whether every break was taken.
 template <bool EbcdicBreaks, class Found>
 [[gnu::always_inline]] inline bool ForEachBreakOf(const char* from, const char* to, Found&& found) {
+    for (const char* at = from; at < to; at += 64)
+        if (!TakeBreaks(BreaksOf64<EbcdicBreaks>(at), at, to, found))
+            return false;
+    return true;
+}
+
+// The same with BreaksOf64Wide, compiled for AVX2 (found(p) inlined into it too).
+template <bool EbcdicBreaks, class Found>
+#if defined(__x86_64__)
+[[gnu::target("avx2")]]
+#endif
+bool ForEachBreakWide(const char* from, const char* to, Found&& found) {
     for (const char* at = from; at < to; at += 64) {
-        std::uint64_t bits = BreaksOf64<EbcdicBreaks>(at);
-        if (to - at < 64)
-            bits &= (std::uint64_t(1) << (to - at)) - 1;
-        for (; bits != 0; bits &= bits - 1)
-            if (!found(at + __builtin_ctzll(bits)))
-                return false;
+#if defined(__x86_64__)
+        const std::uint64_t bits = BreaksOf64Wide<EbcdicBreaks>(at);
+#else
+        const std::uint64_t bits = BreaksOf64<EbcdicBreaks>(at);
+#endif
+        if (!TakeBreaks(bits, at, to, found))
+            return false;
     }
     return true;
 }
 
 template <class Found>
-[[gnu::always_inline]] inline bool ForEachBreak(const char* from, const char* to, bool ebcdicBreaks, Found&& found) {
+[[gnu::always_inline]] inline bool ForEachBreak(const char* from, const char* to, bool ebcdicBreaks,
+                                                bool wide, Found&& found) {
+    if (wide)
+        return ebcdicBreaks ? ForEachBreakWide<true>(from, to, found)
+                            : ForEachBreakWide<false>(from, to, found);
     return ebcdicBreaks ? ForEachBreakOf<true>(from, to, found)
                         : ForEachBreakOf<false>(from, to, found);
+}
+
+bool WideSearchAvailable() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
 }
 
 } // namespace
 
 std::uint64_t ScanLineBlocks(const RegularFile& file, std::uint64_t begin, std::uint64_t end,
                              bool ebcdicBreaks, const LineBlockVisitor& visit,
-                             std::size_t chunkBytes) {
+                             std::size_t chunkBytes, BreakSearchWidth search) {
+    const bool wide = search == BreakSearchWidth::Widest && WideSearchAvailable();
     chunkBytes = std::max<std::size_t>(chunkBytes, 1);
     std::vector<char> storage(chunkBytes + 2 * LineSlack);
     char* const buffer = storage.data() + LineSlack;
@@ -96,7 +156,7 @@ std::uint64_t ScanLineBlocks(const RegularFile& file, std::uint64_t begin, std::
         const char* start = buffer;
         const char* const stop = buffer + have;
         bool past = false; // a line starts at or after `end`
-        ForEachBreak(buffer + searched, stop, ebcdicBreaks, [&](const char* brk)
+        ForEachBreak(buffer + searched, stop, ebcdicBreaks, wide, [&](const char* brk)
                                                                  __attribute__((always_inline)) {
             if (!skipping) {
                 if (offset + std::uint64_t(start - buffer) >= end) {

@@ -23,13 +23,17 @@ using LineBlockVisitor = std::function<void(std::span<const std::string_view> li
 inline constexpr std::size_t LineSlack = 64;
 inline constexpr std::size_t LineChunkBytes = std::size_t(256) << 10;
 
+// The breaks are looked for 32 bytes at a time where the processor has AVX2 (Widest), else 16.
+enum class BreakSearchWidth { Widest, Narrow };
+
 // Every line that starts in [begin, end): LF breaks (a CR before one cut off), or with
 // `ebcdicBreaks` 0x15 and 0x25 (and 0x0D before them). A line longer than the buffer
 // (`chunkBytes`) is cut at the buffer's size. The lines are visited a chunk's worth at a time,
 // in order. Returns the lines visited.
 std::uint64_t ScanLineBlocks(const RegularFile& file, std::uint64_t begin, std::uint64_t end,
                              bool ebcdicBreaks, const LineBlockVisitor& visit,
-                             std::size_t chunkBytes = LineChunkBytes);
+                             std::size_t chunkBytes = LineChunkBytes,
+                             BreakSearchWidth search = BreakSearchWidth::Widest);
 
 // The same, a line at a time.
 std::uint64_t ScanLines(const RegularFile& file, std::uint64_t begin, std::uint64_t end,

@@ -88,7 +88,9 @@ private slots:
         QTest::addColumn<bool>("ebcdic");
         QTest::addColumn<ProfileStepWidth>("steps");
         // Widths around the steps' edges: 16, 32 and 48 are whole steps of either width, 17
-        // and 33 leave one byte, 47 a step of 16 and a part.
+        // and 33 leave one byte, 47 a step of 16 and a part (a part of 15 after one of 32 in
+        // steps of 32), 63 a part of 31 (two steps of 16 in steps of 16); the records' lengths
+        // vary, so every part up to the width's comes too.
         struct Case {
             const char* name;
             int width, count;
@@ -101,6 +103,7 @@ private slots:
                               {"33", 33, 1000, false},
                               {"47", 47, 1000, false},
                               {"48", 48, 1000, false},
+                              {"63", 63, 1000, false},
                               {"lines", 81, 2000, false},
                               {"EBCDIC", 70, 1000, true},
                               {"no width", 0, 10, false}};

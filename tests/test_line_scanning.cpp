@@ -11,6 +11,8 @@
 
 using namespace lintavo;
 
+Q_DECLARE_METATYPE(lintavo::BreakSearchWidth)
+
 namespace {
 
 struct Line {
@@ -52,23 +54,43 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("ebcdic");
         QTest::addColumn<int>("chunk");
+        QTest::addColumn<BreakSearchWidth>("search");
         const QByteArray mixed("ab\ncd\r\n\n\r\nlonger line here\nx\r\nlast without break");
-        QTest::newRow("LF and CR LF") << mixed << false << 4096;
-        QTest::newRow("chunk smaller than lines") << mixed << false << 7;
-        QTest::newRow("chunk of one byte") << mixed << false << 1;
-        QTest::newRow("breaks on the chunk's edge") << QByteArray("0123456\n0123456\r\n012345\n")
-                                                    << false << 8;
-        QTest::newRow("EBCDIC breaks") << QByteArray("\xC1\xC2\x15\xC3\x0D\x25\x25\x15\xC4", 9)
-                                       << true << 4;
-        QTest::newRow("LF is no EBCDIC break") << QByteArray("\xC1\n\xC2\x15\xC3", 5) << true
-                                               << 64;
-        QTest::newRow("no break at all") << QByteArray(100, 'z') << false << 16;
-        QTest::newRow("empty file") << QByteArray() << false << 16;
+        // Breaks at every place of a 64-byte block and of its vectors, lines of 0 to 70 bytes.
+        QByteArray lines, ebcdicLines;
+        for (int length = 0, i = 0; length <= 70; length += 1 + i % 5, ++i) {
+            lines += QByteArray(length, char('a' + i % 26)) + (i % 3 == 0 ? "\r\n" : "\n");
+            ebcdicLines += QByteArray(length, '\xC1') + (i % 2 ? '\x15' : '\x25');
+        }
+        struct Case {
+            const char* name;
+            QByteArray text;
+            bool ebcdic;
+            int chunk;
+        };
+        const Case cases[] = {
+            {"LF and CR LF", mixed, false, 4096},
+            {"chunk smaller than lines", mixed, false, 7},
+            {"chunk of one byte", mixed, false, 1},
+            {"breaks on the chunk's edge", QByteArray("0123456\n0123456\r\n012345\n"), false, 8},
+            {"EBCDIC breaks", QByteArray("\xC1\xC2\x15\xC3\x0D\x25\x25\x15\xC4", 9), true, 4},
+            {"LF is no EBCDIC break", QByteArray("\xC1\n\xC2\x15\xC3", 5), true, 64},
+            {"no break at all", QByteArray(100, 'z'), false, 16},
+            {"empty file", QByteArray(), false, 16},
+            {"lines of every length", lines, false, 4096},
+            {"lines of every length, chunk of 100", lines, false, 100},
+            {"EBCDIC lines of every length", ebcdicLines, true, 4096}};
+        for (const BreakSearchWidth search : {BreakSearchWidth::Narrow, BreakSearchWidth::Widest})
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s search", c.name,
+                              search == BreakSearchWidth::Narrow ? "narrow" : "widest")
+                    << c.text << c.ebcdic << c.chunk << search;
     }
     void partsMeetWithoutGapOrOverlap() {
         QFETCH(QByteArray, text);
         QFETCH(bool, ebcdic);
         QFETCH(int, chunk);
+        QFETCH(BreakSearchWidth, search);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("lines.txt"));
         QFile out(path);
@@ -96,7 +118,7 @@ private slots:
                             got.emplace_back(line);
                         }
                     },
-                    static_cast<std::size_t>(chunk));
+                    static_cast<std::size_t>(chunk), search);
                 std::size_t inPart = 0;
                 for (const Line& line : expected)
                     inPart += line.start >= begin && line.start < end;
