@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 using namespace lintavo;
 using namespace lintavo::bench;
@@ -78,6 +79,27 @@ int main(int argc, char** argv) {
         }
         std::printf("find%s, %s, nothing matches: %.0f ms (%.2f x grep)\n",
                     oneThread ? " on one thread" : "", c.name, best, best / c.grepMs);
+    }
+    // The records of one kind: every other record, searched by the row list.
+    std::vector<std::uint32_t> everyOther;
+    for (std::uint32_t r = 0; r < text->LineCount(); r += 2)
+        everyOther.push_back(r);
+    for (const Case& c : cases) {
+        SearchOptions options;
+        options.matchCase = c.matchCase;
+        options.column = c.column;
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const SearchResult result = FindCell(space, SearchPatterns(missing), options, {0, 0},
+                                                 SearchDirection::Forward, {}, &everyOther);
+            best = std::min(best, Ms(timer));
+            if (result.cell.IsValid())
+                std::printf("unexpected match\n");
+        }
+        std::printf("find over one kind (%zu rows), %s, nothing matches: %.0f ms (%.2f x grep)\n",
+                    everyOther.size(), c.name, best, best / c.grepMs);
     }
     QElapsedTimer timer;
     timer.start();

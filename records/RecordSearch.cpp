@@ -73,6 +73,10 @@ public:
           decoded_(patterns, options) {}
 
     bool Cancelled() const { return cancelled_; }
+    // Whether rows are searched one by one (cells shown decoded).
+    bool ByRecord() const { return byRecord_; }
+    // Only these records (ascending; one kind's) answer FirstRow and LastRow; nullptr: all.
+    void OnlyRecords(const std::vector<std::uint32_t>* records) { only_ = records; }
 
     // The matching columns of a row in order, from `first` to `last` (inclusive, within the
     // columns cut); -1 for none.
@@ -126,6 +130,7 @@ private:
         std::atomic<std::size_t> otherDone{0};
         Searcher other(space_, patterns_, options_, progress_);
         other.helper_ = true;
+        other.only_ = only_;
         other.stop_ = &stop;
         other.done_ = &otherDone;
         std::future<long long> answer = std::async(std::launch::async, [&] {
@@ -190,7 +195,7 @@ private:
                 continue;
             }
             const std::size_t row = space_.text.LineOf(at);
-            if (FirstColumn(row, FirstColumnIndex(), LastColumnIndex()) >= 0)
+            if (Answers(row) && FirstColumn(row, FirstColumnIndex(), LastColumnIndex()) >= 0)
                 return static_cast<long long>(row);
             pos = space_.text.LineStart(row + 1); // this row's other matches were in no cell
             if (pos - reported >= ScanPiece && !Report(pos, reported))
@@ -289,6 +294,11 @@ private:
         std::size_t reported = 0;
         return Report(pos, reported);
     }
+    // Whether record `row` may answer: every one, or one of the records searched alone.
+    bool Answers(std::size_t row) const {
+        return !only_ || std::binary_search(only_->begin(), only_->end(),
+                                            static_cast<std::uint32_t>(row));
+    }
     // Tells the caller how far the search has come; false when it cancels. A helper's bytes
     // (its position in its own half) are counted as done beside this thread's.
     bool Tell(std::size_t pos) {
@@ -313,6 +323,7 @@ private:
     // The last record cut by its OCCURS ... DEPENDING ON counts, for its other columns.
     mutable RecordPlaces places_;
     mutable ShownTextMatcher decoded_;
+    const std::vector<std::uint32_t>* only_ = nullptr;
     bool cancelled_ = false;
     std::size_t reported_ = 0; // the last position this thread told
     // A helper searching half of a range: it tells its position through done_ and stops when
@@ -448,8 +459,22 @@ SearchResult FindCell(const SearchSpace& space, const std::vector<SearchPattern>
         options.column >= space.layout.CutColumns())
         return result;
     Searcher searcher(space, patterns, options, progress);
-    if (rowList)
+    // With one kind shown, its records are the rows: searched in the file's text as every record
+    // is, where only theirs answer; one by one where cells are shown decoded.
+    if (rowList && (searcher.ByRecord() || rowList->empty() || rowList->back() >= rows))
         return FindInRows(searcher, *rowList, from, direction, progress);
+    searcher.OnlyRecords(rowList);
+    const std::size_t shownRows = rowList ? rowList->size() : rows;
+    const auto recordOf = [rowList](std::size_t row) {
+        return rowList ? static_cast<std::size_t>((*rowList)[row]) : row;
+    };
+    const auto rowOf = [rowList](long long record) {
+        if (!rowList)
+            return record;
+        return static_cast<long long>(std::lower_bound(rowList->begin(), rowList->end(),
+                                                       static_cast<std::uint32_t>(record)) -
+                                      rowList->begin());
+    };
     const int firstColumn = searcher.FirstColumnIndex();
     const int lastColumn = searcher.LastColumnIndex();
     auto found = [&](long long row, int column, bool wrapped) {
@@ -460,36 +485,39 @@ SearchResult FindCell(const SearchSpace& space, const std::vector<SearchPattern>
 
     if (direction == SearchDirection::Forward) {
         const bool start = !from.IsValid();
-        const std::size_t row = start ? 0 : static_cast<std::size_t>(from.row);
+        const std::size_t row = start ? 0 : std::min<std::size_t>(from.row, shownRows - 1);
+        const std::size_t record = recordOf(row);
         const int after = start ? -1 : from.column;
-        if (const int c = searcher.FirstColumn(row, after + 1, lastColumn); c >= 0)
-            return found(row, c, false);
-        if (const long long r = searcher.FirstRow(row + 1, rows); r >= 0)
-            return found(r, searcher.FirstColumn(r, firstColumn, lastColumn), false);
+        if (const int c = searcher.FirstColumn(record, after + 1, lastColumn); c >= 0)
+            return found(static_cast<long long>(row), c, false);
+        if (const long long r = searcher.FirstRow(record + 1, rows); r >= 0)
+            return found(rowOf(r), searcher.FirstColumn(r, firstColumn, lastColumn), false);
         if (searcher.Cancelled() || start) {
             result.cancelled = searcher.Cancelled();
             return result;
         }
-        if (const long long r = searcher.FirstRow(0, row); r >= 0)
-            return found(r, searcher.FirstColumn(r, firstColumn, lastColumn), true);
-        if (const int c = searcher.FirstColumn(row, firstColumn, after); c >= 0)
-            return found(row, c, true);
+        if (const long long r = searcher.FirstRow(0, record); r >= 0)
+            return found(rowOf(r), searcher.FirstColumn(r, firstColumn, lastColumn), true);
+        if (const int c = searcher.FirstColumn(record, firstColumn, after); c >= 0)
+            return found(static_cast<long long>(row), c, true);
     } else {
         const bool start = !from.IsValid();
-        const std::size_t row = start ? rows - 1 : static_cast<std::size_t>(from.row);
+        const std::size_t row =
+            start ? shownRows - 1 : std::min<std::size_t>(from.row, shownRows - 1);
+        const std::size_t record = recordOf(row);
         const int before = start ? lastColumn + 1 : from.column;
-        if (const int c = searcher.LastColumn(row, firstColumn, before - 1); c >= 0)
-            return found(row, c, false);
-        if (const long long r = searcher.LastRow(0, row); r >= 0)
-            return found(r, searcher.LastColumn(r, firstColumn, lastColumn), false);
+        if (const int c = searcher.LastColumn(record, firstColumn, before - 1); c >= 0)
+            return found(static_cast<long long>(row), c, false);
+        if (const long long r = searcher.LastRow(0, record); r >= 0)
+            return found(rowOf(r), searcher.LastColumn(r, firstColumn, lastColumn), false);
         if (searcher.Cancelled() || start) {
             result.cancelled = searcher.Cancelled();
             return result;
         }
-        if (const long long r = searcher.LastRow(row + 1, rows); r >= 0)
-            return found(r, searcher.LastColumn(r, firstColumn, lastColumn), true);
-        if (const int c = searcher.LastColumn(row, before, lastColumn); c >= 0)
-            return found(row, c, true);
+        if (const long long r = searcher.LastRow(record + 1, rows); r >= 0)
+            return found(rowOf(r), searcher.LastColumn(r, firstColumn, lastColumn), true);
+        if (const int c = searcher.LastColumn(record, before, lastColumn); c >= 0)
+            return found(static_cast<long long>(row), c, true);
     }
     result.cancelled = searcher.Cancelled();
     return result;

@@ -68,7 +68,8 @@ bool CellMatches(std::string_view cell, const std::vector<SearchPattern>& patter
 // found there, `from` itself last. With no `from` cell the search starts at the first cell
 // (Forward) or the last (Backward). `patterns` are the bytes searched for (see SearchPatterns).
 // With `rows` (the records of one kind, ascending) the rows searched are those records: row i
-// of `from` and of the result is record rows[i]; they are read one by one.
+// of `from` and of the result is record rows[i]; the file's text is searched as for every
+// record, only those records answering (one by one where cells are shown decoded).
 SearchResult FindCell(const SearchSpace& space, const std::vector<SearchPattern>& patterns,
                       const SearchOptions& options, GridCell from, SearchDirection direction,
                       const SearchProgress& progress = {},

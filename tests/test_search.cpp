@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 using namespace lintavo;
@@ -29,6 +30,36 @@ ElementLayout ThreeFields() {
     layout[1] = {6, 5};
     layout[2] = {11, 6};
     return layout;
+}
+
+// The next matching cell among the records `kind` (ascending), found by stepping from match to
+// match through every record: what a search over the kind's rows must find. `from` is a row of
+// the kind's (invalid: from the start, without going round).
+SearchResult StepToKind(const SearchSpace& space, const std::vector<SearchPattern>& patterns,
+                        const SearchOptions& options, const std::vector<std::uint32_t>& kind,
+                        GridCell from, SearchDirection direction) {
+    GridCell at = from.IsValid() ? GridCell{static_cast<int>(kind[std::size_t(from.row)]),
+                                            from.column}
+                                 : GridCell{};
+    bool wrapped = false;
+    GridCell first;
+    while (true) {
+        const SearchResult step = FindCell(space, patterns, options, at, direction);
+        if (!step.cell.IsValid() || step.cell == first || (!from.IsValid() && step.wrapped))
+            return {};
+        if (!first.IsValid())
+            first = step.cell;
+        wrapped = wrapped || step.wrapped;
+        const auto in = std::lower_bound(kind.begin(), kind.end(),
+                                         static_cast<std::uint32_t>(step.cell.row));
+        if (in != kind.end() && *in == static_cast<std::uint32_t>(step.cell.row)) {
+            SearchResult result;
+            result.cell = {static_cast<int>(in - kind.begin()), step.cell.column};
+            result.wrapped = wrapped;
+            return result;
+        }
+        at = step.cell;
+    }
 }
 
 } // namespace
@@ -325,6 +356,11 @@ void SearchTest::twoThreadsFindWhatOneFinds() {
     one.column = column;
     one.splitBytes = std::numeric_limits<std::size_t>::max();
     const int rows = static_cast<int>(loaded->LineCount());
+    // One kind's records: about two in five.
+    std::vector<std::uint32_t> kind;
+    for (int r = 0; r < rows; ++r)
+        if (random.bounded(5) < 2)
+            kind.push_back(static_cast<std::uint32_t>(r));
     for (int trial = 0; trial < 60; ++trial) {
         SearchOptions two = one;
         two.splitBytes = 1 + random.bounded(static_cast<quint32>(content.size()));
@@ -338,6 +374,18 @@ void SearchTest::twoThreadsFindWhatOneFinds() {
             QCOMPARE(got.cell, expected.cell);
             QCOMPARE(got.wrapped, expected.wrapped);
             QVERIFY(!got.cancelled);
+            // Over the kind's rows, on two threads: what stepping through every record finds.
+            const GridCell kindFrom =
+                trial == 0 ? GridCell{}
+                           : GridCell{static_cast<int>(random.bounded(int(kind.size()))),
+                                      from.column};
+            const SearchResult inKind = FindCell(space, patterns, two, kindFrom, direction, {},
+                                                 &kind);
+            const SearchResult stepped =
+                StepToKind(space, patterns, one, kind, kindFrom, direction);
+            QCOMPARE(inKind.cell, stepped.cell);
+            if (stepped.cell.IsValid())
+                QCOMPARE(inKind.wrapped, stepped.wrapped);
         }
     }
 }
