@@ -79,7 +79,7 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
     const std::string_view cell = model.CellBytes(row, column);
     if (cell.empty() && model.Absent(row, column)) {
         const int bad = model.BadCountColumn(row);
-        if (bad >= 0)
+        if (bad >= 0 && model.AfterBadCount(row, column))
             lines << QStringLiteral("Record %1: no place here, as the count in element %2 "
                                     "cannot be used")
                          .arg(CountText(record + 1), QString::number(model.ElementOfColumn(bad)));

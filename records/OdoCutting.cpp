@@ -62,8 +62,8 @@ void CutOdoRecord(std::string_view record, const Layout& layout, OdoCut& out) {
         if (!out.Valid() && !layout.odoAtMax) {
             // Where the occurrences end is unknown: nothing from the table on is cut.
             for (std::size_t k = 0; k < columns; ++k)
-                if (!outside(k) || layout.elements[k].start >= tableStart)
-                    out.absent[k] = 1;
+                if ((!outside(k) || layout.elements[k].start >= tableStart) && !out.absent[k])
+                    out.absent[k] = 2;
             return;
         }
         for (std::size_t k = first; k <= last; ++k)

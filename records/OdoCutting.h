@@ -16,7 +16,8 @@ namespace lintavo {
 struct OdoCut {
     // Every cut element's start and width in this record (indexes as the layout's elements).
     ElementLayout spans;
-    // 1 where the element is an occurrence past its table's count.
+    // Where the element has no place in this record: 1 for an occurrence past its table's
+    // count, 2 for an element whose place follows a count that cannot be used; else 0.
     std::vector<char> absent;
     // The element (from 0) whose count could not be used, -1 when the record is valid.
     int badCountElement = -1;

@@ -112,6 +112,10 @@ bool RecordModel::Absent(int row, int column) const {
     return HoldsCell(row, 0) && column >= 0 && column < cutColumns_ && !HoldsCell(row, column);
 }
 
+bool RecordModel::AfterBadCount(int row, int column) const {
+    return Absent(row, column) && places_.AfterBadCount(static_cast<std::size_t>(column));
+}
+
 int RecordModel::BadCountColumn(int row) const {
     for (int column = 0; column < cutColumns_; ++column)
         if (BadCount(row, column))

@@ -75,10 +75,11 @@ public:
     int CodePage() const { return layout_.codePage; }
     int CutColumns() const { return cutColumns_; }
     // Whether the cell is an element the file type cuts that has no place in its record: an
-    // occurrence past its table's count, or (with the tables' places moving) an element after
-    // a count that cannot be used. BadCountColumn: the column of the row's count that cannot be
-    // used, or -1.
+    // occurrence past its table's count, or (AfterBadCount; with the tables' places moving) an
+    // element after a count that cannot be used. BadCountColumn: the column of the row's count
+    // that cannot be used, or -1.
     bool Absent(int row, int column) const;
+    bool AfterBadCount(int row, int column) const;
     int BadCountColumn(int row) const;
     // The layout of what is shown: the elements cut, with the grid's captions.
     lintavo::Layout RecordLayout() const;

@@ -15,6 +15,10 @@ const ElementSpan* RecordPlaces::Span(std::size_t element) const {
     return cut_.absent[element] ? nullptr : &cut_.spans[element];
 }
 
+bool RecordPlaces::AfterBadCount(std::size_t element) const {
+    return Move() && cut_.absent[element] == 2;
+}
+
 const std::string* RecordPlaces::BadCount(int element) const {
     return Move() && cut_.badCountElement == element ? &cut_.reason : nullptr;
 }

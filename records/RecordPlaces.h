@@ -27,6 +27,9 @@ public:
 
     // The element's place in the record taken; nullptr for an occurrence past its count.
     const ElementSpan* Span(std::size_t element) const;
+    // Whether the element has no place in the record taken because it follows a count that
+    // cannot be used (not merely an occurrence past its table's count).
+    bool AfterBadCount(std::size_t element) const;
     // Why the element, a table's count, could not be used in the record taken; else nullptr.
     const std::string* BadCount(int element) const;
 

@@ -126,6 +126,19 @@ void OdoCuttingTest::twoTables() {
     // The second count lies past the record's end: the record is invalid there.
     QVERIFY(Cut("0", layout).startsWith("0|-|-||-|-|-|- / element 4: the count of OCCURS 0 TO 3 "
                                         "does not read"));
+    // The first count used, the second out of range: the tooltip tells each absent cell why.
+    const QByteArray data = "1b9cdeE\n";
+    const auto text = IndexRecordBytes(std::string_view(data.constData(), std::size_t(data.size())),
+                                       layout.records, false);
+    RecordModel model;
+    model.SetColumnCount(8);
+    model.SetRecords(text, layout, 8, true);
+    QVERIFY2(DescribeCell(model, 0, 2).contains("Record 1: past its table's count"),
+             qPrintable(DescribeCell(model, 0, 2)));
+    for (const int column : {4, 7})
+        QVERIFY2(DescribeCell(model, 0, column)
+                     .contains("Record 1: no place here, as the count in element 4 cannot be used"),
+                 qPrintable(DescribeCell(model, 0, column)));
 }
 
 // [OccursDependingOn] as WriteLayoutFormats writes it, read back; an entry that cannot be read
