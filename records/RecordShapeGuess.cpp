@@ -143,8 +143,9 @@ long long StrongestPeriod(std::string_view head, std::uint64_t fileSize) {
                   (static_cast<double>(count) / static_cast<double>(sample));
     if (best < 0.2 && (best < 2 * chance || best < chance + 0.01))
         return 0;
-    // A true length repeats at twice itself as strongly; bytes that merely resemble their
-    // neighbours (runs of blanks or zeros) agree less the further apart they are compared.
+    // A true length stands out from the lengths beside it; bytes that merely resemble their
+    // neighbours (runs of blanks or zeros) agree the less the further apart they are compared,
+    // so one length less agrees as much or more.
     const auto agreement = [&](std::size_t n) {
         std::size_t same = 0;
         for (std::size_t i = 0; i + n < sample; ++i)
@@ -154,8 +155,10 @@ long long StrongestPeriod(std::string_view head, std::uint64_t fileSize) {
     for (const auto& [n, score] : scores) {
         if (score < best * 0.95)
             continue;
-        const auto twice = static_cast<std::size_t>(2 * n);
-        if (twice + 1 >= sample || agreement(twice) >= best * 0.9)
+        const auto length = static_cast<std::size_t>(n);
+        const double beside =
+            std::max(agreement(length - 1), length + 1 < sample ? agreement(length + 1) : 0.0);
+        if (score - beside > 0.2 * (score - chance))
             return n;
     }
     return 0;

@@ -329,6 +329,27 @@ void GuessTest::recordShapes() {
     const RecordShape numbersShape = GuessRecordShape(numbers.toStdString(), numbers.size());
     QCOMPARE(numbersShape.format.kind, RecordFormatKind::Fixed);
     QCOMPARE(numbersShape.format.length, 62LL);
+    // Records that come in pairs with one key agree more one record on than two on; bytes in
+    // runs of blanks and zeros (no records, a size of many divisors) are not records of two.
+    QByteArray pairs, runs;
+    for (int i = 0; i < 500; ++i) {
+        Sequence key(static_cast<std::uint32_t>(i / 2) + 100);
+        for (int b = 0; b < 10; ++b)
+            pairs += static_cast<char>('0' + key.Next(10));
+        for (int b = 0; b < 60; ++b)
+            pairs += static_cast<char>('A' + padded.Next(26));
+        pairs += QByteArray(30, '#');
+    }
+    const RecordShape pairsShape = GuessRecordShape(pairs.toStdString(), pairs.size());
+    QCOMPARE(pairsShape.format.kind, RecordFormatKind::Fixed);
+    QCOMPARE(pairsShape.format.length, 100LL);
+    while (runs.size() < 720720)
+        runs += QByteArray(1 + static_cast<int>(padded.Next(40)), padded.Next(2) ? ' ' : '0') +
+                static_cast<char>('1' + padded.Next(9));
+    runs.truncate(720720);
+    QCOMPARE(GuessRecordShape(runs.toStdString(), runs.size()).format.kind,
+             RecordFormatKind::Lines);
+
     Workspace workspace;
     const LayoutGuessResult signs = GuessBytes(workspace, numbers);
     QCOMPARE(signs.kinds.size(), std::size_t(1)); // '+' and '-' are no kinds of record
