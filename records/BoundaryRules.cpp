@@ -51,6 +51,33 @@ bool SignTrails(const std::vector<ColumnStats>& stats, int q) {
             return true;
     return false;
 }
+// Whether, in the samples, a digit follows a sign at p clearly more often than it follows a blank
+// there: the sign leads the number after it (a right-aligned signed amount) or joins two parts
+// of one field (a ZIP+4 code), rather than ending the number before it.
+bool DigitsFollowTheSign(const std::vector<std::string>* samples, int p) {
+    if (!samples)
+        return false;
+    std::size_t signs = 0, signDigits = 0, blanks = 0, blankDigits = 0;
+    const auto at = static_cast<std::size_t>(p);
+    for (const std::string& record : *samples) {
+        if (record.size() <= at + 1)
+            continue;
+        const bool digit = record[at + 1] >= '0' && record[at + 1] <= '9';
+        if (record[at] == '-' || record[at] == '+') {
+            ++signs;
+            signDigits += digit;
+        } else if (record[at] == ' ') {
+            ++blanks;
+            blankDigits += digit;
+        }
+    }
+    if (signs == 0)
+        return false;
+    const double afterSign = static_cast<double>(signDigits) / static_cast<double>(signs);
+    const double afterBlank =
+        blanks ? static_cast<double>(blankDigits) / static_cast<double>(blanks) : 0.0;
+    return afterSign >= 0.9 && afterSign - afterBlank >= 0.2;
+}
 // A sign that stands blank for plus: blanks and '-' (or '+') only, both seen.
 bool IsBlankOrSignColumn(const ColumnProfile& profile, int p, const ColumnStats& s, bool ebcdic) {
     const double covering = static_cast<double>(profile.Covering(p));
@@ -78,7 +105,8 @@ double Share(const ColumnProfile& profile, int p, std::uint64_t count) {
 } // namespace
 
 std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
-                                     const std::vector<ColumnStats>& stats, bool ebcdic) {
+                                     const std::vector<ColumnStats>& stats, bool ebcdic,
+                                     const std::vector<std::string>* samples) {
     const int width = profile.Width();
     std::map<int, double> found;
     const auto add = [&found](int p, double support) {
@@ -177,7 +205,7 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
         }
         // A sign after its number, blank for plus ("123.45-"): it ends the number's field.
         if (IsDigitColumn(before) && IsBlankOrSignColumn(profile, p, at, ebcdic) &&
-            SignTrails(stats, p)) {
+            SignTrails(stats, p) && !DigitsFollowTheSign(samples, p)) {
             if (p + 1 < width)
                 add(p + 1, before.digit);
             continue;
@@ -203,7 +231,10 @@ std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
         const double digitsHere = at.digit / used;
         const bool rightAlignedNumber = digitsBefore >= 0.9 && digitsHere >= 0.9;
         const bool floatingSign = at.punct / used >= 0.9 && at.blank > 0.02;
-        if (breaks >= 0.6 && !rightAlignedNumber && !floatingSign)
+        // The column before holds the sign of these digits, blank for plus ("   -8991880").
+        const bool signBeforeDigits = IsBlankOrSignColumn(profile, p - 1, before, ebcdic) &&
+                                      DigitsFollowTheSign(samples, p - 1);
+        if (breaks >= 0.6 && !rightAlignedNumber && !floatingSign && !signBeforeDigits)
             add(p, breaks * used + (1 - used) * before.blank);
     }
     std::vector<Boundary> boundaries;

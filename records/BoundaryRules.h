@@ -18,9 +18,11 @@ struct Boundary {
 };
 
 // The inner boundaries (positions 1 to width - 1), ascending. `ebcdic` turns on the rules of
-// mainframe numbers (packed, zoned, binary).
+// mainframe numbers (packed, zoned, binary). `samples` (records as ASCII characters, EBCDIC
+// translated), where given, tell a sign that ends its number from one that leads the next.
 std::vector<Boundary> FindBoundaries(const ColumnProfile& profile,
-                                     const std::vector<ColumnStats>& stats, bool ebcdic);
+                                     const std::vector<ColumnStats>& stats, bool ebcdic,
+                                     const std::vector<std::string>* samples = nullptr);
 
 // Dates in runs of digits: where `samples` (records) hold a valid date of 8 digits (YYYYMMDD or
 // DDMMYYYY) or of 10 characters (YYYY-MM-DD, with '-', '/' or '.') in nearly every record, the

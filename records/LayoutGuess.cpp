@@ -195,7 +195,7 @@ std::vector<GuessedElement> GuessElements(const ColumnProfile& profile, const By
     characters.reserve(samples.size());
     for (const std::string_view record : samples)
         characters.push_back(AsCharacters(record, table));
-    std::vector<Boundary> boundaries = FindBoundaries(profile, stats, mainframe);
+    std::vector<Boundary> boundaries = FindBoundaries(profile, stats, mainframe, &characters);
     KeepDatesWhole(boundaries, characters, width);
     std::erase_if(boundaries, [width](const Boundary& b) { return b.position >= width; });
     boundaries.insert(boundaries.begin(), Boundary{0, 1.0});

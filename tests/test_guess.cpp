@@ -206,6 +206,15 @@ void GuessTest::boundaries_data() {
                (s.Next(2) ? " " : "-") + Word(s, 8);
     }) << QList<int>{1, 10, 19}
        << QStringList{"text", "number signed point=2", "text"} << false;
+    QTest::newRow("a right-aligned amount whose minus touches the number before")
+        << Lines(3000, [](Sequence& s, int) {
+               const QByteArray amount =
+                   (s.Next(2) ? "-" : "") + QByteArray::number(qulonglong(s.Spread(7)));
+               return Word(s, 6) + Padded(s.Spread(5), 5) + amount.rightJustified(8, ' ') +
+                      Word(s, 5);
+           })
+        << QList<int>{1, 7, 12, 20} << QStringList{"text", "number", "number signed", "text"}
+        << false;
     QTest::newRow("a date with its time of day") << Lines(2000, [](Sequence& s, int) {
         return Word(s, 9) + Padded(1990 + s.Next(30), 4) + "-" + Padded(1 + s.Next(12), 2) + "-" +
                Padded(1 + s.Next(28), 2) + " " + Padded(s.Next(24), 2) + ":" +
