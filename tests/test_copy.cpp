@@ -5,6 +5,7 @@
 #include "FileTypeComboBox.h"
 #include "Fonts.h"
 #include "LoadedText.h"
+#include "OpenedMainWindow.h"
 #include "RecordCopier.h"
 #include "RecordExporter.h"
 #include "RecordGrid.h"
@@ -241,29 +242,6 @@ void CopyTest::exportThroughTheWindow() {
         workspace.Read("out.tsv"),
         QByteArray("Code\tName\tTag\n0007\t  Jones\"\tx\n\xc3\xa9\xc3\xa9\t  Caf\xc3\xa9\t\n"));
 }
-
-namespace {
-
-// Runs `steps` on the Export window once it is shown, and closes it if they leave it open.
-void WithExportWindow(TfTagFileViewer& window, const std::function<void(ExportWindow&)>& steps) {
-    bool ran = false;
-    std::function<void()> act = [&] {
-        auto* choices = qobject_cast<ExportWindow*>(QApplication::activeModalWidget());
-        if (!choices) {
-            QTimer::singleShot(10, act);
-            return;
-        }
-        ran = true;
-        steps(*choices);
-        if (choices->isVisible())
-            choices->reject();
-    };
-    QTimer::singleShot(0, act);
-    window.Exporter()->actExport->trigger();
-    QVERIFY(ran);
-}
-
-} // namespace
 
 // A typed name is taken from the data file's folder; an existing file is replaced only when the
 // user agrees; the data file, a named pipe or a device never are; the window stays open behind

@@ -48,13 +48,7 @@ const QByteArray KindsLayout =
     ThreeKindsSection("'D'", "'T'", "First=HEADER\r\nLast=TRAILER\r\n");
 
 // Records 1 to 7: record 3 is of no kind, record 5's amount does not decode.
-const QByteArray KindsData = "H20261216\n"
-                             "DALICE     0000100\n"
-                             "XNOBODY\n"
-                             "DBOB       0000034\n"
-                             "DBOB       00A0034\n"
-                             "DCAROL     0001100\n"
-                             "T00004000001234\n";
+const QByteArray KindsData = ThreeKindsRecords;
 
 struct Opened : OpenedMainWindow {
     explicit Opened(const QByteArray& layout = KindsLayout) : OpenedMainWindow(layout, KindsData) {}
@@ -78,27 +72,15 @@ struct Opened : OpenedMainWindow {
     QString Label() const { return window.lblRecCount->text(); }
 };
 
-// Exports from the Export window as TSV, the selected records only or all, into `name`.
+// Exports from the Export window as TSV, the selected records only or all, into `path`.
 void ExportTsv(TfTagFileViewer& window, const QString& path, bool selectedRows) {
-    bool ran = false;
-    std::function<void()> act = [&] {
-        auto* choices = qobject_cast<ExportWindow*>(QApplication::activeModalWidget());
-        if (!choices) {
-            QTimer::singleShot(10, act);
-            return;
-        }
-        ran = true;
-        choices->cmbxFormat->setCurrentIndex(1); // TSV
-        choices->chkSelectedRows->setChecked(selectedRows);
-        choices->chkTrim->setChecked(true);
-        choices->edtFile->setText(path);
-        QTest::mouseClick(choices->btnExport, Qt::LeftButton);
-        if (choices->isVisible())
-            choices->reject();
-    };
-    QTimer::singleShot(0, act);
-    window.Exporter()->actExport->trigger();
-    QVERIFY(ran);
+    WithExportWindow(window, [&](ExportWindow& choices) {
+        choices.cmbxFormat->setCurrentIndex(1); // TSV
+        choices.chkSelectedRows->setChecked(selectedRows);
+        choices.chkTrim->setChecked(true);
+        choices.edtFile->setText(path);
+        QTest::mouseClick(choices.btnExport, Qt::LeftButton);
+    });
 }
 
 const QStringList AllCaptions{"Type", "Date", "Name", "Amount", "Count", "Total", "Kind"};

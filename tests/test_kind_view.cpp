@@ -26,15 +26,9 @@ namespace {
 const QByteArray ThreeKindsLayout =
     ThreeKindsElements("ElWidth1=40\r\nElWidth3=90\r\n") + ThreeKindsSection();
 
-// Records 1 to 7 of the file: a record of no kind (X) among the details; record 6 has an amount
+// Records 1 to 7 of the file: a record of no kind (X) among the details; record 5 has an amount
 // that does not decode.
-const QByteArray ThreeKindsData = "H20261216\n"
-                                  "DALICE     0000100\n"
-                                  "XNOBODY\n"
-                                  "DBOB       0000034\n"
-                                  "DBOB       00A0034\n"
-                                  "DCAROL     0001100\n"
-                                  "T00004000001234\n";
+const QByteArray ThreeKindsData = lintavo::test::ThreeKindsRecords;
 
 Layout ReadLayoutText(const Workspace& workspace, const QByteArray& text) {
     workspace.Write("K.ini", text);

@@ -36,4 +36,14 @@ inline QByteArray ThreeKindsSection(const QByteArray& detailValue = "'D'",
            trailerValue + "\r\nKind3Elements=1,5,6\r\n" + more;
 }
 
+// Records 1 to 7 of those kinds, as lines: record 3 is of no kind (X), record 5's amount does
+// not decode.
+inline const QByteArray ThreeKindsRecords = "H20261216\n"
+                                            "DALICE     0000100\n"
+                                            "XNOBODY\n"
+                                            "DBOB       0000034\n"
+                                            "DBOB       00A0034\n"
+                                            "DCAROL     0001100\n"
+                                            "T00004000001234\n";
+
 } // namespace lintavo::test

@@ -1,17 +1,23 @@
 // The main window over a workspace that holds one file type, T, and one data file, opened the
-// way a user opens it: the window shown, T chosen, the file picked through the Open button.
-// For the tests that link the program's window (lintavo_app).
+// way a user opens it: the window shown, T chosen, the file picked through the Open button; and
+// steps taken on its Export window. For the tests that link the program's window (lintavo_app).
 #pragma once
 
+#include "ExportWindow.h"
 #include "FileTypeComboBox.h"
 #include "RecordGrid.h"
+#include "RecordExporter.h"
 #include "RecordModel.h"
 #include "TestSupport.h"
 #include "TfTagFileViewer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace lintavo::test {
 
@@ -47,5 +53,25 @@ struct OpenedMainWindow {
         return QTest::qWaitForWindowActive(&window) && window.strgrd->Records()->Text() != nullptr;
     }
 };
+
+// Runs `steps` on the Export window once it is shown, and closes it if they leave it open.
+inline void WithExportWindow(TfTagFileViewer& window,
+                             const std::function<void(ExportWindow&)>& steps) {
+    bool ran = false;
+    std::function<void()> act = [&] {
+        auto* choices = qobject_cast<ExportWindow*>(QApplication::activeModalWidget());
+        if (!choices) {
+            QTimer::singleShot(10, act);
+            return;
+        }
+        ran = true;
+        steps(*choices);
+        if (choices->isVisible())
+            choices->reject();
+    };
+    QTimer::singleShot(0, act);
+    window.Exporter()->actExport->trigger();
+    QVERIFY(ran);
+}
 
 } // namespace lintavo::test
