@@ -171,7 +171,8 @@ QString RecordFinder::SearchFromWindow(SearchDirection direction) {
     grid_->setFocus();
     QString caption = grid_->Records()->Caption(result.cell.column);
     if (caption.isEmpty())
-        caption = QString::fromLatin1(msg::NoCaptionElement).arg(grid_->Records()->ElementOfColumn(result.cell.column));
+        caption = QString::fromLatin1(msg::NoCaptionElement)
+                      .arg(grid_->Records()->ElementOfColumn(result.cell.column));
     // One arg() call: a caption holding "%1" stays as it is.
     QString note = QString::fromLatin1(msg::FoundAt)
                        .arg(CountText(grid_->Records()->RecordOf(result.cell.row) + 1), caption);
@@ -241,9 +242,7 @@ bool RecordFinder::GoToRecordNumber(const QString& typed) {
         return false;
     }
     // The number is the file's; with one kind shown, the row that shows that record.
-    if (!GoToRecordRow(number - 1, 0, false))
-        return false;
-    return true;
+    return GoToRecordRow(number - 1, 0, false);
 }
 
 bool RecordFinder::GoToRecordRow(long long record, int column, bool tip) {

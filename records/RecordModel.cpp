@@ -22,6 +22,22 @@ int RecordModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(captions_.size());
 }
 
+namespace {
+
+// `source` as a grid shows it: its first `cut` elements with `captions`, their types, the
+// record format, the code page and the OCCURS ... DEPENDING ON tables.
+Layout ShownLayout(const Layout& source, int cut, const QStringList& captions) {
+    Layout shown = Layout::Of(source.elements, cut, captions);
+    shown.records = source.records;
+    shown.codePage = source.codePage;
+    shown.types = source.types;
+    shown.odoTables = source.odoTables;
+    shown.odoAtMax = source.odoAtMax;
+    return shown;
+}
+
+} // namespace
+
 long long RecordModel::RecordOf(int row) const {
     if (row < 0)
         return -1;
@@ -291,14 +307,9 @@ void RecordModel::ShowAllRecords() {
 
 Layout RecordModel::AllRecordsLayout() const {
     const bool plain = kindColumn_ < 0 && !rowMap_;
-    Layout shown = Layout::Of(allLayout_.elements, allCutColumns_, plain ? captions_ : allCaptions_);
-    shown.records = allLayout_.records;
-    shown.codePage = allLayout_.codePage;
-    shown.types = allLayout_.types;
+    Layout shown = ShownLayout(allLayout_, allCutColumns_, plain ? captions_ : allCaptions_);
     shown.kinds = allLayout_.kinds;
     shown.widths = allLayout_.widths;
-    shown.odoTables = allLayout_.odoTables;
-    shown.odoAtMax = allLayout_.odoAtMax;
     return shown;
 }
 
@@ -313,14 +324,11 @@ long long RecordModel::ShownRecordLength() const {
 }
 
 Layout RecordModel::RecordLayout() const {
-    Layout shown = Layout::Of(layout_.elements, cutColumns_, captions_);
-    shown.records = layout_.records;
-    shown.codePage = layout_.codePage;
-    shown.types = layout_.types;
-    if (!rowMap_) // a kind's own layout numbers its elements apart from the kinds' numbers
+    // A kind's own layout numbers its elements (and its tables) as its columns, apart from the
+    // kinds' numbers.
+    Layout shown = ShownLayout(layout_, cutColumns_, captions_);
+    if (!rowMap_)
         shown.kinds = layout_.kinds;
-    shown.odoTables = layout_.odoTables; // a kind's own, numbered as its columns
-    shown.odoAtMax = layout_.odoAtMax;
     return shown;
 }
 

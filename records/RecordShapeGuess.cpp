@@ -98,6 +98,14 @@ bool LooksLikeLines(std::string_view head, bool ebcdic) {
     return lines >= 2 && modal * 10 >= lines * 9;
 }
 
+// The share of the first `sample` bytes of `head` (n < sample) that equal the byte n on.
+double Agreement(std::string_view head, std::size_t sample, std::size_t n) {
+    std::size_t same = 0;
+    for (std::size_t i = 0; i + n < sample; ++i)
+        same += head[i] == head[i + n];
+    return static_cast<double>(same) / static_cast<double>(sample - n);
+}
+
 } // namespace
 
 bool LooksLikeEbcdic(std::string_view bytes) {
@@ -123,11 +131,7 @@ long long StrongestPeriod(std::string_view head, std::uint64_t fileSize) {
     for (std::uint64_t n = 2; n <= longest && n < sample; ++n) {
         if (fileSize % n != 0)
             continue;
-        std::size_t same = 0;
-        const std::size_t compared = sample - n;
-        for (std::size_t i = 0; i < compared; ++i)
-            same += head[i] == head[i + n];
-        const double score = static_cast<double>(same) / static_cast<double>(compared);
+        const double score = Agreement(head, sample, static_cast<std::size_t>(n));
         scores.emplace_back(static_cast<long long>(n), score);
         best = std::max(best, score);
     }
@@ -146,18 +150,13 @@ long long StrongestPeriod(std::string_view head, std::uint64_t fileSize) {
     // A true length stands out from the lengths beside it; bytes that merely resemble their
     // neighbours (runs of blanks or zeros) agree the less the further apart they are compared,
     // so one length less agrees as much or more.
-    const auto agreement = [&](std::size_t n) {
-        std::size_t same = 0;
-        for (std::size_t i = 0; i + n < sample; ++i)
-            same += head[i] == head[i + n];
-        return static_cast<double>(same) / static_cast<double>(sample - n);
-    };
     for (const auto& [n, score] : scores) {
         if (score < best * 0.95)
             continue;
         const auto length = static_cast<std::size_t>(n);
         const double beside =
-            std::max(agreement(length - 1), length + 1 < sample ? agreement(length + 1) : 0.0);
+            std::max(Agreement(head, sample, length - 1),
+                     length + 1 < sample ? Agreement(head, sample, length + 1) : 0.0);
         if (score - beside > 0.2 * (score - chance))
             return n;
     }
