@@ -77,7 +77,12 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
         return lines.join(QLatin1Char('\n'));
     }
     const std::string_view cell = model.CellBytes(row, column);
-    if (cell.empty() && model.Absent(row, column)) {
+    const bool pastEnd = cell.empty() && model.PastEnd(row, column);
+    if (pastEnd) {
+        lines << QStringLiteral("Record %1: past the record's end, not in this record (the record "
+                                "is %2 bytes long)")
+                     .arg(CountText(record + 1), CountText(static_cast<long long>(line.size())));
+    } else if (cell.empty() && model.Absent(row, column)) {
         const int bad = model.BadCountColumn(row);
         if (bad >= 0 && model.AfterBadCount(row, column))
             lines << QStringLiteral("Record %1: no place here, as the count in element %2 "
@@ -106,7 +111,7 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
         lines << QStringLiteral("The file was cut short on disk after it was opened: bytes past "
                                 "its new end show as 00");
     const ElementType& type = model.Type(column);
-    if (!IsPlainText(type, model.CodePage())) {
+    if (!IsPlainText(type, model.CodePage()) && !pastEnd) {
         // A typed element: what it is, its bytes, and whether they hold a value.
         ElementType shownType = type;
         if (shownType.codePage == DefaultCodePage && model.CodePage() != DefaultCodePage &&

@@ -275,6 +275,27 @@ void DecodeElement(std::string_view bytes, const ElementType& type, int layoutCo
         AddNote(out, false) += "all blanks";
 }
 
+void SetPartlyHeld(DecodedValue& out, std::size_t held, int width) {
+    std::string& reason = MarkInvalid(out);
+    reason += "holds ";
+    AppendNumber(reason, static_cast<long long>(held));
+    reason += " of its ";
+    AppendNumber(reason, width);
+    reason += width == 1 ? " byte" : " bytes";
+}
+
+void DecodeCutElement(std::string_view bytes, int width, const ElementType& type,
+                      int layoutCodePage, DecodedValue& out, bool editedAsNumber) {
+    if (HeldOf(type, bytes.size(), width) == ElementHeld::Part) {
+        ClearValue(out);
+        SetPartlyHeld(out, bytes.size(), width);
+    } else if (editedAsNumber && type.IsEdited()) {
+        DecodeEditedNumber(bytes, type, layoutCodePage, out);
+    } else {
+        DecodeElement(bytes, type, layoutCodePage, out);
+    }
+}
+
 ElementValidator::ElementValidator(const ElementType& type, int layoutCodePage) : type_(type) {
     const int codePage = EffectiveCodePage(type, layoutCodePage);
     ebcdic_ = IsEbcdicElement(codePage);

@@ -58,6 +58,7 @@ public:
     // Whether some bytes give this type a warning or no value; when not (text in a single-byte
     // code page, hex), every value is valid and there is nothing to check.
     bool CanFail() const { return canFail_; }
+    const ElementType& Type() const { return type_; }
     ValueCheck Check(std::string_view bytes) const;
 
 private:
@@ -70,6 +71,39 @@ private:
 
 // The same for one value: ElementValidator(type, layoutCodePage).Check(bytes).
 ValueCheck ValidateElement(std::string_view bytes, const ElementType& type, int layoutCodePage);
+
+// How much of an element its record holds. A record that ends inside a number cannot give its
+// value: the bytes that are there read as another number. Text and hex are shown as far as the
+// record goes, as they always were.
+enum class ElementHeld {
+    Whole, // every byte; or text or hex, whatever the record holds of it
+    Part,  // the record ends inside it: an invalid value, "holds 2 of its 4 bytes"
+    None,  // it lies wholly past the record's end: absent, as an occurrence past its count
+};
+
+// Whether a value of `type` needs all its bytes to be read: numbers, edited numbers and
+// national text.
+inline bool NeedsWholeBytes(const ElementType& type) {
+    return type.IsNumber() || type.IsEdited() || type.kind == ElementKind::National;
+}
+
+// What a record holds of an element of `width` bytes when `held` of them were cut from it.
+inline ElementHeld HeldOf(const ElementType& type, std::size_t held, int width) {
+    if (width <= 0 || held >= static_cast<std::size_t>(width) || !NeedsWholeBytes(type))
+        return ElementHeld::Whole;
+    return held == 0 ? ElementHeld::None : ElementHeld::Part;
+}
+
+// Makes `out` invalid for an element of `width` bytes its record holds `held` of ("holds 2 of
+// its 4 bytes").
+void SetPartlyHeld(DecodedValue& out, std::size_t held, int width);
+
+// DecodeElement for an element cut from its record, `width` bytes by the layout: a value the
+// record holds in part is invalid (SetPartlyHeld); callers look for an absent one (HeldOf None)
+// first, which this decodes as no bytes. An edited element as the number it reads as when
+// `editedAsNumber`.
+void DecodeCutElement(std::string_view bytes, int width, const ElementType& type,
+                      int layoutCodePage, DecodedValue& out, bool editedAsNumber = false);
 
 // Numbers are right-aligned, edited numbers too.
 inline bool IsRightAligned(const ElementType& type) {

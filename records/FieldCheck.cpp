@@ -29,7 +29,13 @@ struct CheckedColumn {
     ElementValidator validator;
     QuickValueCheck quick; // most values are passed by it without asking the validator
 
-    ValueCheck Check(std::string_view bytes) const {
+    // The value of bytes cut for the element at `at`: one its record holds in part is invalid;
+    // one wholly past the record's end is absent and counts as valid.
+    ValueCheck Check(std::string_view bytes, const ElementSpan& at) const {
+        if (const ElementHeld held = HeldOf(validator.Type(), bytes.size(), at.width);
+            held != ElementHeld::Whole)
+            return held == ElementHeld::None ? ValueCheck{}
+                                             : ValueCheck{ValueStatus::Invalid, InvalidKind::Other};
         return quick.SurelyValid(bytes) ? ValueCheck{} : validator.Check(bytes);
     }
 };
@@ -55,17 +61,19 @@ std::vector<CheckedColumn> CheckedColumns(const Layout& layout) {
 }
 
 // The value of `column` in the record `places` took (its bytes `line`): an occurrence past its
-// count is absent and counts as valid; a count that cannot be used is invalid.
+// count or past the record's end is absent and counts as valid; a count that cannot be used is
+// invalid.
 ValueCheck CheckValue(std::string_view line, const CheckedColumn& column,
                       const RecordPlaces& places) {
     if (!places.Move())
-        return column.Check(ExtractElement(line, column.span.start, column.span.width));
+        return column.Check(ExtractElement(line, column.span.start, column.span.width),
+                            column.span);
     const ElementSpan* span = places.Span(static_cast<std::size_t>(column.index));
     if (!span)
         return {};
     if (places.BadCount(column.index))
         return {ValueStatus::Invalid, InvalidKind::Other};
-    return column.Check(ExtractElement(line, span->start, span->width));
+    return column.Check(ExtractElement(line, span->start, span->width), *span);
 }
 
 bool AllQuick(const std::vector<CheckedColumn>& columns) {

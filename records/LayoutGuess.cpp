@@ -215,7 +215,8 @@ std::vector<GuessedElement> GuessElements(const ColumnProfile& profile, const By
                 continue;
             const std::string_view bytes = record.substr(static_cast<std::size_t>(first),
                                                          static_cast<std::size_t>(end - first));
-            const DecodedValue value = DecodeElement(bytes, element.type.type, codePage);
+            DecodedValue value;
+            DecodeCutElement(bytes, end - first, element.type.type, codePage, value);
             const QString shown = value.status == ValueStatus::Invalid
                                       ? QStringLiteral("✗ ") + QString::fromStdString(value.reason)
                                       : QString::fromStdString(value.text);

@@ -37,8 +37,8 @@ void CutOdoRecord(std::string_view record, const Layout& layout, OdoCut& out) {
         long long occurrences = t.max;
         if (out.Valid()) {
             const ElementSpan& span = out.spans[count];
-            DecodeElement(ExtractElement(record, span.start, span.width),
-                          layout.types[count], layout.codePage, value);
+            DecodeCutElement(ExtractElement(record, span.start, span.width), span.width,
+                             layout.types[count], layout.codePage, value);
             const std::optional<long long> read =
                 value.status == ValueStatus::Invalid ? std::nullopt : WholeNumber(value.text);
             if (!read) {

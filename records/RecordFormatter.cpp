@@ -183,6 +183,10 @@ RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& opti
             allFast_ = false;
         else
             fastRoom_ += fast_[k].MaxSize(static_cast<std::size_t>(std::max(layout_[k].width, 0)));
+        if (NeedsWholeBytes(types_[k]) && layout_[k].width > 0)
+            wholeEnd_ =
+                std::max(wholeEnd_, static_cast<std::size_t>(std::max(layout_[k].start, 1)) - 1 +
+                                        static_cast<std::size_t>(layout_[k].width));
     }
     if (!layout.odoTables.empty()) {
         // Where the elements lie differs from record to record: no fixed-place fast path.
@@ -366,14 +370,18 @@ bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int
     const ElementType& type = types_[k];
     // The bytes whole: a blank is part of a typed value's bytes (0x40 in a packed number).
     const std::string_view bytes = ExtractElement(line, span.start, span.width);
-    if (fast_[k].TryAppend(out, bytes))
+    const ElementHeld held = HeldOf(type, bytes.size(), span.width);
+    if (held == ElementHeld::None) {
+        // Absent, as an occurrence past its count.
+        if (json_)
+            out += "null";
+        return true;
+    }
+    if (held == ElementHeld::Whole && fast_[k].TryAppend(out, bytes))
         return true;
     DecodedValue& value = scratch.value;
     // An edited number goes out as the number it reads as, not as its characters.
-    if (type.IsEdited())
-        DecodeEditedNumber(bytes, type, codePage_, value);
-    else
-        DecodeElement(bytes, type, codePage_, value);
+    DecodeCutElement(bytes, span.width, type, codePage_, value, true);
     if (value.status == ValueStatus::Invalid)
         return AppendInvalid(out, bytes, value.reason, scratch.text);
     std::string_view text = value.text;
@@ -405,7 +413,8 @@ int RecordFormatter::AppendRecord(std::string& out, std::string_view line,
         return -1;
     }
     // Most records of typed columns hold common values only.
-    if (allFast_ && AppendFastRecord(out, line))
+    // A record that ends inside a number goes the slow way, which says so.
+    if (allFast_ && line.size() >= wholeEnd_ && AppendFastRecord(out, line))
         return -1;
     for (int c = firstColumn_; c < lastColumn_; ++c) {
         if (json_)
@@ -437,10 +446,7 @@ InvalidValueError RecordFormatter::Failure(std::string_view line, long long row,
     }
     const std::string_view bytes = ExtractElement(line, span.start, span.width);
     DecodedValue value;
-    if (types_[k].IsEdited())
-        DecodeEditedNumber(bytes, types_[k], codePage_, value);
-    else
-        DecodeElement(bytes, types_[k], codePage_, value);
+    DecodeCutElement(bytes, span.width, types_[k], codePage_, value, true);
     return InvalidValueError(row + 1, column + 1, captions_.value(column), bytes, value.reason);
 }
 

@@ -73,6 +73,7 @@ private:
     std::vector<FastFieldWriter> fast_; // the typed columns' common values
     bool allFast_ = false;     // every column written is typed and has a fast writer
     std::size_t fastRoom_ = 0; // the most a record written by them all takes
+    std::size_t wholeEnd_ = 0; // a record shorter than this ends inside a number written
     bool allPlain_ = true;                  // every column written is
     int codePage_ = DefaultCodePage;
     QStringList captions_;

@@ -2,6 +2,7 @@
 
 #include "ElementDecoding.h"
 #include "RecordCutting.h"
+#include "ValueReason.h"
 
 #include <QLocale>
 
@@ -187,8 +188,13 @@ private:
     }
 
     TrailerValue ValueOf(HalfState& half, std::size_t row, std::string_view record, int element) {
-        DecodeElement(Bytes(record, element), layout_.types[static_cast<std::size_t>(element - 1)],
-                      layout_.codePage, half.scratch);
+        const auto k = static_cast<std::size_t>(element - 1);
+        const std::string_view bytes = Bytes(record, element);
+        const int width = layout_.elements[k].width;
+        if (HeldOf(layout_.types[k], bytes.size(), width) == ElementHeld::None)
+            SetInvalid(half.scratch, "it lies past the record's end");
+        else
+            DecodeCutElement(bytes, width, layout_.types[k], layout_.codePage, half.scratch);
         TrailerValue value{static_cast<long long>(row), half.scratch.status != ValueStatus::Invalid,
                            half.scratch.status != ValueStatus::Invalid ? half.scratch.text
                                                                        : half.scratch.reason};

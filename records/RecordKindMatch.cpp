@@ -187,8 +187,11 @@ bool KindMatcher::Passes(const Test& test, Scratch& scratch) const {
     if (test.low.isNumber) {
         if (!scratch.decoded[p]) {
             scratch.decoded[p] = true;
-            DecodeElement(scratch.bytes[p], part.type, part.codePage, scratch.value);
-            scratch.valid[p] = scratch.value.status != ValueStatus::Invalid;
+            // A key the record holds in part (or not at all) is no number.
+            DecodeCutElement(scratch.bytes[p], part.span.width, part.type, part.codePage,
+                             scratch.value);
+            scratch.valid[p] =
+                scratch.value.status != ValueStatus::Invalid && !scratch.bytes[p].empty();
             if (scratch.valid[p])
                 scratch.numbers[p] = scratch.value.text;
         }

@@ -67,6 +67,12 @@ int RecordModel::KindOfRow(int row) const {
 }
 
 std::string_view RecordModel::CellBytes(int row, int column) const {
+    int width = 0;
+    return CellBytes(row, column, width);
+}
+
+std::string_view RecordModel::CellBytes(int row, int column, int& width) const {
+    width = 0;
     if (!text_ || row < 0 || column < 0 || column >= cutColumns_)
         return {};
     const long long record = RecordOf(row);
@@ -75,7 +81,10 @@ std::string_view RecordModel::CellBytes(int row, int column) const {
     const std::string_view line = text_->Line(static_cast<std::size_t>(record));
     places_.Take(line, record);
     const ElementSpan* span = places_.Span(static_cast<std::size_t>(column));
-    return span ? ExtractElement(line, span->start, span->width) : std::string_view();
+    if (!span)
+        return {};
+    width = span->width;
+    return ExtractElement(line, span->start, span->width);
 }
 
 const std::string* RecordModel::BadCount(int row, int column) const {
@@ -96,13 +105,15 @@ QString RecordModel::DisplayText(int row, int column, CellLook* look) const {
             *look = CellLook{};
         return HoldsCell(row, 0) ? KindNameOf(allLayout_, KindOfRow(row)) : QString();
     }
-    const std::string_view bytes = CellBytes(row, column);
-    if (bytes.empty() && !HoldsCell(row, column)) {
+    int width = 0;
+    const std::string_view bytes = CellBytes(row, column, width);
+    const ElementHeld held = HeldOf(Type(column), bytes.size(), width);
+    if (bytes.empty() && (held == ElementHeld::None || !HoldsCell(row, column))) {
         if (look)
             *look = CellLook{};
         return {};
     }
-    if (BadCount(row, column)) {
+    if (BadCount(row, column) || held == ElementHeld::Part) {
         if (look)
             *look = CellLook{false, ValueStatus::Invalid};
         return InvalidMarkText(bytes);
@@ -113,19 +124,29 @@ QString RecordModel::DisplayText(int row, int column, CellLook* look) const {
 QString RecordModel::CopyText(int row, int column) const {
     if (column >= 0 && column == kindColumn_)
         return DisplayText(row, column);
-    const std::string_view bytes = CellBytes(row, column);
-    if (bytes.empty() && !HoldsCell(row, column))
+    int width = 0;
+    const std::string_view bytes = CellBytes(row, column, width);
+    const ElementHeld held = HeldOf(Type(column), bytes.size(), width);
+    if (bytes.empty() && (held == ElementHeld::None || !HoldsCell(row, column)))
         return {};
-    if (const std::string* reason = BadCount(row, column)) {
+    if (BadCount(row, column) || held == ElementHeld::Part) {
+        const DecodedValue value = CellValue(row, column);
         std::string mark;
-        AppendInvalidMark(mark, bytes, *reason);
+        AppendInvalidMark(mark, bytes, value.reason);
         return QString::fromStdString(mark);
     }
     return CopiedCellText(bytes, Type(column), layout_.codePage, scratch_);
 }
 
 bool RecordModel::Absent(int row, int column) const {
-    return HoldsCell(row, 0) && column >= 0 && column < cutColumns_ && !HoldsCell(row, column);
+    return HoldsCell(row, 0) && column >= 0 && column < cutColumns_ &&
+           (!HoldsCell(row, column) || PastEnd(row, column));
+}
+
+bool RecordModel::PastEnd(int row, int column) const {
+    int width = 0;
+    const std::string_view bytes = CellBytes(row, column, width);
+    return HeldOf(Type(column), bytes.size(), width) == ElementHeld::None;
 }
 
 bool RecordModel::AfterBadCount(int row, int column) const {
@@ -153,7 +174,10 @@ bool RecordModel::HoldsCell(int row, int column) const {
 }
 
 DecodedValue RecordModel::CellValue(int row, int column) const {
-    DecodedValue value = DecodeElement(CellBytes(row, column), Type(column), layout_.codePage);
+    int width = 0;
+    const std::string_view bytes = CellBytes(row, column, width);
+    DecodedValue value;
+    DecodeCutElement(bytes, width, Type(column), layout_.codePage, value);
     if (const std::string* reason = BadCount(row, column))
         SetInvalid(value, *reason);
     return value;

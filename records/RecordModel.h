@@ -78,7 +78,9 @@ public:
     // occurrence past its table's count, or (AfterBadCount; with the tables' places moving) an
     // element after a count that cannot be used. BadCountColumn: the column of the row's count
     // that cannot be used, or -1.
+    // A typed element that lies wholly past its record's end (PastEnd) is absent too.
     bool Absent(int row, int column) const;
+    bool PastEnd(int row, int column) const;
     bool AfterBadCount(int row, int column) const;
     int BadCountColumn(int row) const;
     // The layout of what is shown: the elements cut, with the grid's captions.
@@ -88,8 +90,10 @@ public:
     // the layout's record length.
     long long ShownRecordLength() const;
 
-    // The raw bytes of a data cell, as cut from the line.
+    // The raw bytes of a data cell, as cut from the line; with `width`, its element's length by
+    // the layout (0 when it has no place in the record).
     std::string_view CellBytes(int row, int column) const;
+    std::string_view CellBytes(int row, int column, int& width) const;
 
     // Record kinds. ShowKinds takes the kinds listed for the records loaded (by SetRecords) and
     // shows kind `kind` alone (its index in the layout's kinds), or with -1 every record and a

@@ -263,7 +263,8 @@ private:
             return false;
         const std::string_view cell = ExtractElement(line, span->start, span->width);
         if (byRecord_ && IsShownDecoded(space_.layout, column))
-            return decoded_.Matches(cell, space_.layout.types[index], space_.layout.codePage);
+            return decoded_.Matches(cell, span->width, space_.layout.types[index],
+                                    space_.layout.codePage);
         return CellMatches(cell, patterns_, options_);
     }
     std::size_t Longest() const {

@@ -40,9 +40,12 @@ bool ShownTextMatcher::TextMatches(std::string_view shown) const {
     return !text_.empty() && FindBytes(shown, text_, matchCase_) != std::string_view::npos;
 }
 
-bool ShownTextMatcher::Matches(std::string_view cell, const ElementType& type,
+bool ShownTextMatcher::Matches(std::string_view cell, int width, const ElementType& type,
                                int layoutCodePage) {
-    DecodeElement(cell, type, layoutCodePage, scratch_);
+    // An element wholly past the record's end shows nothing.
+    if (HeldOf(type, cell.size(), width) == ElementHeld::None)
+        return TextMatches({});
+    DecodeCutElement(cell, width, type, layoutCodePage, scratch_);
     if (scratch_.status != ValueStatus::Invalid)
         return TextMatches(scratch_.text);
     // Rare: the mark is made only for values that do not decode.

@@ -26,7 +26,8 @@ public:
     // The text is the UTF-8 form among `patterns` (see SearchPatterns).
     ShownTextMatcher(const std::vector<SearchPattern>& patterns, const SearchOptions& options);
 
-    bool Matches(std::string_view cell, const ElementType& type, int layoutCodePage);
+    // `cell` as cut from its record, where its element is `width` bytes long.
+    bool Matches(std::string_view cell, int width, const ElementType& type, int layoutCodePage);
 
 private:
     bool TextMatches(std::string_view shown) const;

@@ -301,8 +301,25 @@ bool HasValidColumn(const ElementType& type) {
            type.kind == ElementKind::Binary;
 }
 
+static SqlElement DecodedBytesSql(SqlDialect dialect, const QString& hex, int width,
+                                  const ElementType& type, int layoutCodePage);
+
 SqlElement DecodedElementSql(SqlDialect dialect, const QString& hex, int width,
                              const ElementType& type, int layoutCodePage) {
+    SqlElement element = DecodedBytesSql(dialect, hex, width, type, layoutCodePage);
+    // A record that ends before a number's first byte does not hold it: absent, neither valid
+    // nor invalid. One that ends inside it gives no value (each decoder asks for every byte).
+    if (!element.valid.isEmpty())
+        element.valid =
+            QStringLiteral("CASE WHEN length(%1) > 0 THEN %2 END").arg(hex, element.valid);
+    if (type.kind == ElementKind::Edited && width > 0)
+        element.value = QStringLiteral("CASE WHEN length(%1) = %2 THEN %3 END")
+                            .arg(hex, Number(2 * width), element.value);
+    return element;
+}
+
+static SqlElement DecodedBytesSql(SqlDialect dialect, const QString& hex, int width,
+                                  const ElementType& type, int layoutCodePage) {
     const Sql sql(dialect);
     const int codePage = EffectiveCodePage(type, layoutCodePage);
     const bool ebcdic = IsEbcdic(codePage) || IsDbcsCodePage(codePage);

@@ -118,8 +118,10 @@ void MainframeGridTest::cellsShowDecodedValues_data() {
                                                   << QStringList{"Bytes in hex: FF FF"};
     QTest::newRow("the short last record: its number whole")
         << 2 << 1 << "-0.01" << true << valid << QStringList{"Record 3, bytes 7\u201310"};
-    QTest::newRow("the short last record: an element it does not reach")
-        << 2 << 2 << "\u2717 " << false << invalid << QStringList{"no bytes"};
+    QTest::newRow("the short last record: an element it does not reach is absent")
+        << 2 << 2 << "" << false << valid
+        << QStringList{"Record 3: past the record's end, not in this record (the record is 10 "
+                       "bytes long)"};
 }
 
 void MainframeGridTest::cellsShowDecodedValues() {
@@ -180,9 +182,9 @@ void MainframeGridTest::findWindowFindsShownValues() {
             notes << find->lblNote->text();
         };
         next("1234.5");                        // part of the shown "1234.50"
-        next(QString::fromUtf8("\u2717"));     // the invalid marks, one after the other
-        next(QString::fromUtf8("\u2717"));
-        next(QString::fromUtf8("\u2717"));
+        next(QString::fromUtf8("\u2717"));     // the invalid marks, one after the other,
+        next(QString::fromUtf8("\u2717"));     // never the absent element past the short
+        next(QString::fromUtf8("\u2717"));     // last record's end
         find->chkWholeField->setChecked(true);
         next("-1");                            // "-12" is not the whole field
         find->chkWholeField->setChecked(false);
@@ -193,11 +195,11 @@ void MainframeGridTest::findWindowFindsShownValues() {
         find->close();
     });
     opened.window.Finder()->actFind->trigger();
-    QCOMPARE(found, (QList<GridCell>{{0, 1}, {1, 1}, {1, 2}, {2, 2}, {1, 3}, {1, 3}, {0, 0}}));
+    QCOMPARE(found, (QList<GridCell>{{0, 1}, {1, 1}, {1, 2}, {1, 1}, {1, 3}, {1, 3}, {0, 0}}));
     QCOMPARE(notes, (QStringList{"Record 1, AMOUNT", "Record 2, AMOUNT", "Record 2, QTY",
-                                 "Record 3, QTY",
-                                 "Record 2, DAYS\nPassed the end of the file; went on from the "
+                                 "Record 2, AMOUNT\nPassed the end of the file; went on from the "
                                  "start.",
+                                 "Record 2, DAYS",
                                  "Not found",
                                  "Record 1, NAME\nPassed the end of the file; went on from the "
                                  "start."}));

@@ -74,10 +74,12 @@ void SqlTest::fixedStatements_data() {
                        "', '\\u0000\\u0001\\u0002\\u0003\\u009c", "\\u00e2", ") AS `Amount`"};
     QTest::newRow("spark: packed with its sign nibble")
         << spark << Type(ElementKind::Packed, 7, 2) << 4 << fixed
-        << QStringList{"(h1 RLIKE '^[0-9A-F]{0}[0-9]{7}[A-F]$') AS `Amount_valid`",
-                       "CASE WHEN substr(h1, 8, 1) IN ('B', 'D') THEN '-' ELSE '' END",
-                       "substr(substr(h1, 1, 7), 1, 5) || '.' || substr(substr(h1, 1, 7), 6) "
-                       "AS DECIMAL(7, 2))"};
+        << QStringList{
+               "CASE WHEN length(h1) > 0 THEN (h1 RLIKE '^[0-9A-F]{0}[0-9]{7}[A-F]$') END AS "
+               "`Amount_valid`",
+               "CASE WHEN substr(h1, 8, 1) IN ('B', 'D') THEN '-' ELSE '' END",
+               "substr(substr(h1, 1, 7), 1, 5) || '.' || substr(substr(h1, 1, 7), 6) "
+               "AS DECIMAL(7, 2))"};
     QTest::newRow("spark: packed, pad digits, scale past the digits")
         << spark << Type(ElementKind::Packed, 2, 4) << 2 << fixed
         << QStringList{"'^[0-9A-F]{1}[0-9]{2}[A-F]$'", "'0.00' || substr(h1, 2, 2)",
@@ -95,7 +97,8 @@ void SqlTest::fixedStatements_data() {
         << QStringList{"substr(h1, 1, 1) >= '8'",
                        "CAST(CAST(4294967296 AS DECIMAL(38, 0)) - CAST(conv(h1, 16, 10) AS "
                        "DECIMAL(38, 0)) AS STRING)",
-                       "length(h1) = 8 AS `Amount_valid`", "AS DECIMAL(10, 0)"};
+                       "CASE WHEN length(h1) > 0 THEN length(h1) = 8 END AS `Amount_valid`",
+                       "AS DECIMAL(10, 0)"};
     ElementType little = Type(ElementKind::Binary, 4);
     little.order = ByteOrder::Little;
     little.isSigned = false;
@@ -105,7 +108,8 @@ void SqlTest::fixedStatements_data() {
                        "CASE WHEN false THEN '-'"};
     QTest::newRow("spark: binary of an odd width is never a value")
         << spark << Type(ElementKind::Binary, 4) << 3 << fixed
-        << QStringList{"CAST(NULL AS DECIMAL(20, 0)) AS `Amount`", "false AS `Amount_valid`"};
+        << QStringList{"CAST(NULL AS DECIMAL(20, 0)) AS `Amount`",
+                       "CASE WHEN length(h1) > 0 THEN false END AS `Amount_valid`"};
     QTest::newRow("spark: hex") << spark << Type(ElementKind::Hex) << 2 << fixed
                                 << QStringList{"h1 AS `Amount`"};
     QTest::newRow("spark: a break after each record")

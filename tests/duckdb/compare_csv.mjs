@@ -1,7 +1,8 @@
 // Runs the statement `lintavo sql --dialect duckdb` printed for fixed-length records, reads every
 // row of its view and compares it with the CSV `lintavo export` wrote for the same files: each
 // value column with its field as text (numbers as decimal text), and where the field is the mark
-// of a value that does not decode ("#INVALID[...]"), the value NULL and its "_valid" column false.
+// of a value that does not decode ("#INVALID[...]"), the value NULL and its "_valid" column false;
+// an empty number (past a short record's end) NULL with "_valid" NULL.
 // Usage: node compare_csv.mjs NODE_MODULES_FOLDER STATEMENT.sql VIEW EXPECTED.csv
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -87,12 +88,19 @@ for (let r = 0; r < Math.min(rows.length, expected.length); ++r) {
         const value = rows[r][column.at];
         const where = `row ${r + 1}, ${names[column.at]}`;
         const marked = field.startsWith('#INVALID[');
+        // A number past the record's end: absent, empty in the export, NULL and neither valid
+        // nor invalid in SQL.
+        const absent = column.valid >= 0 && field === '';
         if (column.valid >= 0) {
             ++numbers;
-            if (rows[r][column.valid] !== !marked)
+            const wanted = absent ? null : !marked;
+            if (rows[r][column.valid] !== wanted)
                 fail(`${where}: _valid ${rows[r][column.valid]}, export ${JSON.stringify(field)}`);
         }
-        if (marked) {
+        if (absent) {
+            if (value !== null)
+                fail(`${where}: DuckDB ${JSON.stringify(value)} for an absent value`);
+        } else if (marked) {
             ++invalid;
             if (value !== null)
                 fail(`${where}: DuckDB ${JSON.stringify(value)} for ${field}`);
