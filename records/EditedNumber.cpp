@@ -79,6 +79,23 @@ bool IsAllFill(std::string_view characters, const EditedPicture& picture) {
     return blanks || stars;
 }
 
+// How many characters at the end of the picture may be blanks after a number: a trailing '-',
+// CR or DB, and B insertions. A number left-aligned reads only with the blanks after it beyond
+// these moved before it.
+std::size_t TrailingBlankRoom(const EditedPicture& picture) {
+    std::size_t room = 0;
+    for (auto s = picture.symbols.rbegin(); s != picture.symbols.rend(); ++s) {
+        if (s->kind == EditedSymbolKind::Credit)
+            room += 2;
+        else if ((s->kind == EditedSymbolKind::Sign && s->character == '-') ||
+                 (s->kind == EditedSymbolKind::Insert && s->character == ' '))
+            ++room;
+        else
+            break;
+    }
+    return room;
+}
+
 // Reads `characters` (as many as the picture shows) through `picture`; with `blankZeros`, the
 // blanks before the first other character also stand where the picture has a 9 (as zeros) or
 // an insertion character.
@@ -225,9 +242,13 @@ void ReadEditedNumber(std::string_view characters, const EditedPicture& picture,
         characters.find_first_of("0123456789") == std::string_view::npos)
         return;
     const std::size_t trailing = characters.size() - 1 - characters.find_last_not_of(' ');
+    const std::size_t room = TrailingBlankRoom(picture);
+    std::size_t shift = trailing > room ? trailing - room : 0;
+    if (shift == 0 && first == 0)
+        shift = 1; // as placed: read above
     thread_local std::string shifted;
     thread_local EditedNumber placed;
-    for (std::size_t shift = first > 0 ? 0 : 1; shift <= trailing; ++shift) {
+    for (; shift <= trailing; ++shift) {
         shifted.assign(shift, ' ');
         shifted.append(characters.substr(0, characters.size() - shift));
         ReadPlaced(shifted, picture, true, placed);
