@@ -79,23 +79,31 @@ bool IsAllFill(std::string_view characters, const EditedPicture& picture) {
     return blanks || stars;
 }
 
-} // namespace
+// How many characters at the end of the picture may be blanks after a number: a trailing '-',
+// CR or DB, and B insertions. A number left-aligned reads only with the blanks after it beyond
+// these moved before it.
+std::size_t TrailingBlankRoom(const EditedPicture& picture) {
+    std::size_t room = 0;
+    for (auto s = picture.symbols.rbegin(); s != picture.symbols.rend(); ++s) {
+        if (s->kind == EditedSymbolKind::Credit)
+            room += 2;
+        else if ((s->kind == EditedSymbolKind::Sign && s->character == '-') ||
+                 (s->kind == EditedSymbolKind::Insert && s->character == ' '))
+            ++room;
+        else
+            break;
+    }
+    return room;
+}
 
-void ReadEditedNumber(std::string_view characters, const EditedPicture& picture, EditedNumber& out) {
+// Reads `characters` (as many as the picture shows) through `picture`; with `blankZeros`, the
+// blanks before the first other character also stand where the picture has a 9 (as zeros) or
+// an insertion character.
+void ReadPlaced(std::string_view characters, const EditedPicture& picture, bool blankZeros,
+                EditedNumber& out) {
     out.valid = false;
     out.text.clear();
     out.reason.clear();
-    if (characters.size() != static_cast<std::size_t>(picture.bytes)) {
-        out.reason = std::to_string(characters.size()) + " bytes where the picture " +
-                     picture.text + " shows " + std::to_string(picture.bytes);
-        return;
-    }
-    if (IsAllFill(characters, picture)) {
-        out.text.assign(static_cast<std::size_t>(picture.digits), '0');
-        MakeCanonicalDecimal(out.text, false, picture.scale);
-        out.valid = true;
-        return;
-    }
     bool negative = false;
     bool started = false; // a digit, the point or the floating symbol ended the fill
     bool placed = false;  // the floating symbol was seen
@@ -114,8 +122,18 @@ void ReadEditedNumber(std::string_view characters, const EditedPicture& picture,
         return match;
     };
     std::size_t at = 0;
+    bool leading = blankZeros; // only blanks so far
     for (const EditedSymbol& s : picture.symbols) {
         const char c = characters[at];
+        leading = leading && c == ' ';
+        if (leading && (s.kind == EditedSymbolKind::Digit || s.kind == EditedSymbolKind::Insert)) {
+            if (s.kind == EditedSymbolKind::Digit) {
+                out.text += '0';
+                started = true;
+            }
+            ++at;
+            continue;
+        }
         bool ok = true;
         switch (s.kind) {
         case EditedSymbolKind::Digit:
@@ -194,6 +212,54 @@ void ReadEditedNumber(std::string_view characters, const EditedPicture& picture,
     }
     MakeCanonicalDecimal(out.text, negative, picture.scale);
     out.valid = true;
+}
+
+} // namespace
+
+void ReadEditedNumber(std::string_view characters, const EditedPicture& picture, EditedNumber& out) {
+    out.misplaced = false;
+    if (characters.size() != static_cast<std::size_t>(picture.bytes)) {
+        out.valid = false;
+        out.text.clear();
+        out.reason = std::to_string(characters.size()) + " bytes where the picture " +
+                     picture.text + " shows " + std::to_string(picture.bytes);
+        return;
+    }
+    if (IsAllFill(characters, picture)) {
+        out.reason.clear();
+        out.text.assign(static_cast<std::size_t>(picture.digits), '0');
+        MakeCanonicalDecimal(out.text, false, picture.scale);
+        out.valid = true;
+        return;
+    }
+    ReadPlaced(characters, picture, false, out);
+    if (out.valid)
+        return;
+    // A number written left-aligned or centred, or with blanks for its leading zeros, reads
+    // once its trailing blanks are moved before it and its leading blanks stand for zeros.
+    const std::size_t first = characters.find_first_not_of(' ');
+    if (first == std::string_view::npos ||
+        characters.find_first_of("0123456789") == std::string_view::npos)
+        return;
+    const std::size_t trailing = characters.size() - 1 - characters.find_last_not_of(' ');
+    const std::size_t room = TrailingBlankRoom(picture);
+    std::size_t shift = trailing > room ? trailing - room : 0;
+    if (shift == 0 && first == 0)
+        shift = 1; // as placed: read above
+    thread_local std::string shifted;
+    thread_local EditedNumber placed;
+    for (; shift <= trailing; ++shift) {
+        shifted.assign(shift, ' ');
+        shifted.append(characters.substr(0, characters.size() - shift));
+        ReadPlaced(shifted, picture, true, placed);
+        if (placed.valid) {
+            out.valid = true;
+            out.misplaced = true;
+            out.text = placed.text;
+            out.reason.clear();
+            return;
+        }
+    }
 }
 
 } // namespace lintavo

@@ -194,6 +194,12 @@ void DecodeEdited(std::string_view bytes, const ElementType& type, int codePage,
         return;
     }
     out.text = number ? reading.text : characters;
+    if (reading.misplaced) {
+        std::string& reason = AddNote(out, true);
+        reason += "not placed as the picture ";
+        reason += picture.picture.text;
+        reason += " places its digits";
+    }
 }
 
 } // namespace

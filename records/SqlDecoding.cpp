@@ -153,74 +153,104 @@ struct Overpunched {
     QString digit;
 };
 
+QString HexByte(unsigned byte) {
+    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// The overpunched bytes of a zoned element that is not EBCDIC, as ReadAsciiOverpunch reads
+// them: both ASCII forms ('0'-'9' and 'p'-'y', and the page's '{', 'A'-'I', '}', 'J'-'R').
+Overpunched AsciiOverpunchSql(const QString& pair, const ElementType& type) {
+    // Whether the ten bytes from `base` are read as their low digit, of that sign.
+    const auto regular = [&](unsigned base, bool negative) {
+        for (unsigned d = 0; d <= 9; ++d) {
+            const SignedDigit read = ReadAsciiOverpunch(static_cast<unsigned char>(base + d), type);
+            if (!read.ok || read.digit != static_cast<int>(d) || read.negative != negative)
+                return false;
+        }
+        return true;
+    };
+    const bool plain = regular(0x30, false);
+    const bool ascii = regular(0x70, true);
+    QStringList alternatives;
+    QStringList negatives;
+    if (plain)
+        alternatives << QStringLiteral("3[0-9]");
+    if (ascii)
+        alternatives << QStringLiteral("7[0-9]");
+    QString digit = QStringLiteral("CASE %1").arg(pair);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const SignedDigit read = ReadAsciiOverpunch(static_cast<unsigned char>(byte), type);
+        if (!read.ok || (plain && byte >= 0x30 && byte <= 0x39) ||
+            (ascii && byte >= 0x70 && byte <= 0x79))
+            continue;
+        alternatives << HexByte(byte);
+        if (read.negative)
+            negatives << QStringLiteral("'%1'").arg(HexByte(byte));
+        digit += QStringLiteral(" WHEN '%1' THEN '%2'").arg(HexByte(byte), Number(read.digit));
+    }
+    digit += QStringLiteral(" ELSE substr(%1, 2, 1) END").arg(pair);
+    QStringList negative;
+    if (ascii)
+        negative << QStringLiteral("substr(%1, 1, 1) = '7'").arg(pair);
+    if (!negatives.isEmpty())
+        negative << QStringLiteral("%1 IN (%2)").arg(pair, negatives.join(", "));
+    return {QStringLiteral("(%1)").arg(alternatives.join(QLatin1Char('|'))),
+            negative.isEmpty() ? QStringLiteral("false")
+                               : QStringLiteral("(%1)").arg(negative.join(QStringLiteral(" OR "))),
+            digit};
+}
+
 Overpunched OverpunchSql(const QString& pair, const ElementType& type, bool ebcdic) {
     if (ebcdic)
         return {QStringLiteral("[A-F][0-9]"), Either(QStringLiteral("substr(%1, 1, 1)").arg(pair),
                                                      "B", "D"),
                 QStringLiteral("substr(%1, 2, 1)").arg(pair)};
-    if (type.overpunch == Overpunch::Ascii)
-        return {QStringLiteral("[37][0-9]"), QStringLiteral("substr(%1, 1, 1) = '7'").arg(pair),
-                QStringLiteral("substr(%1, 2, 1)").arg(pair)};
-    // The page's overpunch characters ('{', 'A'-'I', '}', 'J'-'R' in 037), and plain digits.
-    QStringList alternatives{QStringLiteral("3[0-9]")};
-    QStringList negatives;
-    QString digit = QStringLiteral("CASE %1").arg(pair);
-    for (int d = 0; d <= 9; ++d) {
-        for (const bool negative : {false, true}) {
-            const char16_t c = OverpunchCharacter(type.overpunchCodePage, d, negative);
-            if (c == 0 || c > 0xFF)
-                continue;
-            const QString byte = QStringLiteral("%1").arg(unsigned(c), 2, 16, QLatin1Char('0')).toUpper();
-            alternatives << byte;
-            if (negative)
-                negatives << QStringLiteral("'%1'").arg(byte);
-            digit += QStringLiteral(" WHEN '%1' THEN '%2'").arg(byte, Number(d));
-        }
-    }
-    digit += QStringLiteral(" ELSE substr(%1, 2, 1) END").arg(pair);
-    return {QStringLiteral("(%1)").arg(alternatives.join(QLatin1Char('|'))),
-            negatives.isEmpty() ? QStringLiteral("false")
-                                : QStringLiteral("%1 IN (%2)").arg(pair, negatives.join(", ")),
-            digit};
+    return AsciiOverpunchSql(pair, type);
 }
 
+// A zoned number may stand right-aligned after blanks, which read as zeros (with a warning in
+// the grid): the pattern allows any run of blanks before the number in its sign form, the
+// element's length is checked apart, and a leading sign is read after the blanks.
 SqlElement Zoned(const Sql& sql, const QString& hex, int width, const ElementType& type,
                  bool ebcdic) {
     const int digits = DecimalDigits(type, width);
-    const bool overpunch =
-        type.sign == ZonedSign::TrailingOverpunch || type.sign == ZonedSign::LeadingOverpunch;
-    // No digits, or overpunch characters of a page that has none: never a value.
-    if (digits <= 0 || (!ebcdic && overpunch && type.overpunch == Overpunch::CodePage &&
-                        !IsEbcdic(type.overpunchCodePage)))
+    if (digits <= 0)
         return {QStringLiteral("CAST(NULL AS DECIMAL(%1, %2))")
                     .arg(Number(Precision(std::max(digits, 1), type.scale)),
                          Number(std::max(type.scale, 0))),
                 QStringLiteral("false")};
     const QString digitPair = ebcdic ? QStringLiteral("F[0-9]") : QStringLiteral("3[0-9]");
-    const QString body = QStringLiteral("(%1){%2}").arg(digitPair, Number(width - 1));
+    const QString blanks = ebcdic ? QStringLiteral("(40)*") : QStringLiteral("(20)*");
+    // The bytes from the first that is not a blank.
+    const QString number = QStringLiteral("regexp_replace(%1, '^%2', '')").arg(hex, blanks);
     const bool trailing =
         type.sign == ZonedSign::TrailingOverpunch || type.sign == ZonedSign::TrailingSeparate;
     // The sign's byte and the other bytes.
     const QString signPair = trailing ? QStringLiteral("substr(%1, %2, 2)").arg(hex, Number(2 * width - 1))
-                                      : QStringLiteral("substr(%1, 1, 2)").arg(hex);
+                                      : QStringLiteral("substr(%1, 1, 2)").arg(number);
     const QString rest = trailing
                              ? QStringLiteral("substr(%1, 1, %2)").arg(hex, Number(2 * width - 2))
-                             : QStringLiteral("substr(%1, 3)").arg(hex);
+                             : QStringLiteral("substr(%1, 3)").arg(number);
+    // The digits of a leading sign's number, the blanks before it as zeros.
+    const auto padded = [&](const QString& text) {
+        return QStringLiteral("lpad(%1, %2, '0')").arg(text, Number(digits));
+    };
     QString pattern;
     QString negative = QStringLiteral("false");
     QString text;
     switch (type.sign) {
     case ZonedSign::Unsigned:
-        pattern = QStringLiteral("(%1){%2}").arg(digitPair, Number(width));
+        pattern = QStringLiteral("%1(%2)+").arg(blanks, digitPair);
         text = sql.LowDigits(hex);
         break;
     case ZonedSign::TrailingOverpunch:
     case ZonedSign::LeadingOverpunch: {
         const Overpunched sign = OverpunchSql(signPair, type, ebcdic);
-        pattern = trailing ? body + sign.pattern : sign.pattern + body;
+        pattern = trailing ? QStringLiteral("%1(%2)*%3").arg(blanks, digitPair, sign.pattern)
+                           : QStringLiteral("%1%3(%2)*").arg(blanks, digitPair, sign.pattern);
         negative = sign.negative;
         text = trailing ? QStringLiteral("%1 || %2").arg(sql.LowDigits(rest), sign.digit)
-                        : QStringLiteral("%1 || %2").arg(sign.digit, sql.LowDigits(rest));
+                        : padded(QStringLiteral("%1 || %2").arg(sign.digit, sql.LowDigits(rest)));
         break;
     }
     case ZonedSign::TrailingSeparate:
@@ -228,13 +258,15 @@ SqlElement Zoned(const Sql& sql, const QString& hex, int width, const ElementTyp
         const QString plus = ebcdic ? QStringLiteral("4E") : QStringLiteral("2B");
         const QString minus = ebcdic ? QStringLiteral("60") : QStringLiteral("2D");
         const QString sign = QStringLiteral("(%1|%2)").arg(plus, minus);
-        pattern = trailing ? body + sign : sign + body;
+        pattern = trailing ? QStringLiteral("%1(%2)+%3").arg(blanks, digitPair, sign)
+                           : QStringLiteral("%1%3(%2)+").arg(blanks, digitPair, sign);
         negative = QStringLiteral("%1 = '%2'").arg(signPair, minus);
-        text = sql.LowDigits(rest);
+        text = trailing ? sql.LowDigits(rest) : padded(sql.LowDigits(rest));
         break;
     }
     }
-    const QString valid = sql.FullMatch(hex, pattern);
+    const QString valid = QStringLiteral("(length(%1) = %2 AND %3)")
+                              .arg(hex, Number(2 * width), sql.FullMatch(hex, pattern));
     return {QStringLiteral("CASE WHEN %1 THEN %2 END")
                 .arg(valid, sql.Decimal(text, digits, negative, type.scale)),
             valid};

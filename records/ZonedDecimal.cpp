@@ -10,14 +10,6 @@ namespace lintavo {
 
 namespace {
 
-// What one overpunched byte says.
-struct SignedDigit {
-    bool ok = false;
-    int digit = 0;
-    bool negative = false;
-    char noteZone = 0; // an unusual EBCDIC zone (A, B, E) to name in a note
-};
-
 SignedDigit EbcdicOverpunch(unsigned char byte) {
     SignedDigit result;
     const unsigned zone = byte >> 4;
@@ -132,7 +124,8 @@ struct ZonedShape {
     std::size_t overpunchAt = std::string_view::npos; // the digit that carries the sign
 };
 
-ZonedShape ShapeOf(std::size_t length, ZonedSign sign) {
+// The shape of `length` bytes that start `offset` bytes into the element.
+ZonedShape ShapeOf(std::size_t length, ZonedSign sign, std::size_t offset = 0) {
     ZonedShape shape;
     shape.end = length;
     switch (sign) {
@@ -151,27 +144,29 @@ ZonedShape ShapeOf(std::size_t length, ZonedSign sign) {
         shape.signAt = shape.first++;
         break;
     }
+    shape.first += offset;
+    shape.end += offset;
+    if (shape.signAt != std::string_view::npos)
+        shape.signAt += offset;
+    if (shape.overpunchAt != std::string_view::npos)
+        shape.overpunchAt += offset;
     return shape;
 }
 
-// Whether a non-EBCDIC element's overpunch is to be read through a code page that has no
-// overpunch characters.
-bool NoOverpunchTable(const ElementType& type, bool ebcdic, const ZonedShape& shape) {
-    return !ebcdic && type.overpunch == Overpunch::CodePage &&
-           shape.overpunchAt != std::string_view::npos && !IsEbcdic(type.overpunchCodePage);
+// Whether the overpunch code page of a non-EBCDIC element has overpunch characters.
+bool HasOverpunchPage(const ElementType& type) {
+    return IsEbcdic(type.overpunchCodePage);
 }
 
 SignedDigit ReadOverpunch(unsigned char byte, const ElementType& type, bool ebcdic) {
-    return ebcdic                               ? EbcdicOverpunch(byte)
-           : type.overpunch == Overpunch::Ascii ? AsciiOverpunch(byte)
-                                                : CodePageOverpunch(byte, type.overpunchCodePage);
+    return ebcdic ? EbcdicOverpunch(byte) : ReadAsciiOverpunch(byte, type);
 }
 
 void NotOverpunch(std::string_view bytes, std::size_t at, const ElementType& type, bool ebcdic,
                   DecodedValue& out) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
     std::string& reason = MarkInvalid(out);
-    if (!ebcdic && type.overpunch == Overpunch::CodePage) {
+    if (!ebcdic && HasOverpunchPage(type)) {
         const bool trailing = type.sign == ZonedSign::TrailingOverpunch;
         if (const char32_t character = Utf8Overpunch(bytes, trailing, type.overpunchCodePage)) {
             reason += "the sign '";
@@ -183,6 +178,11 @@ void NotOverpunch(std::string_view bytes, std::size_t at, const ElementType& typ
     }
     AppendByteAt(reason, at, byte);
     reason += "not a digit with a sign";
+    if (!ebcdic && type.overpunch == Overpunch::CodePage && !HasOverpunchPage(type)) {
+        reason += " (no overpunch characters for code page ";
+        AppendNumber(reason, type.overpunchCodePage);
+        reason += ")";
+    }
 }
 
 } // namespace
@@ -194,8 +194,63 @@ char16_t OverpunchCharacter(int codePage, int digit, bool negative) {
     return table[(negative ? 0xD0 : 0xC0) + digit];
 }
 
-void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, DecodedValue& out) {
-    const ZonedShape shape = ShapeOf(bytes.size(), type.sign);
+SignedDigit ReadAsciiOverpunch(unsigned char byte, const ElementType& type) {
+    const bool page = HasOverpunchPage(type);
+    if (type.overpunch == Overpunch::Ascii) {
+        const SignedDigit ascii = AsciiOverpunch(byte);
+        return ascii.ok || !page ? ascii : CodePageOverpunch(byte, type.overpunchCodePage);
+    }
+    if (page) {
+        const SignedDigit translated = CodePageOverpunch(byte, type.overpunchCodePage);
+        if (translated.ok)
+            return translated;
+    }
+    return AsciiOverpunch(byte);
+}
+
+std::string ZonedPicture(const ElementType& type, std::size_t length) {
+    const bool separate =
+        type.sign == ZonedSign::TrailingSeparate || type.sign == ZonedSign::LeadingSeparate;
+    int digits = type.digits;
+    if (digits <= 0)
+        digits = static_cast<int>(length) - (separate ? 1 : 0);
+    std::string picture = type.sign == ZonedSign::Unsigned ? "" : "S";
+    // "9", "99" or "9(7)": a run of one symbol as a picture writes it.
+    const auto run = [&picture](char symbol, int count) {
+        if (count <= 0)
+            return;
+        if (count <= 2) {
+            picture.append(static_cast<std::size_t>(count), symbol);
+            return;
+        }
+        picture += symbol;
+        picture += '(';
+        AppendNumber(picture, count);
+        picture += ')';
+    };
+    const int scale = type.scale;
+    if (scale <= 0) {
+        run('9', digits);
+        run('P', -scale);
+    } else if (scale <= digits) {
+        run('9', digits - scale);
+        picture += 'V';
+        run('9', scale);
+    } else {
+        picture += 'V';
+        run('P', scale - digits);
+        run('9', digits);
+    }
+    return picture;
+}
+
+namespace {
+
+// Reads the zoned number that starts after `blanks` leading bytes (which read as zeros) into
+// `out`: the value, or invalid with the reason.
+void DecodeZonedAfter(std::string_view bytes, std::size_t blanks, const ElementType& type,
+                      bool ebcdic, DecodedValue& out) {
+    const ZonedShape shape = ShapeOf(bytes.size() - blanks, type.sign, blanks);
     const std::size_t first = shape.first;
     const std::size_t end = shape.end;
     const std::size_t signAt = shape.signAt;
@@ -204,21 +259,14 @@ void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, D
         SetInvalid(out, "no digits beside the sign");
         return;
     }
-    if (NoOverpunchTable(type, ebcdic, shape)) {
-        std::string& reason = MarkInvalid(out);
-        reason += "no overpunch characters for code page ";
-        AppendNumber(reason, type.overpunchCodePage);
-        return;
-    }
 
     // A sign character written as UTF-8 takes more than its byte: the faults it causes are
     // named as that, wherever they fall.
-    if (!ebcdic && type.overpunch == Overpunch::CodePage && overpunchAt != std::string_view::npos &&
-        !CodePageOverpunch(static_cast<unsigned char>(bytes[overpunchAt]), type.overpunchCodePage)
-             .ok &&
-        Utf8Overpunch(bytes, type.sign == ZonedSign::TrailingOverpunch, type.overpunchCodePage) !=
-            0) {
-        NotOverpunch(bytes, overpunchAt, type, ebcdic, out);
+    if (!ebcdic && HasOverpunchPage(type) && overpunchAt != std::string_view::npos &&
+        !ReadAsciiOverpunch(static_cast<unsigned char>(bytes[overpunchAt]), type).ok &&
+        Utf8Overpunch(bytes.substr(blanks), type.sign == ZonedSign::TrailingOverpunch,
+                      type.overpunchCodePage) != 0) {
+        NotOverpunch(bytes.substr(blanks), overpunchAt - blanks, type, ebcdic, out);
         return;
     }
 
@@ -226,6 +274,7 @@ void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, D
     bool negative = false;
     char noteZone = 0;
     std::string& digits = out.text;
+    digits.assign(blanks, '0');
     for (std::size_t i = first; i < end; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (i == overpunchAt) {
@@ -267,29 +316,74 @@ void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, D
     }
 }
 
-// The same rules as DecodeZoned: a fault it names by a sign written as UTF-8 is a fault of the
-// overpunch byte here, which makes the value invalid alike.
-ValueCheck CheckZoned(std::string_view bytes, const ElementType& type, bool ebcdic) {
-    constexpr ValueCheck invalid{ValueStatus::Invalid, InvalidKind::Other};
-    const ZonedShape shape = ShapeOf(bytes.size(), type.sign);
-    if (shape.first >= shape.end || NoOverpunchTable(type, ebcdic, shape))
-        return invalid;
+// The status of the zoned number that starts after `blanks` leading bytes, by the rules of
+// DecodeZonedAfter: a fault it names by a sign written as UTF-8 is a fault of the overpunch
+// byte here, which makes the value invalid alike.
+bool ZonedReadsAfter(std::string_view bytes, std::size_t blanks, const ElementType& type,
+                     bool ebcdic) {
+    const ZonedShape shape = ShapeOf(bytes.size() - blanks, type.sign, blanks);
+    if (shape.first >= shape.end)
+        return false;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char zero = ebcdic ? 0xF0 : 0x30;
     for (std::size_t i = shape.first; i < shape.end; ++i) {
         if (i == shape.overpunchAt) {
             if (ebcdic ? !EbcdicSign[data[i]] : !ReadOverpunch(data[i], type, ebcdic).ok)
-                return invalid;
+                return false;
         } else if (static_cast<unsigned>(data[i] - zero) > 9) {
-            return invalid;
+            return false;
         }
     }
     if (shape.signAt != std::string_view::npos) {
         const unsigned char byte = data[shape.signAt];
         if (byte != (ebcdic ? 0x4E : '+') && byte != (ebcdic ? 0x60 : '-'))
-            return invalid;
+            return false;
     }
-    return {};
+    return true;
+}
+
+// How many blanks stand before the first other byte: 0 when the bytes start with another byte
+// or are blanks only (the caller has named those).
+std::size_t LeadingBlanks(std::string_view bytes, bool ebcdic) {
+    const std::size_t blanks = bytes.find_first_not_of(ebcdic ? '\x40' : '\x20');
+    return blanks == std::string_view::npos ? 0 : blanks;
+}
+
+} // namespace
+
+void DecodeZoned(std::string_view bytes, const ElementType& type, bool ebcdic, DecodedValue& out) {
+    DecodeZonedAfter(bytes, 0, type, ebcdic, out);
+    if (out.status != ValueStatus::Invalid)
+        return;
+    const std::size_t blanks = LeadingBlanks(bytes, ebcdic);
+    if (blanks == 0)
+        return;
+    // Compilers read the leading blanks of zoned digits as zeros: the number is shown, with a
+    // warning; when it does not read so either, the first fault stands.
+    thread_local DecodedValue shifted;
+    ClearValue(shifted);
+    DecodeZonedAfter(bytes, blanks, type, ebcdic, shifted);
+    if (shifted.status == ValueStatus::Invalid)
+        return;
+    ClearValue(out);
+    out.text = shifted.text;
+    std::string& reason = AddNote(out, true);
+    reason += "not placed as the picture ";
+    reason += ZonedPicture(type, bytes.size());
+    reason += " places its digits";
+    if (!shifted.reason.empty()) {
+        reason += "; ";
+        reason += shifted.reason;
+    }
+}
+
+ValueCheck CheckZoned(std::string_view bytes, const ElementType& type, bool ebcdic) {
+    if (ZonedReadsAfter(bytes, 0, type, ebcdic))
+        return {};
+    const std::size_t blanks = LeadingBlanks(bytes, ebcdic);
+    if (blanks != 0 && ZonedReadsAfter(bytes, blanks, type, ebcdic))
+        return {ValueStatus::Warning, InvalidKind::None};
+    return {ValueStatus::Invalid, InvalidKind::Other};
 }
 
 } // namespace lintavo

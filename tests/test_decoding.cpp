@@ -224,7 +224,8 @@ void DecodingTest::ZonedAsciiRows() {
     Row("ASCII form negative", ascii, 0, "313279", "-129", V);
     Row("ASCII form negative zero", ascii, 0, "313070", "-100", V);
     Row("ASCII form positive", ascii, 0, "313239", "129", V);
-    Row("ASCII form brace", ascii, 0, "31327B", "", I, "not a digit with a sign");
+    Row("ASCII form reads the 037 form too", ascii, 0, "31327B", "120", V);
+    Row("ASCII form, neither form", ascii, 0, "31327A", "", I, "not a digit with a sign");
     Row("ASCII form leading", Zoned(S::LeadingOverpunch, 2, Overpunch::Ascii), 0, "713233", "-1.23",
         V);
     Row("separate minus", Zoned(S::TrailingSeparate), 0, "3132332D", "-123", V);

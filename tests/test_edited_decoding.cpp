@@ -26,7 +26,9 @@ private slots:
 void EditedDecodingTest::reading_data() {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("number"); // canonical, or "invalid: " and a part of the reason
+    // Canonical, or "misplaced: " and the number read as not placed as the picture places it, or
+    // "invalid: " and a part of the reason.
+    QTest::addColumn<QString>("number");
 
     struct Row {
         const char* picture;
@@ -50,7 +52,20 @@ void EditedDecodingTest::reading_data() {
         {"ZZ9", "1\xc1" "3", "invalid: byte 2 is 0xC1"},
         // Repeats, a sign-less picture.
         {"9(8).9(2)", "00001234.50", "1234.50"},
-        {"9(8).9(2)", "    1234.50", "invalid: byte 1 is ' '"},
+        // Not placed as the picture places its digits: blanks for leading zeros, a number
+        // left-aligned or centred reads, the blanks moved before it.
+        {"9(8).9(2)", "    1234.50", "misplaced: 1234.50"},
+        {"9(8).9(2)", "1234.50    ", "misplaced: 1234.50"},
+        {"9(8).9(2)", "  1234.50  ", "misplaced: 1234.50"},
+        {"9(8).9(2)", "1234.5     ", "invalid: byte 5 is '.' where the picture 9(8).9(2) has a digit"},
+        {"9(8).9(2)", "12 34.50   ", "invalid: byte 3 is ' '"},
+        {"9,999.99", "  123.45", "misplaced: 123.45"},
+        {"ZZ9.99CR", "1.50    ", "misplaced: 1.50"},
+        {"ZZ9.99CR", "1.50CR  ", "misplaced: -1.50"},
+        {"ZZ9.99", "   .50", "misplaced: 0.50"},
+        {"-ZZ9", "12  ", "misplaced: 12"},
+        {"-ZZ9", "12- ", "invalid: byte 1 is '1' where the picture -ZZ9 has '-' or a blank"},
+        {"$ZZ9.99", "  $1.50", "invalid: byte 1 is ' ' where the picture $ZZ9.99 has '$'"},
         // Commas are insertion characters, blank inside the suppressed zeros.
         {"Z,ZZ9.99", "1,234.56", "1234.56"},
         {"Z,ZZ9.99", "  123.00", "123.00"},
@@ -116,8 +131,11 @@ void EditedDecodingTest::reading() {
         QCOMPARE(read.text, std::string());
         QVERIFY2(QString::fromStdString(read.reason).contains(number.mid(9)), read.reason.c_str());
     } else {
+        const bool misplaced = number.startsWith(QLatin1String("misplaced: "));
         QVERIFY2(read.valid, read.reason.c_str());
-        QCOMPARE(QString::fromStdString(read.text), number);
+        QCOMPARE(read.misplaced, misplaced);
+        QCOMPARE(read.reason, std::string());
+        QCOMPARE(QString::fromStdString(read.text), misplaced ? number.mid(11) : number);
     }
 }
 

@@ -195,7 +195,12 @@ void FieldCheckTest::validationAgreesWithDecoding_data() {
     QTest::newRow("zoned, all 0xFF") << QByteArray("FFFF") << Zoned(ZonedSign::Unsigned) << 37 << invalid;
     ElementType noTable = Zoned(ZonedSign::TrailingOverpunch);
     noTable.overpunchCodePage = 1252;
-    QTest::newRow("zoned ASCII, a page without overpunch") << QByteArray("313233") << noTable << 0 << invalid;
+    QTest::newRow("zoned ASCII, a page without overpunch: ASCII form") << QByteArray("313279") << noTable << 0 << valid;
+    QTest::newRow("zoned ASCII, a page without overpunch: '}'") << QByteArray("31327D") << noTable << 0 << invalid;
+    QTest::newRow("zoned, leading blanks") << QByteArray("4040F1C2") << Zoned(ZonedSign::TrailingOverpunch) << 37 << warning;
+    QTest::newRow("zoned ASCII, leading blanks") << QByteArray("2020312D") << Zoned(ZonedSign::TrailingSeparate) << 0 << warning;
+    QTest::newRow("zoned, leading blanks, then a blank") << QByteArray("40F140C2") << Zoned(ZonedSign::TrailingOverpunch) << 37 << invalid;
+    QTest::newRow("edited, left-aligned") << QByteArray("312E35302020") << Edited("ZZ9.99") << 0 << warning;
     const ElementType binary{.kind = ElementKind::Binary, .digits = 4};
     QTest::newRow("binary") << QByteArray("270F") << binary << 37 << valid;
     QTest::newRow("binary beyond its digits") << QByteArray("2710") << binary << 37 << warning;

@@ -86,9 +86,34 @@ void SqlTest::fixedStatements_data() {
                        "AS DECIMAL(4, 4)"};
     QTest::newRow("spark: zoned, EBCDIC trailing sign zone")
         << spark << Type(ElementKind::Zoned, 3) << 3 << fixed
-        << QStringList{"'^(F[0-9]){2}[A-F][0-9]$'",
+        << QStringList{"(length(h1) = 6 AND (h1 RLIKE '^(40)*(F[0-9])*[A-F][0-9]$'))",
                        "substr(substr(h1, 5, 2), 1, 1) IN ('B', 'D')",
                        "regexp_replace(substr(h1, 1, 4), '.(.)', '$1')"};
+    // Blanks before a number read as zeros: a leading sign is read after them.
+    ElementType leadingSign = Type(ElementKind::Zoned, 3);
+    leadingSign.sign = ZonedSign::LeadingSeparate;
+    QTest::newRow("spark: zoned, blanks before a leading sign")
+        << spark << leadingSign << 4 << fixed
+        << QStringList{"(length(h1) = 8 AND (h1 RLIKE '^(40)*(4E|60)(F[0-9])+$'))",
+                       "substr(regexp_replace(h1, '^(40)*', ''), 1, 2) = '60'",
+                       "lpad(regexp_replace(substr(regexp_replace(h1, '^(40)*', ''), 3), '.(.)', "
+                       "'$1'), 3, '0')"};
+    // Outside EBCDIC both sign forms are read, whichever the layout writes: '0'-'9' and 'p'-'y',
+    // and the 037 overpunch ('{', 'A'-'I', '}', 'J'-'R').
+    for (const Overpunch overpunch : {Overpunch::CodePage, Overpunch::Ascii}) {
+        ElementType ascii = Type(ElementKind::Zoned, 3);
+        ascii.overpunch = overpunch;
+        ascii.codePage = 1252;
+        QTest::addRow("duckdb: zoned in 1252 reads both sign forms (writes %s)",
+                      overpunch == Overpunch::Ascii ? "ASCII" : "037")
+            << duck << ascii << 3 << fixed
+            << QStringList{"regexp_full_match(h1, '(20)*(3[0-9])*(3[0-9]|7[0-9]|41|42|43|44|45|"
+                           "46|47|48|49|4A|4B|4C|4D|4E|4F|50|51|52|7B|7D)')",
+                           "(substr(substr(h1, 5, 2), 1, 1) = '7' OR substr(h1, 5, 2) IN ('4A', "
+                           "'4B', '4C', '4D', '4E', '4F', '50', '51', '52', '7D'))",
+                           "WHEN '7B' THEN '0'", "WHEN '52' THEN '9'",
+                           "ELSE substr(substr(h1, 5, 2), 2, 1) END"};
+    }
     QTest::newRow("spark: zoned, negative scale")
         << spark << Type(ElementKind::Zoned, 2, -2) << 2 << fixed
         << QStringList{"|| '00' AS DECIMAL(4, 0)"};

@@ -47,3 +47,19 @@ for layout in mainframe fixedtext; do
         2> /dev/null >> "$layout.csv"
     node "$here/compare_csv.mjs" "$node_folder" "$layout.sql" "$layout" "$layout.csv"
 done
+
+# What both read for the records of numbers after blanks and of both ASCII sign forms, as the
+# fixtures' comments say.
+expect() {
+    if ! grep -qxF "$2"$'\r' "$1"; then
+        echo "$1 has no record $2" >&2
+        exit 1
+    fi
+}
+expect fixedtext.csv 'Signs ,-120,-129,-5,12.3,1,41'
+expect fixedtext.csv 'Blanks,-2,-11,"#INVALID[2D 20 35: byte 2 is 0x20, not a digit]",12.3,1,41'
+expect mainframe.csv 'BLANKS,1.00,1,-12,-3,-1.2,-5,500,1,1,0.001,0000,ABC'
+# A short last record: a number it holds in part is invalid with the reason, those past its
+# end empty (SQL: NULL with _valid NULL).
+expect fixedtext.csv 'abc   ,#INVALID[31 32: holds 2 of its 3 bytes],,,,,'
+expect mainframe.csv 'ABCDEF,#INVALID[00 00 12: holds 3 of its 4 bytes],,,,,,,,,,,'
