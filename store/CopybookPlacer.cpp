@@ -109,14 +109,8 @@ CopybookPlacer::Placed CopybookPlacer::PlaceAll(std::size_t index, long long off
     if (align > 1 && entry % align != 0) {
         const long long slack = align - entry % align;
         if (first)
-            rows.push_back({0,
-                            QStringLiteral("(slack bytes)"),
-                            static_cast<int>(one.end + 1),
-                            static_cast<int>(slack),
-                            {},
-                            {},
-                            {},
-                            QStringLiteral("after each occurrence of %1").arg(item.name)});
+            rows.push_back(SlackRow(one.end, slack,
+                                    QStringLiteral("after each occurrence of %1").arg(item.name)));
         entry += slack;
     }
     for (int k = 2; !dry_ && k <= item.occurs; ++k) {
@@ -242,6 +236,15 @@ void CopybookPlacer::SayLongerRedefines(const CopybookItem& item, std::size_t fr
         }
 }
 
+CopybookRow CopybookPlacer::SlackRow(long long offset, long long length, const QString& notes) {
+    CopybookRow row;
+    row.name = QStringLiteral("(slack bytes)");
+    row.start = static_cast<int>(offset + 1);
+    row.length = static_cast<int>(length);
+    row.notes = notes;
+    return row;
+}
+
 void CopybookPlacer::AddNote(CopybookRow& row, const QString& note) {
     row.notes += (row.notes.isEmpty() ? QString() : QStringLiteral("; ")) + note;
 }
@@ -273,15 +276,9 @@ CopybookPlacer::Placed CopybookPlacer::PlaceElementary(const CopybookItem& item,
     if (item.sync && e.align > 1 && offset % e.align != 0) {
         const long long slack = e.align - offset % e.align;
         if (first)
-            rows.push_back({0,
-                            QStringLiteral("(slack bytes)"),
-                            static_cast<int>(offset + 1),
-                            static_cast<int>(slack),
-                            {},
-                            {},
-                            {},
-                            QStringLiteral("SYNC %1 on a %2-byte boundary")
-                                .arg(item.name, QString::number(e.align))});
+            rows.push_back(SlackRow(offset, slack,
+                                    QStringLiteral("SYNC %1 on a %2-byte boundary")
+                                        .arg(item.name, QString::number(e.align))));
         offset += slack;
     }
     if (dry_) {

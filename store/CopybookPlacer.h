@@ -92,6 +92,8 @@ private:
     void SayLongerRedefines(const CopybookItem& item, std::size_t fromRow, long long length,
                             long long redefinedLength);
 
+    // The row of slack bytes from `offset` (from 0).
+    static CopybookRow SlackRow(long long offset, long long length, const QString& notes);
     static void AddNote(CopybookRow& row, const QString& note);
 
     // The innermost table the item lies in, else the item: where the elements multiply.
