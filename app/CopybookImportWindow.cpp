@@ -103,7 +103,7 @@ CopybookImportWindow::CopybookImportWindow(QWidget* parent, const QString& path)
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    reading_ = ReadCopybookForImport(path_, {}, {});
+    reading_ = ReadCopybookForImport(path_, {}, ChosenOptions());
     {
         const QSignalBlocker blocker(cmbxRecord);
         cmbxRecord->addItems(reading_.layout.recordNames);
@@ -119,6 +119,10 @@ CopybookImportWindow::CopybookImportWindow(QWidget* parent, const QString& path)
             [this] { RunGuarded([this] { ReadAgain(); }); });
     connect(chkOdoAtMax, &QCheckBox::toggled, this,
             [this] { RunGuarded([this] { ReadAgain(); }); });
+    // The code page gives COMP-5 its order, the format the longest record.
+    for (QComboBox* box : {cmbxCodePage, cmbxRecordFormat})
+        connect(box, &QComboBox::currentIndexChanged, this,
+                [this] { RunGuarded([this] { ReadAgain(); }); });
     edtTypeName->selectAll();
     edtTypeName->setFocus();
     resize(560, 420);
@@ -126,13 +130,21 @@ CopybookImportWindow::CopybookImportWindow(QWidget* parent, const QString& path)
         CentreOnScreen(this);
 }
 
-void CopybookImportWindow::ReadAgain() {
+CopybookOptions CopybookImportWindow::ChosenOptions() const {
     CopybookOptions options;
-    options.everyRecord = cmbxRecord->currentData() == EveryRecordEntry;
-    if (!options.everyRecord)
-        options.record = cmbxRecord->currentText();
+    if (cmbxRecord->count() > 0) {
+        options.everyRecord = cmbxRecord->currentData() == EveryRecordEntry;
+        if (!options.everyRecord)
+            options.record = cmbxRecord->currentText();
+    }
     options.odoAtMax = chkOdoAtMax->isChecked();
-    reading_ = ReadCopybookForImport(path_, {}, options);
+    options.comp5Order = Comp5OrderOf(ChosenValue(cmbxCodePage));
+    options.format = static_cast<RecordFormatKind>(ChosenValue(cmbxRecordFormat));
+    return options;
+}
+
+void CopybookImportWindow::ReadAgain() {
+    reading_ = ReadCopybookForImport(path_, {}, ChosenOptions());
     ShowReading();
 }
 

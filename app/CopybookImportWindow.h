@@ -1,8 +1,8 @@
 // New Type from Copybook: a copybook read as a file type. The window shows the record read (a
 // choice when the copybook has several 01 levels), what the reader could not read with its line
-// numbers, and takes the type's name (proposed from the 01 level's), the code page and the
-// record format. Import saves the layout and lists the type, asking before it replaces one; it
-// is offered only when the copybook was read without a problem.
+// numbers, and takes the type's name (proposed from the 01 level's), the code page (which gives
+// COMP-5 its byte order) and the record format. Import saves the layout and lists the type,
+// asking before it replaces one; it is offered only when the copybook was read without a problem.
 #pragma once
 
 #include "CopybookImport.h"
@@ -43,7 +43,10 @@ public:
     bool Import();
 
 private:
-    // Reads the copybook again with the record and the OCCURS choice shown, and shows it.
+    // The record, the OCCURS choice, the code page (COMP-5's order) and the record format
+    // (the longest record) chosen.
+    CopybookOptions ChosenOptions() const;
+    // Reads the copybook again with the choices shown, and shows it.
     void ReadAgain();
     void ShowReading();
 

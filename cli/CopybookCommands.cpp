@@ -46,6 +46,9 @@ QString ImportCopybookUsageText() {
         "                     the copybook's own folder is searched first)\n"
         "  --record NAME      the 01 level to read when there are several (default: the first)\n"
         "  --odo=max          read OCCURS ... DEPENDING ON at its maximum count\n"
+        "  --comp5-order big|little\n"
+        "                     the byte order of COMP-5 (default: big for an EBCDIC code\n"
+        "                     page, as z/OS writes it; little for the others)\n"
         "  --kinds            read every 01 level, one record kind each (their elements one\n"
         "                     list, each from byte 1)\n"
         "  --kind-from NAME   make a record kind of each alternative of the REDEFINES NAME\n"
@@ -83,7 +86,7 @@ struct UsageError {
 
 struct Options {
     QString command;
-    std::optional<QString> type, encoding, format, record, odo;
+    std::optional<QString> type, encoding, format, record, odo, comp5Order;
     QStringList includes, kindFrom;
     std::optional<QString> kindKey;
     bool kinds = false;
@@ -142,6 +145,8 @@ Options Parse(const QStringList& arguments) {
             o.kindKey = value();
         else if (import && name == QLatin1String("--odo"))
             o.odo = value();
+        else if (import && name == QLatin1String("--comp5-order"))
+            o.comp5Order = value();
         else if (import && name == QLatin1String("--list"))
             flag(o.list);
         else if (import && name == QLatin1String("--force"))
@@ -177,6 +182,10 @@ CommandResult Import(const Options& o) {
                                  .arg(*o.format)};
         records.kind = *kind;
     }
+    if (o.comp5Order && *o.comp5Order != QLatin1String("big") &&
+        *o.comp5Order != QLatin1String("little"))
+        throw UsageError{
+            QStringLiteral("unknown --comp5-order \"%1\": big or little").arg(*o.comp5Order)};
     if (o.kinds && o.record)
         throw UsageError{QStringLiteral("--kinds reads every 01 level; --record reads one")};
     if (o.kinds && !o.kindFrom.isEmpty())
@@ -198,6 +207,11 @@ CommandResult Import(const Options& o) {
     options.everyRecord = o.kinds;
     options.kindFrom = o.kindFrom;
     options.kindKey = o.kindKey.value_or(QString());
+    options.format = records.kind;
+    options.comp5OrderChosen = o.comp5Order.has_value();
+    options.comp5Order = !o.comp5Order                           ? Comp5OrderOf(codePage)
+                         : *o.comp5Order == QLatin1String("big") ? ByteOrder::Big
+                                                                 : ByteOrder::Little;
     const CopybookReading reading = ReadCopybookForImport(path, o.includes, options);
     const CopybookLayout& layout = reading.layout;
     const int problems = reading.problems;

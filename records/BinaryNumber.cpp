@@ -23,7 +23,7 @@ void DecodeBinary(std::string_view bytes, const ElementType& type, DecodedValue&
     const auto count = static_cast<int>(result.ptr - digits);
     out.text.assign(digits, result.ptr);
     MakeCanonicalDecimal(out.text, negative, type.scale);
-    if (type.digits > 0 && count > type.digits) {
+    if (!type.fullRange && type.digits > 0 && count > type.digits) {
         std::string& reason = AddNote(out, true);
         reason += "beyond ";
         AppendNumber(reason, type.digits);

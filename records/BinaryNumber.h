@@ -1,6 +1,7 @@
-// Binary integers (COMP, COMP-4, BINARY big-endian; COMP-5 in the machine's order): 2, 4 or 8
-// bytes, two's complement or unsigned, the picture's scale applied. Reading and checking are
-// inline: whole-file checks and exports judge every value of a file with them.
+// Binary integers (COMP, COMP-4, BINARY big-endian; COMP-5 in the machine's order, its whole
+// binary range): 2, 4 or 8 bytes, two's complement or unsigned, the picture's scale applied.
+// Reading and checking are inline: whole-file checks and exports judge every value of a file with
+// them.
 #pragma once
 
 #include "ElementDecoding.h"
@@ -82,7 +83,7 @@ inline std::uint64_t BinaryMagnitude(std::string_view bytes, const ElementType& 
 }
 
 // Decodes a binary number; other lengths than 2, 4 and 8 are invalid. A value with more
-// digits than the picture's is shown with a warning.
+// digits than the picture's is shown with a warning, unless the type holds the full range.
 void DecodeBinary(std::string_view bytes, const ElementType& type, DecodedValue& out);
 
 // The status DecodeBinary gives the bytes, without making the value.
@@ -92,7 +93,7 @@ inline ValueCheck CheckBinary(std::string_view bytes, const ElementType& type) {
     bool negative = false;
     const std::uint64_t magnitude = BinaryMagnitude(bytes, type, negative);
     // More digits than the picture's: at least 10^digits. No 64-bit value has more than 20.
-    if (type.digits > 0 && type.digits < 20 &&
+    if (!type.fullRange && type.digits > 0 && type.digits < 20 &&
         magnitude >= binary_detail::PowersOfTen[static_cast<std::size_t>(type.digits)])
         return {ValueStatus::Warning, InvalidKind::None};
     return {};

@@ -76,8 +76,29 @@ struct Clauses {
     QString note;
 };
 
-// The PICTURE and USAGE clauses of an element's type.
-Clauses ClausesOf(const CopybookElement& e, const QString& word) {
+// The USAGE of a binary number: COMP-5 only in the order an import for the layout's code page
+// reads it in (`comp5Order`), so that the order never flips on the way back; a binary number
+// it cannot keep is said.
+QString BinaryUsage(const ElementType& t, ByteOrder comp5Order, const QString& word,
+                    QString& note) {
+    const QString pageKind =
+        comp5Order == ByteOrder::Big ? QStringLiteral("an EBCDIC") : QStringLiteral("another");
+    if (t.order == comp5Order && (t.fullRange || t.order == ByteOrder::Little))
+        return QStringLiteral("COMP-5");
+    if (t.order == ByteOrder::Little)
+        note = QStringLiteral("%1: a little-endian binary number is written as COMP and reads "
+                              "back big-endian (COMP-5 reads big-endian with %2 code page)")
+                   .arg(word, pageKind);
+    else if (t.fullRange)
+        note = QStringLiteral("%1: a big-endian binary number of the full binary range is "
+                              "written as COMP and reads back limited to its digits (COMP-5 "
+                              "reads little-endian with %2 code page)")
+                   .arg(word, pageKind);
+    return QStringLiteral("COMP");
+}
+
+// The PICTURE and USAGE clauses of an element's type; binary numbers as BinaryUsage says.
+Clauses ClausesOf(const CopybookElement& e, const QString& word, ByteOrder comp5Order) {
     const ElementType& t = e.type;
     const int n = e.length;
     Clauses c;
@@ -142,7 +163,10 @@ Clauses ClausesOf(const CopybookElement& e, const QString& word) {
             digits = BinaryDigits(n);
         }
         pic((t.isSigned ? QStringLiteral("S") : QString()) + DigitPicture(digits, t.scale));
-        c.words << (t.order == ByteOrder::Big ? QStringLiteral("COMP") : QStringLiteral("COMP-5"));
+        QString usageNote;
+        c.words << BinaryUsage(t, comp5Order, word, usageNote);
+        if (!usageNote.isEmpty())
+            c.note = c.note.isEmpty() ? usageNote : c.note + QStringLiteral("; ") + usageNote;
         break;
     }
     case ElementKind::Edited:
@@ -232,7 +256,7 @@ ExportedCopybook ExportCopybook(const QString& typeName, const FullLayout& layou
         const bool isFiller = e.caption.trimmed().compare(QLatin1String("FILLER"),
                                                           Qt::CaseInsensitive) == 0;
         const QString word = isFiller ? QStringLiteral("FILLER") : MakeCobolWord(e.caption, taken);
-        const Clauses clauses = ClausesOf(e, word);
+        const Clauses clauses = ClausesOf(e, word, Comp5OrderOf(layout.codePage));
         if (!clauses.note.isEmpty())
             out.notes << clauses.note;
         if (e.start >= next) {

@@ -14,7 +14,7 @@ enum class CopybookUsage {
     Display,
     Binary,    // COMP, COMP-4, BINARY: big-endian
     Packed,    // COMP-3, PACKED-DECIMAL
-    Comp5,     // COMP-5: native binary, little-endian here
+    Comp5,     // COMP-5: native binary, in the order of the machine that writes it
     Comp1,     // IBM hexadecimal floating point, 4 bytes
     Comp2,     // IBM hexadecimal floating point, 8 bytes
     IeeeShort, // FLOAT-BINARY-32

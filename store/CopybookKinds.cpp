@@ -458,7 +458,7 @@ std::vector<KeyValue> ConditionValues(const std::vector<CopybookToken>& tokens,
         else if (word == QLatin1String("HIGH-VALUE") || word == QLatin1String("HIGH-VALUES"))
             value = filled('\xff', KeyValueForm::Hex);
         else if (word == QLatin1String("QUOTE") || word == QLatin1String("QUOTES"))
-            value = KeyValueText{KeyValueForm::Quoted, "\""};
+            value = filled('"', KeyValueForm::Quoted);
         else
             value = KeyValueText{number ? KeyValueForm::Bare : KeyValueForm::Quoted,
                                  t.text.toStdString()};

@@ -7,6 +7,7 @@
 #include "CopybookItems.h"
 #include "ElementType.h"
 #include "OdoTable.h"
+#include "RecordFormat.h"
 #include "RecordKinds.h"
 
 #include <optional>
@@ -41,7 +42,24 @@ struct CopybookOptions {
     // ... or the alternatives of these REDEFINES items (the redefined item or one redefining it)
     QStringList kindFrom;
     QString kindKey; // the key's item; empty: found from the 88 levels
+    // The order COMP-5 is read in (Comp5OrderOf the code page unless chosen), and whether it
+    // was chosen (--comp5-order) rather than taken from the code page.
+    ByteOrder comp5Order = ByteOrder::Big;
+    bool comp5OrderChosen = false;
+    // The record format the layout is for: a record longer than it holds is refused.
+    RecordFormatKind format = RecordFormatKind::Fixed;
 };
+
+// The order of COMP-5 in records of `codePage`: big-endian for EBCDIC (z/OS writes it so),
+// little-endian otherwise (the machines whose compilers write ASCII records).
+ByteOrder Comp5OrderOf(int codePage);
+
+// The most bytes one record of `format` holds: 32,756 after an RDW (32,760 with its 4 bytes),
+// 2,147,483,647 for fixed-length records and lines.
+long long MaxRecordLengthOf(RecordFormatKind format);
+
+// The most elements a layout is made with from a copybook.
+inline constexpr long long MaxCopybookElements = 100'000;
 
 struct CopybookLayout {
     QString recordName; // the 01 level read
@@ -64,7 +82,7 @@ CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOpt
                                    std::vector<CopybookProblem>& problems);
 
 // The list: a heading, then one line a row (level, name, start, end, length, type, digits,
-// scale, notes), columns aligned.
+// scale, notes), columns aligned; nothing when no item was placed.
 QString FormatCopybookList(const CopybookLayout& layout);
 
 } // namespace lintavo

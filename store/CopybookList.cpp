@@ -7,6 +7,8 @@
 namespace lintavo {
 
 QString FormatCopybookList(const CopybookLayout& layout) {
+    if (layout.rows.empty())
+        return {}; // no record read, or one refused before its items were placed
     using Cells = std::array<QString, 9>;
     std::vector<Cells> lines;
     lines.reserve(layout.rows.size() + 1);

@@ -1,5 +1,7 @@
 #include "CopybookPicture.h"
 
+#include "EditedPicture.h"
+
 #include <vector>
 
 namespace lintavo {
@@ -160,9 +162,17 @@ ParsedPicture ParsePicture(const QString& input) {
                                        "CR or DB, not S")
                             .arg(input));
         p.category = PictureCategory::NumericEdited;
-        // A floating string of n symbols holds n - 1 digits.
-        p.digits = nine + zero + (floating > 1 ? floating - 1 : 0);
-        p.scale = fraction + editFraction;
+        // The digit positions as the edited number reads them (a floating string after a
+        // fixed sign, "-$$$9.99", included); a picture it does not read (with P) counted here,
+        // a floating string of n symbols holding n - 1 digits.
+        const ParsedEditedPicture edited = ParseEditedPicture(text.toStdString());
+        if (edited.problem.empty()) {
+            p.digits = edited.picture.digits;
+            p.scale = edited.picture.scale;
+        } else {
+            p.digits = nine + zero + (floating > 1 ? floating - 1 : 0);
+            p.scale = fraction + editFraction;
+        }
         return {p, {}};
     }
     if (leadingP > 0 && trailingP > 0)

@@ -54,6 +54,9 @@ struct ElementType {
     int overpunchCodePage = 37;
     // Binary and float.
     ByteOrder order = ByteOrder::Big;
+    // Binary only: every value of its bytes is in range whatever the digits (COMP-5, native
+    // binary); otherwise a value past the digits is shown with a warning.
+    bool fullRange = false;
     FloatForm floatForm = FloatForm::Ibm;
     // Text, zoned and edited: DefaultCodePage takes the layout's.
     int codePage = DefaultCodePage;

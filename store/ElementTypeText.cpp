@@ -156,9 +156,12 @@ QString DescribeElementType(const ElementType& type) {
     case ElementKind::Packed:
     case ElementKind::Binary:
         parts << (type.isSigned ? QStringLiteral("signed") : QStringLiteral("unsigned"));
-        if (type.kind == ElementKind::Binary)
+        if (type.kind == ElementKind::Binary) {
             parts << (type.order == ByteOrder::Big ? QStringLiteral("big-endian")
                                                    : QStringLiteral("little-endian"));
+            if (type.fullRange)
+                parts << QStringLiteral("full binary range");
+        }
         break;
     case ElementKind::Edited:
         parts << QStringLiteral("picture %1").arg(QString::fromStdString(type.picture));
@@ -266,6 +269,8 @@ QString FormatElementTypeEntry(const ElementTypeEntry& entry) {
     if (t.kind == ElementKind::Binary || t.kind == ElementKind::Float)
         words << QStringLiteral("order=%1").arg(t.order == ByteOrder::Big ? QStringLiteral("big")
                                                                           : QStringLiteral("little"));
+    if (t.kind == ElementKind::Binary && t.fullRange)
+        words << QStringLiteral("range=full");
     if (t.kind == ElementKind::Edited)
         words << QStringLiteral("picture=%1").arg(QString::fromStdString(t.picture));
     if (t.kind == ElementKind::Float)
@@ -348,6 +353,13 @@ ParsedElementType ParseElementTypeEntry(const QString& text) {
                 entry.type.order = ByteOrder::Big;
             else if (value.compare(QLatin1String("little"), Qt::CaseInsensitive) == 0)
                 entry.type.order = ByteOrder::Little;
+            else
+                return bad();
+        } else if (key == QLatin1String("range") && entry.type.kind == ElementKind::Binary) {
+            if (value.compare(QLatin1String("full"), Qt::CaseInsensitive) == 0)
+                entry.type.fullRange = true;
+            else if (value.compare(QLatin1String("digits"), Qt::CaseInsensitive) == 0)
+                entry.type.fullRange = false;
             else
                 return bad();
         } else if (key == QLatin1String("form")) {

@@ -116,6 +116,8 @@ ElementType WithoutUnusedFields(const ElementType& type) {
         kept.isSigned = type.isSigned;
     if (fields.order)
         kept.order = type.order;
+    if (type.kind == ElementKind::Binary)
+        kept.fullRange = type.fullRange;
     if (fields.floatForm)
         kept.floatForm = type.floatForm;
     if (fields.codePage)

@@ -129,6 +129,7 @@ private slots:
     void droppedCopybook_data();
     void droppedCopybook();
     void everyRecordAsKinds();
+    void choicesReadAgain();
 };
 
 void CopybookImportTest::suggestedName_data() {
@@ -390,6 +391,38 @@ void CopybookImportTest::everyRecordAsKinds() {
     const Layout layout = SavedLayout("Batch");
     QCOMPARE(layout.kinds.Names(), QStringList({"HEADER-REC", "DETAIL-REC", "TRAILER-REC"}));
     QCOMPARE(layout.kinds.kinds[1].values.size(), std::size_t{1});
+}
+
+// The code page gives COMP-5 its order and the record format the longest record: each choice
+// reads the copybook again, the note and the import following it.
+void CopybookImportTest::choicesReadAgain() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    workspace.Write("native.cpy", Fixed({"01  NATIVE-REC.", "    05  N PIC S9(8) COMP-5.",
+                                         "    05  T PIC X(32760)."}));
+    CopybookImportWindow window(nullptr, workspace.Path("native.cpy"));
+    QVERIFY2(window.mmoProblems->toPlainText().startsWith(
+                 "native.cpy:2: note: COMP-5 is read big-endian"),
+             qPrintable(window.mmoProblems->toPlainText()));
+    SelectChoice(window.cmbxCodePage, 0); // the default page: ASCII machines write it
+    QVERIFY2(window.mmoProblems->toPlainText().startsWith(
+                 "native.cpy:2: note: COMP-5 is read little-endian"),
+             qPrintable(window.mmoProblems->toPlainText()));
+    // 32,764 bytes: more than an RDW record holds, and nothing to import.
+    SelectChoice(window.cmbxRecordFormat, static_cast<int>(RecordFormatKind::Rdw));
+    QVERIFY2(window.mmoProblems->toPlainText().contains(
+                 "native.cpy:3: T ends at byte 32764, past the 32756 bytes"),
+             qPrintable(window.mmoProblems->toPlainText()));
+    QVERIFY(!window.btnImport->isEnabled());
+    SelectChoice(window.cmbxRecordFormat, static_cast<int>(RecordFormatKind::Fixed));
+    QVERIFY(window.btnImport->isEnabled());
+    window.edtTypeName->setText("Native");
+    QVERIFY(window.Import());
+    const Layout layout = SavedLayout("Native");
+    QCOMPARE(layout.types[0].kind, ElementKind::Binary);
+    QCOMPARE(layout.types[0].order, ByteOrder::Little);
+    QVERIFY(layout.types[0].fullRange);
+    QCOMPARE(layout.codePage, 0);
 }
 
 QTEST_MAIN(CopybookImportTest)

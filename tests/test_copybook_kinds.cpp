@@ -197,6 +197,9 @@ void CopybookKindsTest::conditionValues_data() {
     QTest::newRow("ZERO, signed and decimal numbers on a number")
         << Fixed({"01  R.", "    05  K PIC S9(3)V9.", "        88  C VALUE ZERO -5 12.5."})
         << "0, -5, 12.5";
+    QTest::newRow("QUOTE and QUOTES fill the key as ZERO does")
+        << Fixed({"01  R.", "    05  K PIC XXX.", "        88  C VALUE QUOTE, 'A' QUOTES."})
+        << "'\"\"\"', 'A', '\"\"\"'";
     QTest::newRow("LOW-VALUE and a quote doubled")
         << Fixed({"01  R.", "    05  K PIC X.", "        88  C VALUE LOW-VALUE 'O''K'."})
         << "X'00', 'O''K'";
