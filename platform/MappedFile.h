@@ -55,6 +55,11 @@ public:
     // the file has shrunk (Shrank), as a page found past the end does.
     std::size_t ReadAt(char* into, std::size_t length, std::size_t offset) const;
 
+    // For tests: called by the SIGBUS handler when it has found the mapping a fault lies in,
+    // before it maps its page of zeros (so a test can hold the handler there). The hook runs in
+    // a signal handler: async-signal-safe operations only. nullptr: none.
+    static void SetFaultHookForTests(void (*hook)());
+
 private:
     std::unique_ptr<RegularFile> file_;
     const char* data_ = nullptr;
