@@ -59,8 +59,8 @@ QString ExportUsageText() {
         "                    standard error) stops the command: exit status 2, nothing written\n"
         "  --help            show this text\n"
         "  --version         show the program's version\n"
-        "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage or (--strict)\n"
-        "a layout entry that cannot be used.\n");
+        "Exit status: 0 done, 1 a file could not be read or written or changed while it was\n"
+        "read, 2 bad usage or (--strict) a layout entry that cannot be used.\n");
 }
 
 QString SqlUsageText() {

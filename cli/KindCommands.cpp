@@ -97,8 +97,9 @@ QString CheckKindsUsageText() {
         "                    standard error) stops the command: exit status 2, nothing printed\n"
         "  --help            show this text\n"
         "  --version         show the program's version\n"
-        "Exit status: 0 every check passed, 1 a check failed or a file could not be read,\n"
-        "2 bad usage or (--strict) a layout entry that cannot be used.\n");
+        "Exit status: 0 every check passed, 1 a check failed or a file could not be read or\n"
+        "changed while it was read, 2 bad usage or (--strict) a layout entry that cannot be\n"
+        "used.\n");
 }
 
 KindCheckRun CheckKindsOfFile(const Layout& layout, const QString& input) {

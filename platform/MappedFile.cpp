@@ -152,6 +152,15 @@ bool MappedFile::Shrank() const {
     return slot_ >= 0 && registry[static_cast<std::size_t>(slot_)].shrank.load();
 }
 
+std::uint64_t MappedFile::ShorterNowBy() const {
+    const std::uint64_t now = file_->SizeNow();
+    return now < size_ ? size_ - now : 0;
+}
+
+const QString& MappedFile::Path() const {
+    return file_->Path();
+}
+
 void MappedFile::AdviseSequential() const {
     if (data_)
         ::madvise(const_cast<char*>(data_), size_, MADV_SEQUENTIAL);

@@ -36,6 +36,11 @@ public:
     // Whether a page of this mapping was found past the file's end (the file shrank) and now
     // reads as zeros.
     bool Shrank() const;
+    // How many bytes shorter than the size mapped the file is now (0: not shorter), asked of the
+    // system on the descriptor mapped.
+    std::uint64_t ShorterNowBy() const;
+    // The path the file was opened by, as it was given.
+    const QString& Path() const;
 
     // Tells the system a whole pass reads the bytes in order (read ahead, drop behind), or
     // that the access goes back to the grid's scattered reads.
