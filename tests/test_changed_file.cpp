@@ -87,6 +87,7 @@ private slots:
     void exportCutBetweenBlocks_data();
     void exportCutBetweenBlocks();
     void kindCheckOfAMappedFileCut();
+    void kindCheckOfLinesCutWhileLoaded();
     void guessCutAfterTheHead_data();
     void guessCutAfterTheHead();
     void windowsSayTheFileChanged_data();
@@ -176,6 +177,36 @@ void ChangedFileTest::kindCheckOfAMappedFileCut() {
     QVERIFY(QFile::resize(path, Page()));
     QCOMPARE(ErrorOf([&] { CheckRecordKinds(*text, layout); }),
              Changed(path, data.size() - Page()));
+}
+
+// check-kinds over lines read into memory: the file is cut after the load's first chunk, so the
+// load ends before the size the file had. The text in memory is whole, but not the file's.
+void ChangedFileTest::kindCheckOfLinesCutWhileLoaded() {
+    Workspace workspace;
+    QByteArray data = FixedRecords(3'400'000); // 34 MB: more than a chunk of the load
+    data.replace("ABCD", "\nBCD");
+    workspace.Write("data.txt", data);
+    workspace.Write("T.ini", FixedLayout);
+    IniFile layoutFile(workspace.Path("T.ini"), "T.ini");
+    Layout layout = ReadLayout(layoutFile);
+    layout.records = {};
+    const QString path = workspace.Path("data.txt");
+    const qint64 kept = 1000;
+    LoadLimits limits;
+    limits.splitAt = std::uint64_t(data.size()); // one thread, chunk after chunk
+    bool cut = false;
+    const auto text = LoadRecordFile(
+        path, layout.records, false,
+        [&](std::uint64_t, std::uint64_t) {
+            if (!cut)
+                cut = QFile::resize(path, kept);
+            return true;
+        },
+        limits);
+    QVERIFY(text);
+    QVERIFY(cut);
+    QVERIFY(text->FileChanged());
+    QCOMPARE(ErrorOf([&] { CheckRecordKinds(*text, layout); }), Changed(path, data.size() - kept));
 }
 
 // lintavo guess and Suggest Fields: the file is cut once its head is read, before its records
