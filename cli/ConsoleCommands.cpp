@@ -17,6 +17,7 @@
 #include "RecordCutting.h"
 #include "RecordExport.h"
 #include "SqlStatement.h"
+#include "StrictLayout.h"
 #include "StreamedExport.h"
 #include "Text.h"
 #include "TextFile.h"
@@ -54,9 +55,12 @@ QString ExportUsageText() {
         "                    its extension (out.csv: out.HEADER.csv ...); needs --output\n"
         "  -o, --output OUT  write to OUT instead (replaced whole, or left as it was on error;\n"
         "                    a named pipe or a device is written as it is, never replaced)\n"
+        "  --strict          an entry of the layout that cannot be used (each is said on\n"
+        "                    standard error) stops the command: exit status 2, nothing written\n"
         "  --help            show this text\n"
         "  --version         show the program's version\n"
-        "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n");
+        "Exit status: 0 done, 1 a file could not be read or written or changed while it was\n"
+        "read, 2 bad usage or (--strict) a layout entry that cannot be used.\n");
 }
 
 QString SqlUsageText() {
@@ -72,9 +76,12 @@ QString SqlUsageText() {
         "                    grid's after a character outside ASCII\n"
         "  --table T         the view's name (default: the type's name, or \"records\")\n"
         "  --path GLOB       the files the view reads (default: *.txt)\n"
+        "  --strict          an entry of the layout that cannot be used (each is said on\n"
+        "                    standard error) stops the command: exit status 2, nothing printed\n"
         "  --help            show this text\n"
         "  --version         show the program's version\n"
-        "Exit status: 0 done, 1 a file could not be read, 2 bad usage.\n");
+        "Exit status: 0 done, 1 a file could not be read, 2 bad usage or (--strict) a layout\n"
+        "entry that cannot be used.\n");
 }
 
 namespace {
@@ -82,6 +89,11 @@ namespace {
 // A usage error: said on standard error with the usage text, exit status 2.
 struct UsageError {
     QString text;
+};
+
+// --strict and a layout with entries that cannot be used (already said): exit status 2.
+struct StrictRefusal {
+    qsizetype entries;
 };
 
 struct Arguments {
@@ -97,6 +109,7 @@ struct Arguments {
     std::optional<QString> invalid;
     std::optional<QString> kind;
     bool split = false;
+    bool strict = false;
     bool noHeader = false;
     bool save = false;
     bool replace = false;
@@ -131,6 +144,7 @@ const OptionRule Options[] = {
     {"--invalid", true, false, false, false, &Arguments::invalid, nullptr},
     {"--kind", true, false, false, false, &Arguments::kind, nullptr},
     {"--split", true, false, false, false, nullptr, &Arguments::split},
+    {"--strict", true, true, false, true, nullptr, &Arguments::strict},
     {"--save", false, false, true, false, nullptr, &Arguments::save},
     {"--replace", false, false, true, false, nullptr, &Arguments::replace},
     {"--help", true, true, true, true, nullptr, &Arguments::help},
@@ -193,7 +207,7 @@ Arguments Parse(const QStringList& arguments) {
 // The layout named by --layout, or the one of the type --type names in the catalogue, found
 // as the main window finds it: entries compared trimmed, the layout file named by the entry's
 // bytes.
-Layout FindTypeLayout(const Arguments& arguments) {
+Layout ReadTypeLayout(const Arguments& arguments) {
     if (arguments.layoutFile) {
         const QString& path = *arguments.layoutFile;
         ReadWholeFile(path); // a missing or unreadable layout is an error, not the defaults
@@ -208,6 +222,17 @@ Layout FindTypeLayout(const Arguments& arguments) {
         throw UsageError{UnknownFileTypeText(*arguments.type, true)};
     IniFile layoutFile = OpenLayoutFileByBytes(ToView(*entry));
     return ReadLayout(layoutFile);
+}
+
+// The layout as ReadTypeLayout finds it, each of its entries that cannot be used (left out) said
+// on standard error before the command works; with --strict any such entry stops the command.
+Layout FindTypeLayout(const Arguments& arguments) {
+    Layout layout = ReadTypeLayout(arguments);
+    for (const QString& problem : layout.problems)
+        QTextStream(stderr) << "lintavo: " << problem << "\n";
+    if (arguments.strict && !layout.problems.isEmpty())
+        throw StrictRefusal{layout.problems.size()};
+    return layout;
 }
 
 // Standard output through its descriptor, not the C stream: every write reaches the system and
@@ -359,8 +384,6 @@ int RunCheckKinds(const Arguments& arguments) {
     const Layout layout = FindTypeLayout(arguments);
     if (layout.kinds.Empty())
         throw UsageError{QStringLiteral("the layout declares no kinds of record")};
-    for (const QString& problem : layout.problems)
-        QTextStream(stderr) << "lintavo: " << problem << "\n";
     const KindCheckRun run = CheckKindsOfFile(layout, arguments.files.front());
     StandardOutput().Write(run.report.toUtf8());
     return run.passed ? 0 : 1;
@@ -464,6 +487,10 @@ int RunConsoleCommand(const QStringList& arguments, const QString& version) {
         } catch (const UsageError& error) {
             QTextStream(stderr) << "lintavo " << arguments.value(0) << ": " << error.text << "\n"
                                 << "Try 'lintavo " << arguments.value(0) << " --help'.\n";
+            return 2;
+        } catch (const StrictRefusal& refusal) {
+            QTextStream(stderr) << "lintavo " << arguments.value(0) << ": " << StrictRefusalText(refusal.entries)
+                                << "\n";
             return 2;
         }
     } catch (const Error& error) {

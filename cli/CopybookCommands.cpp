@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "Layout.h"
 #include "LayoutLocation.h"
+#include "StrictLayout.h"
 #include "Text.h"
 #include "TextFile.h"
 
@@ -72,10 +73,12 @@ QString ExportCopybookUsageText() {
         "words (each caption kept in a comment), bytes no element covers as FILLER, an element\n"
         "inside another as REDEFINES; the record format and code page as comments.\n"
         "  --type NAME        the file type NAME of FileTypes.txt in the current folder\n"
+        "  --strict           an entry of the layout that cannot be used (each is said on\n"
+        "                     standard error) stops the command: exit status 2, nothing printed\n"
         "  --help             show this text\n"
         "  --version          show the program's version\n"
         "Exit status: 0 done, 1 the layout cannot be written as a copybook or a file could not\n"
-        "be read, 2 bad usage.\n");
+        "be read, 2 bad usage or (--strict) a layout entry that cannot be used.\n");
 }
 
 namespace {
@@ -90,7 +93,7 @@ struct Options {
     QStringList includes, kindFrom;
     std::optional<QString> kindKey;
     bool kinds = false;
-    bool list = false, force = false, help = false, version = false;
+    bool list = false, force = false, strict = false, help = false, version = false;
     QStringList files;
 };
 
@@ -151,6 +154,8 @@ Options Parse(const QStringList& arguments) {
             flag(o.list);
         else if (import && name == QLatin1String("--force"))
             flag(o.force);
+        else if (!import && name == QLatin1String("--strict"))
+            flag(o.strict);
         else
             throw UsageError{QStringLiteral("unknown option \"%1\"").arg(a)};
     }
@@ -292,6 +297,11 @@ CommandResult Export(const Options& o) {
     const QString prefix = QStringLiteral("lintavo export-copybook: ");
     for (const QString& problem : full.problems)
         result.err += prefix + QStringLiteral("note: ") + problem + QLatin1Char('\n');
+    if (o.strict && !full.problems.isEmpty()) {
+        result.err += prefix + StrictRefusalText(full.problems.size()) + QLatin1Char('\n');
+        result.status = 2;
+        return result;
+    }
     for (const QString& problem : copybook.problems)
         result.err += prefix + problem + QLatin1Char('\n');
     if (!copybook.problems.isEmpty()) {

@@ -18,8 +18,8 @@ QString GuessUsageText() {
         "  --replace         with --save: replace the layout of a type that exists already\n"
         "  --help            show this text\n"
         "  --version         show the program's version\n"
-        "Exit status: 0 done, 1 a file could not be read or written or the proposal cannot\n"
-        "be saved, 2 bad usage.\n");
+        "Exit status: 0 done, 1 a file could not be read or written or changed while it was\n"
+        "read, or the proposal cannot be saved, 2 bad usage.\n");
 }
 
 namespace {

@@ -93,10 +93,13 @@ QString CheckKindsUsageText() {
         "records, the exact sum of an element over them).\n"
         "  --type NAME       the file type NAME of FileTypes.txt in the current folder\n"
         "  --layout FILE.ini read the layout from FILE.ini (--type then only names the type)\n"
+        "  --strict          an entry of the layout that cannot be used (each is said on\n"
+        "                    standard error) stops the command: exit status 2, nothing printed\n"
         "  --help            show this text\n"
         "  --version         show the program's version\n"
-        "Exit status: 0 every check passed, 1 a check failed or a file could not be read,\n"
-        "2 bad usage.\n");
+        "Exit status: 0 every check passed, 1 a check failed or a file could not be read or\n"
+        "changed while it was read, 2 bad usage or (--strict) a layout entry that cannot be\n"
+        "used.\n");
 }
 
 KindCheckRun CheckKindsOfFile(const Layout& layout, const QString& input) {

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <mutex>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,11 +21,18 @@ namespace lintavo {
 namespace {
 
 // The registry the SIGBUS handler reads: lock-free atomics only, so the handler may read it at
-// any moment. A slot is taken by storing its length and then its start; it is freed by clearing
-// the start before the mapping goes.
+// any moment. A slot is taken by storing its length and then its start. The handler counts
+// itself in `readers` before it reads the start and out when it is done with the slot; a mapping
+// that goes clears the start, then waits until no handler is in the slot, and only then unmaps.
+// So a handler that found the start before it was cleared is done (its page of zeros mapped)
+// before the range is unmapped, and one that comes later finds the start cleared: it never maps
+// zeros over a range that was unmapped and perhaps mapped again by someone else. (The count and
+// the start are stored and read sequentially consistent: a destructor that reads no handler in
+// the slot cleared the start before any later handler reads it.)
 struct Slot {
     std::atomic<std::uintptr_t> begin{0};
     std::atomic<std::size_t> length{0};
+    std::atomic<int> readers{0};
     std::atomic<bool> taken{false};
     std::atomic<bool> shrank{false};
 };
@@ -32,6 +40,19 @@ struct Slot {
 std::array<Slot, MappedFile::MaxMappings> registry;
 std::atomic<std::uintptr_t> pageSize{4096};
 struct sigaction previousAction {};
+std::atomic<void (*)()> faultHook{nullptr};
+
+// Holds a handler's place in a slot while it works there.
+class SlotReader {
+public:
+    explicit SlotReader(Slot& slot) : slot_(slot) { slot_.readers.fetch_add(1); }
+    ~SlotReader() { slot_.readers.fetch_sub(1); }
+    SlotReader(const SlotReader&) = delete;
+    SlotReader& operator=(const SlotReader&) = delete;
+
+private:
+    Slot& slot_;
+};
 
 // Hands a fault that is not ours to whoever handled SIGBUS before: their disposition is put back
 // and the faulting instruction, run again on return, faults under it as if ours had never been
@@ -49,10 +70,12 @@ void OnBusError(int, siginfo_t* info, void*) {
     const std::uintptr_t page = pageSize.load(std::memory_order_relaxed);
     if (info->si_code > 0) {
         for (Slot& slot : registry) {
-            const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
-            if (begin == 0 || address < begin ||
-                address - begin >= slot.length.load(std::memory_order_relaxed))
+            const SlotReader reading(slot);
+            const std::uintptr_t begin = slot.begin.load();
+            if (begin == 0 || address < begin || address - begin >= slot.length.load())
                 continue;
+            if (void (*hook)() = faultHook.load())
+                hook();
             void* at = reinterpret_cast<void*>(address & ~(page - 1));
             if (::mmap(at, page, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) ==
                 MAP_FAILED)
@@ -112,15 +135,30 @@ MappedFile::MappedFile(const QString& path) : file_(std::make_unique<RegularFile
 MappedFile::~MappedFile() {
     if (slot_ >= 0) {
         Slot& slot = registry[static_cast<std::size_t>(slot_)];
-        slot.begin.store(0, std::memory_order_release);
+        slot.begin.store(0);
+        while (slot.readers.load() != 0)
+            sched_yield(); // a handler maps its page of zeros: a moment
         if (data_)
             ::munmap(const_cast<char*>(data_), size_);
         slot.taken.store(false, std::memory_order_release);
     }
 }
 
+void MappedFile::SetFaultHookForTests(void (*hook)()) {
+    faultHook.store(hook);
+}
+
 bool MappedFile::Shrank() const {
     return slot_ >= 0 && registry[static_cast<std::size_t>(slot_)].shrank.load();
+}
+
+std::uint64_t MappedFile::ShorterNowBy() const {
+    const std::uint64_t now = file_->SizeNow();
+    return now < size_ ? size_ - now : 0;
+}
+
+const QString& MappedFile::Path() const {
+    return file_->Path();
 }
 
 void MappedFile::AdviseSequential() const {

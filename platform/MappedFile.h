@@ -36,6 +36,11 @@ public:
     // Whether a page of this mapping was found past the file's end (the file shrank) and now
     // reads as zeros.
     bool Shrank() const;
+    // How many bytes shorter than the size mapped the file is now (0: not shorter), asked of the
+    // system on the descriptor mapped.
+    std::uint64_t ShorterNowBy() const;
+    // The path the file was opened by, as it was given.
+    const QString& Path() const;
 
     // Tells the system a whole pass reads the bytes in order (read ahead, drop behind), or
     // that the access goes back to the grid's scattered reads.
@@ -54,6 +59,11 @@ public:
     // times what reading the same bytes does. A read that ends before the size mapped notes that
     // the file has shrunk (Shrank), as a page found past the end does.
     std::size_t ReadAt(char* into, std::size_t length, std::size_t offset) const;
+
+    // For tests: called by the SIGBUS handler when it has found the mapping a fault lies in,
+    // before it maps its page of zeros (so a test can hold the handler there). The hook runs in
+    // a signal handler: async-signal-safe operations only. nullptr: none.
+    static void SetFaultHookForTests(void (*hook)());
 
 private:
     std::unique_ptr<RegularFile> file_;

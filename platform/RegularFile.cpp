@@ -48,6 +48,13 @@ void RegularFile::Open(const QByteArray& nativePath) {
     size_ = static_cast<std::uint64_t>(info.st_size);
 }
 
+std::uint64_t RegularFile::SizeNow() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        return size_;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 RegularFile::~RegularFile() {
     ::close(fd_);
 }

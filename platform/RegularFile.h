@@ -23,6 +23,11 @@ public:
     // The size the system reports; files under /proc report 0 and still have content, so
     // readers go on until Read returns 0.
     std::uint64_t Size() const { return size_; }
+    // The size the system reports now (the file may have changed since it was opened); Size()
+    // when the system cannot tell.
+    std::uint64_t SizeNow() const;
+    // The path as it was given.
+    const QString& Path() const { return path_; }
     // The open descriptor, for mapping the file; it stays owned by this object.
     int Descriptor() const { return fd_; }
     // Reads up to `length` bytes; 0 at the end of the file. Raises "Cannot read file ..." when

@@ -35,7 +35,16 @@ bool ShownAs(const RawViewFormat& shown, const RawViewFormat& guessed) {
     return a.breaks == b.breaks && a.length == b.length && shown.codePage == guessed.codePage;
 }
 
+FieldSuggester::GuessHook& InstalledGuessHook() {
+    static FieldSuggester::GuessHook hook;
+    return hook;
+}
+
 } // namespace
+
+FieldSuggester::GuessHook FieldSuggester::SetGuessHook(GuessHook hook) {
+    return std::exchange(InstalledGuessHook(), std::move(hook));
+}
 
 FieldSuggester::ProgressWatcher FieldSuggester::SetProgressWatcher(ProgressWatcher watcher) {
     return std::exchange(InstalledWatcher(), std::move(watcher));
@@ -55,6 +64,7 @@ std::optional<LayoutGuessResult> FieldSuggester::RunGuess(const QString& path) {
         try {
             GuessOptions options;
             options.control = &control;
+            options.afterHead = InstalledGuessHook();
             result = GuessLayout(path, options);
         } catch (const GuessCancelled&) {
         } catch (...) {

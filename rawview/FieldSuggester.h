@@ -44,6 +44,10 @@ public:
     // Called with the guess's progress window at every step (tests press its Cancel).
     using ProgressWatcher = std::function<void(QProgressDialog&)>;
     static ProgressWatcher SetProgressWatcher(ProgressWatcher watcher);
+    // For tests: run by the guess, on its thread, once it has read the head of the file and
+    // before it profiles the records (GuessOptions::afterHead); returns the one before.
+    using GuessHook = std::function<void()>;
+    static GuessHook SetGuessHook(GuessHook hook);
 
 private:
     // Runs the guess on a thread while the window goes on; nothing when cancelled.

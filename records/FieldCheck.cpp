@@ -1,6 +1,7 @@
 #include "FieldCheck.h"
 
 #include "ElementDecoding.h"
+#include "FileChange.h"
 #include "RecordPlaces.h"
 #include "QuickValueCheck.h"
 #include "RecordBlock.h"
@@ -292,6 +293,8 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
         });
         Join(result.elements, later);
     }
+    if (!result.cancelled)
+        RaiseIfFileChanged(text); // its lost records were counted as zeros
     return result;
 }
 

@@ -4,6 +4,8 @@
 #include "CodePage.h"
 #include "ColumnProfile.h"
 #include "ElementDecoding.h"
+#include "Error.h"
+#include "FileChange.h"
 #include "RecordFileLoading.h"
 #include "RecordScanning.h"
 #include "RegularFile.h"
@@ -291,6 +293,8 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
     }
     head.resize(got);
     clock.Mark("open and head");
+    if (options.afterHead)
+        options.afterHead();
     const bool wholeHead = got >= result.fileSize;
     result.shape = GuessRecordShape(head, result.fileSize);
     const RecordShape& shape = result.shape;
@@ -421,6 +425,11 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
         helper.join();
     if (failed)
         std::rethrow_exception(failed);
+    // Records lost to a cut while they were read were profiled as zeros, or not at all.
+    if (const std::uint64_t now = file.SizeNow(); now < result.fileSize)
+        throw Error(FileChangedText(path, result.fileSize - now));
+    if (described)
+        RaiseIfFileChanged(*described);
     clock.Mark("profiling (both threads)");
     for (std::size_t t = 0; t < sets.size(); ++t)
         clock.Span("thread " + std::to_string(t), began[t], ended[t]);

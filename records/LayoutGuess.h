@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,9 +74,12 @@ struct GuessOptions {
     GuessControl* control = nullptr;
     // Filled when given (the benchmark's --phases).
     GuessPhases* phases = nullptr;
+    // For tests: called once the head of the file is read, before its records are profiled.
+    std::function<void()> afterHead;
 };
 
-// Raises the file's error when it cannot be opened or read.
+// Raises the file's error when it cannot be opened or read, and "FILE changed while it was read
+// (...)." when it is shorter after the records were profiled than when it was opened.
 LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options = {});
 
 } // namespace lintavo

@@ -67,6 +67,26 @@ bool LoadedText::FileShrank() const {
     return mapped_ && mapped_->Shrank();
 }
 
+bool LoadedText::FileChanged() const {
+    if (mapped_)
+        return mapped_->Shrank() || mapped_->ShorterNowBy() > 0;
+    return cutShort_;
+}
+
+std::uint64_t LoadedText::FileShorterBy() const {
+    if (mapped_)
+        return mapped_->ShorterNowBy();
+    if (path_.isEmpty())
+        return 0;
+    const QFileInfo now(path_);
+    const auto size = static_cast<std::uint64_t>(now.exists() ? now.size() : 0);
+    return size < openedSize_ ? openedSize_ - size : 0;
+}
+
+QString LoadedText::FilePath() const {
+    return mapped_ ? mapped_->Path() : path_;
+}
+
 void LoadedText::ReleaseBytes(std::size_t from, std::size_t to) const {
     if (!mapped_)
         return;
@@ -236,6 +256,7 @@ struct Reading {
     std::size_t scanned; // line breaks seen up to here; a CR just before may still pair with an LF
     std::size_t textEnd; // the first NUL, or `filled`
     bool ended = false;  // the text has ended: at a NUL, or at the end of the file
+    bool cutShort = false; // the file ended before the size it had when opened
     LineStarts starts;
 };
 
@@ -254,6 +275,7 @@ bool ReadRange(const RegularFile& file, char* data, Reading& reading,
         const std::size_t got = file.ReadAt(data + reading.filled, want, reading.filled);
         if (got == 0) {
             reading.ended = true; // the file shrank while it was read
+            reading.cutShort = true;
             break;
         }
         const void* nul = std::memchr(data + reading.filled, 0, got);
@@ -422,6 +444,7 @@ std::optional<Reading> ReadHalves(const RegularFile& file, char* data, std::uint
     first.filled = second.filled;
     first.textEnd = second.textEnd;
     first.ended = second.ended;
+    first.cutShort = second.cutShort;
     return first;
 }
 
@@ -482,8 +505,10 @@ std::shared_ptr<const LoadedText> LoadedTextBuilder::Load(const QString& path,
                     std::memcpy(text->bytes_.Data() + reading->filled, probe, got);
                 }
             }
-            if (got == 0)
+            if (got == 0) {
+                reading->cutShort = reading->filled < size;
                 break;
+            }
             char* data = text->bytes_.Data();
             const void* nul = std::memchr(data + reading->filled, 0, got);
             reading->textEnd = nul ? static_cast<const char*>(nul) - data : reading->filled + got;
@@ -499,6 +524,9 @@ std::shared_ptr<const LoadedText> LoadedTextBuilder::Load(const QString& path,
                        breaks);
         if (reading->starts.Last() != reading->textEnd)
             reading->starts.Add(reading->textEnd); // the end of a last line without a line end
+        text->path_ = path;
+        text->openedSize_ = size;
+        text->cutShort_ = reading->cutShort;
         text->data_ = text->bytes_.Data();
         text->size_ = reading->textEnd;
         text->lineCount_ = reading->starts.Count() - 1;

@@ -47,6 +47,14 @@ public:
     // Whether the mapped file has shrunk since it was opened: bytes past its new end read as
     // zeros.
     bool FileShrank() const;
+    // Whether the file changed while it was read: a mapped file that a pass found shrunk
+    // (FileShrank) or that is shorter now than when it was mapped; a file read into memory whose
+    // reading ended before the size it had when it was opened.
+    bool FileChanged() const;
+    // How many bytes shorter the file is now than when it was opened (0: not shorter).
+    std::uint64_t FileShorterBy() const;
+    // The path the file was opened by, as it was given; empty for bytes that came from memory.
+    QString FilePath() const;
     // For a mapped file: lets the system take back the memory of bytes [from, to) of Text() once
     // a pass has read them (see MappedFile::Release); nothing for a text read into memory.
     void ReleaseBytes(std::size_t from, std::size_t to) const;
@@ -78,6 +86,9 @@ private:
     HugeBuffer starts_; // lineCount_ + 1 entries; the last one is the end of the text
     std::size_t lineCount_ = 0;
     LineBreaks breaks_ = AsciiBreaks;
+    QString path_;                // read into memory: the path as given
+    std::uint64_t openedSize_ = 0; // read into memory: the size the file had when opened
+    bool cutShort_ = false;        // read into memory: the reading ended before that size
     std::size_t length_ = 0;     // Fixed: a record's bytes
     std::size_t stride_ = 1;     // Fixed: a record's bytes and its break
     std::size_t lastLength_ = 0; // Fixed: the last record's bytes

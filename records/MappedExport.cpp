@@ -1,6 +1,7 @@
 #include "MappedExport.h"
 
 #include "ExportParts.h"
+#include "FileChange.h"
 #include "RecordBlock.h"
 #include "RecordFormatter.h"
 
@@ -91,8 +92,12 @@ bool WriteRecordsOnTwoThreads(QIODevice& out, const ExportSource& source,
             writing.get(); // the block before is written
         const bool failed = std::any_of(pieces.begin(), pieces.end(),
                                         [](const ExportPart& part) { return part.failure; });
-        if (failed && readingNext.valid())
+        // A file cut short stops the export at once: what is left would be zeros.
+        const bool changed = text.FileChanged();
+        if ((failed || changed) && readingNext.valid())
             readingNext.get();
+        if (changed)
+            RaiseIfFileChanged(text);
         StopAtFailure(pieces, [&out](std::string_view bytes) { WriteAll(out, bytes); });
         for (const ExportPart& piece : pieces) {
             counted.records += piece.records;
@@ -113,6 +118,7 @@ bool WriteRecordsOnTwoThreads(QIODevice& out, const ExportSource& source,
     }
     if (writing.valid())
         writing.get();
+    RaiseIfFileChanged(text); // its lost bytes were written as zeros
     if (tally)
         *tally = counted;
     return !progress || progress(1.0);

@@ -2,6 +2,7 @@
 
 #include "CellText.h"
 #include "DeviceWrite.h"
+#include "FileChange.h"
 #include "FileErrors.h"
 #include "Messages.h"
 #include "OutputTarget.h"
@@ -136,6 +137,7 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
         }
     }
     output.Write();
+    RaiseIfFileChanged(text); // its lost bytes were written as zeros
     if (tally)
         *tally = counted;
     return !progress || progress(1.0);

@@ -1,6 +1,7 @@
 #include "RecordKindCheck.h"
 
 #include "ElementDecoding.h"
+#include "FileChange.h"
 #include "RecordCutting.h"
 #include "ValueReason.h"
 
@@ -394,7 +395,10 @@ private:
 
 KindCheck CheckRecordKinds(const LoadedText& text, const Layout& layout,
                            const KindProgress& progress, const KindPassOptions& options) {
-    return KindChecker(text, layout).Run(progress, options);
+    KindCheck check = KindChecker(text, layout).Run(progress, options);
+    if (!check.cancelled)
+        RaiseIfFileChanged(text); // its lost records were counted as zeros
+    return check;
 }
 
 QString FormatKindCheck(const KindCheck& check, const Layout& layout) {

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "ExportParts.h"
+#include "FileChange.h"
 #include "LineRule.h"
 #include "LoadedText.h"
 #include "MappedExport.h"
@@ -31,6 +32,7 @@ struct Chunk {
     std::vector<char> bytes;
     std::size_t filled = 0;
     bool final = false;          // the text ends in this chunk
+    bool cutShort = false;       // the file ended before the size it had when opened
     std::uint64_t readSoFar = 0; // bytes of the file read up to its end
     std::vector<std::size_t> starts;
 };
@@ -48,6 +50,7 @@ void ReadChunk(RegularFile& file, const Chunk* previous, Chunk& next, std::size_
     // The text ends at its first NUL, as a load's does.
     const std::string_view fresh = TextBeforeNul({next.bytes.data() + carried, got});
     next.final = got == 0 || fresh.size() < got;
+    next.cutShort = got == 0 && next.readSoFar < file.Size();
     next.filled = carried + fresh.size();
     next.starts.clear();
     next.starts.push_back(0);
@@ -174,6 +177,11 @@ bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptio
             break;
     }
     writing.get();
+    for (const Chunk& chunk : chunks)
+        if (chunk.cutShort) { // the file was cut short while it was read
+            const std::uint64_t now = file.SizeNow();
+            throw Error(FileChangedText(source.path, now < file.Size() ? file.Size() - now : 0));
+        }
     if (tally)
         *tally = counted;
     return !progress || progress(1.0);

@@ -105,6 +105,10 @@ inline constexpr char LoadingFile[] = "Loading %1";
 inline constexpr char Cancel[] = "Cancel";
 inline constexpr char NotEnoughMemory[] = "There is not enough memory to load \"%1\".";
 inline constexpr char TooManyLines[] = "\"%1\" has more lines than the grid can show.";
+// A file cut short while a pass read it: %1 the path as given, %2 the bytes it lost.
+inline constexpr char FileChangedWhileRead[] = "%1 changed while it was read (it is now %2 shorter).";
+// The same when it is no shorter now (cut, then written again).
+inline constexpr char FileChangedNoShorter[] = "%1 changed while it was read.";
 
 // File errors: the full path, then the system's reason
 inline constexpr char CannotOpenFile[] = "Cannot open file \"%1\". %2";

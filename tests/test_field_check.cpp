@@ -10,6 +10,7 @@
 #include "FieldCheck.h"
 #include "FieldCheckWindow.h"
 #include "FieldChecker.h"
+#include "FileChange.h"
 #include "FileTypeComboBox.h"
 #include "OpenedMainWindow.h"
 #include "QuickValueCheck.h"
@@ -553,22 +554,19 @@ void FieldCheckTest::fileReadInBlocksAgreesWithItsBytes() {
     if (QTest::currentTestFailed())
         return;
 
-    // A file that shrinks while loaded: a fresh load, then half of it cut away.
+    // A file that shrinks while loaded: a fresh load, then half of it cut away. The check
+    // would count the lost records as zeros: it fails instead, saying the file changed.
     const auto loaded = LoadRecordFile(path, layout.records, true);
     QVERIFY(::truncate(QFile::encodeName(path).constData(), allValid.size() / 2) == 0);
-    QByteArray halfZeros = allValid.left(allValid.size() / 2);
-    halfZeros.append(QByteArray(allValid.size() - halfZeros.size(), '\0'));
-    const auto zeros = IndexRecordBytes(
-        std::string_view(halfZeros.constData(), std::size_t(halfZeros.size())), layout.records, true);
-    const FieldCheck want = CheckFieldValues(*zeros, layout);
     QVERIFY(!loaded->FileShrank());
-    const FieldCheck got = CheckFieldValues(*loaded, layout);
-    QVERIFY(loaded->FileShrank()); // as the grid's tooltip then says
-    QVERIFY(want.elements[1].Count(FieldFault::AllZeroBytes) > 0);
-    for (std::size_t k = 0; k < want.elements.size(); ++k) {
-        QCOMPARE(CountsOf(got.elements[k]), CountsOf(want.elements[k]));
-        QCOMPARE(FirstsOf(got.elements[k]), FirstsOf(want.elements[k]));
+    QString error;
+    try {
+        CheckFieldValues(*loaded, layout);
+    } catch (const Error& raised) {
+        error = raised.Text();
     }
+    QCOMPARE(error, FileChangedText(path, std::uint64_t(allValid.size() - allValid.size() / 2)));
+    QVERIFY(loaded->FileShrank()); // as the grid's tooltip then says
 }
 
 void FieldCheckTest::cancelStopsTheCheck() {
