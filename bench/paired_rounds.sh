@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Measures two builds of the program against each other in paired rounds, old and new
+# alternating (the first of a round alternates too), on the 10,000,000-record, 1 GB file of
+# fixed-length EBCDIC records of bench/make_mainframe_data.py (10 typed elements a record):
+#   - `lintavo export` of the file as CSV and as JSON Lines to /dev/null, each a whole process:
+#     its wall seconds and its processor seconds (user + system);
+#   - Check Field Values as a user meets it: the program in a fresh process on a virtual X server
+#     under openbox, the file open in the grid, from the key press (Ctrl+Shift+V, xdotool) to the
+#     window of counts painted (the program's trace), and the processor time the process spent
+#     in between (/proc/PID/stat, 10 ms ticks).
+# Prints each round and then the medians and the ratios new/old of the medians.
+# Usage: bench/paired_rounds.sh OLD_BUILD_DIR NEW_BUILD_DIR [ROUNDS]   (default 7 rounds)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+old="$1/app/lintavo"
+new="$2/app/lintavo"
+rounds="${3:-7}"
+data="${TMPDIR:-/tmp}/lintavo-mainframe-10M.dat"
+for program in "$old" "$new"; do
+    [ -x "$program" ] || { echo "no program at $program: build first"; exit 1; }
+done
+
+work="$(mktemp -d)"
+# shellcheck source=x_session.sh
+source "$root/bench/x_session.sh"
+mkdir -p "$work/config/lintavo"
+export XDG_CONFIG_HOME="$work/config"
+printf 'MF\r\n' > "$work/FileTypes.txt"
+if [ ! -f "$data" ]; then
+    python3 "$root/bench/make_mainframe_data.py" 10000000 "$data" "$work/config/lintavo/MF.ini"
+else
+    python3 "$root/bench/make_mainframe_data.py" 1 "$work/one.dat" "$work/config/lintavo/MF.ini"
+fi
+cat "$data" > /dev/null
+ticks="$(getconf CLK_TCK)"
+
+# An export as a whole process: "wall-seconds cpu-seconds".
+export_once() { # program format
+    /usr/bin/time -f '%e %U %S' -o "$work/time" "$1" export --layout \
+        "$work/config/lintavo/MF.ini" --format "$2" "$data" > /dev/null
+    awk '{ printf "%.3f %.3f", $1, $2 + $3 }' "$work/time"
+}
+
+# The process's processor time so far, in ticks.
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+wait_event() {
+    for _ in $(seq 12000); do
+        local line
+        line="$(grep -m1 -E "$1" "$work/trace" || true)"
+        if [ -n "$line" ]; then
+            echo "${line%% *}"
+            return 0
+        fi
+        sleep 0.005
+    done
+    echo "no \"$1\" in the trace" >&2
+    return 1
+}
+
+# Check Field Values from the key press: "milliseconds cpu-milliseconds".
+check_once() { # program
+    : > "$work/trace"
+    (cd "$work" && LINTAVO_TRACE="$work/trace" exec "$1" --type MF "$data") &
+    app=$!
+    wait_event "grid painted" > /dev/null
+    local window
+    window="$(xdotool search --sync --onlyvisible --pid "$app" --name "." | head -n 1)"
+    xdotool windowactivate --sync "$window"
+    sleep 0.5
+    local before pressed painted after
+    before="$(cpu_ticks "$app")"
+    pressed="$(date +%s.%N)"
+    xdotool key --clearmodifiers ctrl+shift+v
+    painted="$(wait_event "field check window painted")"
+    after="$(cpu_ticks "$app")"
+    kill "$app" 2> /dev/null || true
+    wait "$app" 2> /dev/null || true
+    app=
+    awk -v a="$pressed" -v b="$painted" -v c="$before" -v d="$after" -v t="$ticks" \
+        'BEGIN { printf "%.0f %.0f", (b - a) * 1000, (d - c) * 1000 / t }'
+}
+
+: > "$work/rows"
+for round in $(seq "$rounds"); do
+    if [ $((round % 2)) -eq 1 ]; then order="old new"; else order="new old"; fi
+    for which in $order; do
+        program="$old"
+        [ "$which" = new ] && program="$new"
+        read -r csv_s csv_cpu <<< "$(export_once "$program" csv)"
+        read -r json_s json_cpu <<< "$(export_once "$program" jsonl)"
+        read -r check_ms check_cpu <<< "$(check_once "$program")"
+        echo "$round $which $csv_s $csv_cpu $json_s $json_cpu $check_ms $check_cpu" |
+            tee -a "$work/rows"
+    done
+done
+
+median() { # which column
+    awk -v w="$1" -v c="$2" '$2 == w { print $c }' "$work/rows" | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+printf '\n%-34s %10s %10s %8s\n' "median of $rounds rounds" old new new/old
+for spec in "3:export CSV, seconds" "4:export CSV, processor seconds" \
+            "5:export JSON Lines, seconds" "6:export JSON Lines, processor seconds" \
+            "7:Check Field Values, ms" "8:Check Field Values, processor ms"; do
+    column="${spec%%:*}"
+    a="$(median old "$column")"
+    b="$(median new "$column")"
+    printf '%-34s %10s %10s %8s\n' "${spec#*:}" "$a" "$b" \
+        "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", b / a }')"
+done
