@@ -1,13 +1,18 @@
 // Zoned and edited numbers through every path that reads them, alike: the decoder (the value
 // shown and its status), the exported number, the validator of the checks and its quick look,
-// the export's fast writer, and the export on one thread and on two with --invalid fail. The
-// cases: numbers not placed as their picture places them (leading blanks of zoned digits, an
-// edited number left-aligned or centred), which read with a warning, and the two sign forms of
-// zoned numbers outside EBCDIC, which both read whatever form the layout writes.
+// the grid's cell and its copy, Check Field Values, Find, the export's fast writer, and the export
+// on one thread and on two with --invalid fail. The cases: numbers not placed as their picture
+// places them (leading blanks of zoned digits, an edited number left-aligned or centred), which
+// read with a warning, and the two sign forms of zoned numbers outside EBCDIC, which both read
+// whatever form the layout writes.
+#include "CellText.h"
 #include "ElementDecoding.h"
 #include "ExportFixtures.h"
 #include "FastFieldWriter.h"
+#include "FieldCheck.h"
 #include "QuickValueCheck.h"
+#include "RecordModel.h"
+#include "RecordSearch.h"
 #include "TestSupport.h"
 
 #include <QtTest>
@@ -69,9 +74,8 @@ void NumberPathsTest::everyPathAgrees_data() {
                             << QString::fromUtf8(reason);
     };
     // Plain text of the number shown is also what is written, for zoned numbers.
-    const auto zoned = [&](const char* name, const ElementType& type, int codePage,
-                           const char* hex, const char* number, int status,
-                           const char* reason = "") {
+    const auto zoned = [&](const char* name, const ElementType& type, int codePage, const char* hex,
+                           const char* number, int status, const char* reason = "") {
         row(name, type, codePage, hex, number, number, status, reason);
     };
     using S = ZonedSign;
@@ -92,16 +96,15 @@ void NumberPathsTest::everyPathAgrees_data() {
           "-12", W, "S9(4)");
     zoned("sign zone A after blanks: warning and note", ZonedDigits(S::TrailingOverpunch, 3), 37,
           "40F1A2", "12", W, "places its digits; sign zone A (positive)");
-    zoned("leading overpunch after blanks", ZonedDigits(S::LeadingOverpunch, 4, 0, Overpunch::Ascii),
-          ascii, "20207132", "-12", W);
+    zoned("leading overpunch after blanks",
+          ZonedDigits(S::LeadingOverpunch, 4, 0, Overpunch::Ascii), ascii, "20207132", "-12", W);
     zoned("leading separate sign after blanks", ZonedDigits(S::LeadingSeparate, 4), ascii,
           "20202D3132", "-12", W);
-    zoned("trailing separate sign after blanks, EBCDIC", ZonedDigits(S::TrailingSeparate, 3, 1),
-          37, "40F1F260", "-1.2", W, "S99V9");
+    zoned("trailing separate sign after blanks, EBCDIC", ZonedDigits(S::TrailingSeparate, 3, 1), 37,
+          "40F1F260", "-1.2", W, "S99V9");
     zoned("scale past the digits", ZonedDigits(S::Unsigned, 2, 4), ascii, "2035", "0.0005", W,
           "VPP99");
-    zoned("negative scale", ZonedDigits(S::Unsigned, 3, -2), ascii, "203132", "1200", W,
-          "9(3)PP");
+    zoned("negative scale", ZonedDigits(S::Unsigned, 3, -2), ascii, "203132", "1200", W, "9(3)PP");
     // What does not read as one number stays invalid, with its first fault.
     zoned("a blank inside the digits", plain6, ascii, "313220333435", "", I,
           "byte 3 is 0x20, not a digit");
@@ -109,19 +112,19 @@ void NumberPathsTest::everyPathAgrees_data() {
           "byte 1 is 0x20, not a digit");
     zoned("blanks after the digits", plain6, ascii, "313233202020", "", I, "byte 4 is 0x20");
     zoned("all blanks", plain6, ascii, "202020202020", "", I, "all blanks");
-    zoned("blanks and a sign, no digit", ZonedDigits(S::TrailingSeparate, 2), ascii, "20202D",
+    zoned("blanks and a sign, no digit", ZonedDigits(S::TrailingSeparate, 2), ascii, "20202D", "",
+          I, "byte 1 is 0x20");
+    zoned("a blank between sign and digits", ZonedDigits(S::LeadingSeparate, 3), ascii, "2D203132",
+          "", I, "byte 2 is 0x20, not a digit");
+    zoned("a leading sign where it trails", ZonedDigits(S::TrailingSeparate, 3), ascii, "202D3132",
           "", I, "byte 1 is 0x20");
-    zoned("a blank between sign and digits", ZonedDigits(S::LeadingSeparate, 3), ascii,
-          "2D203132", "", I, "byte 2 is 0x20, not a digit");
-    zoned("a leading sign where it trails", ZonedDigits(S::TrailingSeparate, 3), ascii,
-          "202D3132", "", I, "byte 1 is 0x20");
     zoned("ASCII blanks in EBCDIC", plain6, 37, "202020F1F2F3", "", I, "byte 1 is 0x20");
     zoned("EBCDIC blanks in ASCII", plain6, ascii, "404040313233", "", I, "byte 1 is 0x40");
 
     // Edited numbers left-aligned or centred: the characters shown, the number exported.
     const ElementType amount = Edited("9(8).9(2)");
-    row("edited left-aligned", amount, ascii, "3738392E3039 2020202020", "789.09     ", "789.09",
-        W, "not placed as the picture 9(8).9(2) places its digits");
+    row("edited left-aligned", amount, ascii, "3738392E3039 2020202020", "789.09     ", "789.09", W,
+        "not placed as the picture 9(8).9(2) places its digits");
     row("edited centred", amount, ascii, "2020 3738392E3039 202020", "  789.09   ", "789.09", W,
         "not placed as the picture 9(8).9(2) places its digits");
     row("edited with blanks for its leading zeros", amount, ascii, "20202020 313233342E3530",
@@ -154,8 +157,9 @@ void NumberPathsTest::everyPathAgrees_data() {
     zoned("037 form, '}' is -0", writes037, ascii, "31327D", "-120", V);
     zoned("037 form reads 'p' as -0", writes037, ascii, "313270", "-120", V);
     zoned("037 form reads 'y' as -9", writes037, ascii, "313279", "-129", V);
-    zoned("273 form reads 'r' as -2", ZonedDigits(S::TrailingOverpunch, 3, 0, Overpunch::CodePage, 273),
-          ascii, "313272", "-122", V);
+    zoned("273 form reads 'r' as -2",
+          ZonedDigits(S::TrailingOverpunch, 3, 0, Overpunch::CodePage, 273), ascii, "313272",
+          "-122", V);
     zoned("leading, 037 form reads 'q'", ZonedDigits(S::LeadingOverpunch, 3), ascii, "713233",
           "-123", V);
     zoned("page without overpunch reads the ASCII form",
@@ -204,6 +208,29 @@ void NumberPathsTest::everyPathAgrees() {
     const QuickValueCheck quick(type, codePage, static_cast<int>(bytes.size()));
     QVERIFY(!quick.SurelyValid(view) || status == V);
 
+    // A file of the one record: the grid's cell and its copy, Check Field Values over the file,
+    // and Find of the text shown as the whole field.
+    const Layout layout = OneElementLayout(type, static_cast<int>(bytes.size()), codePage);
+    const auto text = Indexed(bytes, layout.records);
+    RecordModel model;
+    model.SetRecords(text, layout, 1, true);
+    CellLook look;
+    QCOMPARE(model.DisplayText(0, 0, &look), status == I ? InvalidMarkText(view) : shown);
+    QCOMPARE(int(look.status), status);
+    if (status == I)
+        QVERIFY(model.CopyText(0, 0).startsWith("#INVALID["));
+    else
+        QCOMPARE(model.CopyText(0, 0), shown);
+    const FieldCheck counted = CheckFieldValues(*text, layout);
+    QCOMPARE(counted.elements[0].Count(FieldFault::Invalid), std::uint64_t(status == I ? 1 : 0));
+    QCOMPARE(counted.elements[0].Count(FieldFault::Warning), std::uint64_t(status == W ? 1 : 0));
+    SearchOptions wholeField;
+    wholeField.wholeField = true;
+    const SearchResult found = FindCell(
+        {*text, layout}, SearchPatterns(status == I ? QStringLiteral("\u2717") : shown.trimmed()),
+        status == I ? SearchOptions{} : wholeField, {}, SearchDirection::Forward);
+    QVERIFY2(found.cell.IsValid(), qPrintable(shown));
+
     // The export: the fast writer writes the number or leaves it to the decoder; one thread and
     // two write the number, and --invalid fail stops at an invalid value only.
     const ExportOptions options = Options(ExportFormat::Csv, InvalidValues::Fail);
@@ -212,18 +239,18 @@ void NumberPathsTest::everyPathAgrees() {
         QCOMPARE(status, V);
         QCOMPARE(QString::fromStdString(fast), number);
     }
-    const Layout layout = OneElementLayout(type, static_cast<int>(bytes.size()), codePage);
     const QByteArray expected = "V\r\n" + number.toUtf8() + "\r\n";
     Workspace workspace;
     workspace.Write("data.dat", bytes);
     if (status == I) {
-        QVERIFY_THROWS_EXCEPTION(InvalidValueError,
-                                 WrittenOnOneThread(*Indexed(bytes, layout.records), layout, options));
+        QVERIFY_THROWS_EXCEPTION(
+            InvalidValueError,
+            WrittenOnOneThread(*Indexed(bytes, layout.records), layout, options));
         QVERIFY_THROWS_EXCEPTION(InvalidValueError,
                                  Streamed(workspace.Path("data.dat"), layout, options));
         return;
     }
-    QCOMPARE(WrittenOnOneThread(*Indexed(bytes, layout.records), layout, options), expected);
+    QCOMPARE(WrittenOnOneThread(*text, layout, options), expected);
     QCOMPARE(Streamed(workspace.Path("data.dat"), layout, options), expected);
 }
 
