@@ -18,30 +18,9 @@ data="${TMPDIR:-/tmp}/lintavo-mainframe-10M.dat"
 work="$(mktemp -d)"
 # shellcheck source=x_session.sh
 source "$root/bench/x_session.sh"
-mkdir -p "$work/config/lintavo"
-export XDG_CONFIG_HOME="$work/config"
-printf 'MF\r\n' > "$work/FileTypes.txt"
-if [ ! -f "$data" ]; then
-    python3 "$root/bench/make_mainframe_data.py" 10000000 "$data" "$work/config/lintavo/MF.ini"
-else
-    python3 "$root/bench/make_mainframe_data.py" 1 "$work/one.dat" "$work/config/lintavo/MF.ini"
-fi
-cat "$data" > /dev/null
+# shellcheck source=mainframe_type.sh
+source "$root/bench/mainframe_type.sh"
 
-# Waits until the trace holds a line matching the pattern; prints its time.
-wait_event() {
-    for _ in $(seq 12000); do
-        local line
-        line="$(grep -m1 -E "$1" "$work/trace" || true)"
-        if [ -n "$line" ]; then
-            echo "${line%% *}"
-            return 0
-        fi
-        sleep 0.005
-    done
-    echo "no \"$1\" in the trace" >&2
-    return 1
-}
 
 # Opens the file, presses Ctrl+Shift+V once the grid is painted; prints the milliseconds from
 # the key press to the counts painted.

@@ -23,15 +23,8 @@ done
 work="$(mktemp -d)"
 # shellcheck source=x_session.sh
 source "$root/bench/x_session.sh"
-mkdir -p "$work/config/lintavo"
-export XDG_CONFIG_HOME="$work/config"
-printf 'MF\r\n' > "$work/FileTypes.txt"
-if [ ! -f "$data" ]; then
-    python3 "$root/bench/make_mainframe_data.py" 10000000 "$data" "$work/config/lintavo/MF.ini"
-else
-    python3 "$root/bench/make_mainframe_data.py" 1 "$work/one.dat" "$work/config/lintavo/MF.ini"
-fi
-cat "$data" > /dev/null
+# shellcheck source=mainframe_type.sh
+source "$root/bench/mainframe_type.sh"
 ticks="$(getconf CLK_TCK)"
 
 # An export as a whole process: "wall-seconds cpu-seconds".
@@ -46,19 +39,6 @@ cpu_ticks() {
     awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
 
-wait_event() {
-    for _ in $(seq 12000); do
-        local line
-        line="$(grep -m1 -E "$1" "$work/trace" || true)"
-        if [ -n "$line" ]; then
-            echo "${line%% *}"
-            return 0
-        fi
-        sleep 0.005
-    done
-    echo "no \"$1\" in the trace" >&2
-    return 1
-}
 
 # Check Field Values from the key press: "milliseconds cpu-milliseconds".
 check_once() { # program

@@ -40,7 +40,7 @@ missing2="xyxyxq"
 
 now() { date +%s.%N; }
 # Waits until the trace holds a line matching the pattern after line $1; prints its time.
-wait_event() {
+wait_event_from() {
     local from="$1" pattern="$2"
     for _ in $(seq 6000); do
         local line
@@ -78,8 +78,8 @@ for round in $(seq "$rounds"); do
     : > "$work/trace"
     (cd "$work" && LINTAVO_TRACE="$work/trace" exec "$program" --type Big "$file") &
     app=$!
-    wait_event 0 " rows$" > /dev/null
-    wait_event 0 "grid painted" > /dev/null
+    wait_event_from 0 " rows$" > /dev/null
+    wait_event_from 0 "grid painted" > /dev/null
     window="$(xdotool search --sync --onlyvisible --pid "$app" --name "." | head -n 1)"
     xdotool windowactivate --sync "$window"
     sleep 0.5
@@ -87,7 +87,7 @@ for round in $(seq "$rounds"); do
     # View Raw File.
     from="$(lines)"; start="$(now)"
     xdotool key --clearmodifiers alt+v
-    shown="$(wait_event "$from" "raw first screen")"
+    shown="$(wait_event_from "$from" "raw first screen")"
     raw_ms="$(ms "$start" "$shown")"
     sleep 0.5
     xdotool key --clearmodifiers alt+F4
@@ -100,13 +100,13 @@ for round in $(seq "$rounds"); do
     xdotool type --delay 0 "$missing1"
     from="$(lines)"; start="$(now)"
     xdotool key Return
-    done1="$(wait_event "$from" "find note Not found")"
+    done1="$(wait_event_from "$from" "find note Not found")"
     find1="$(ms "$start" "$done1")"
     xdotool key ctrl+a
     xdotool type --delay 0 "$missing2"
     from="$(lines)"; start="$(now)"
     xdotool key Return
-    done2="$(wait_event "$from" "find note Not found")"
+    done2="$(wait_event_from "$from" "find note Not found")"
     find2="$(ms "$start" "$done2")"
     kill "$app" 2> /dev/null || true
     wait "$app" 2> /dev/null || true

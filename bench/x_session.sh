@@ -23,3 +23,19 @@ for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
     sleep 0.1
 done
+
+# Waits until the program's trace ($work/trace) holds a line matching the pattern; prints its
+# time.
+wait_event() {
+    for _ in $(seq 12000); do
+        local line
+        line="$(grep -m1 -E "$1" "$work/trace" || true)"
+        if [ -n "$line" ]; then
+            echo "${line%% *}"
+            return 0
+        fi
+        sleep 0.005
+    done
+    echo "no \"$1\" in the trace" >&2
+    return 1
+}

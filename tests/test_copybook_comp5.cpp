@@ -9,21 +9,16 @@
 #include "ElementTypeText.h"
 #include "ElementTypes.h" // ElementType as test data
 #include "LayoutDetailsDraft.h"
+#include "CopybookText.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QtTest>
 
 using namespace lintavo;
+using lintavo::test::Fixed;
 
 namespace {
-
-QByteArray Fixed(const QStringList& lines) {
-    QByteArray text;
-    for (const QString& line : lines)
-        text += "       " + line.toUtf8() + "\n";
-    return text;
-}
 
 // A native count, a big-endian count and a native amount of two bytes.
 QByteArray Counts() {

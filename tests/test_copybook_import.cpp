@@ -11,6 +11,7 @@
 #include "LayoutLocation.h"
 #include "RecordGrid.h"
 #include "ShortcutsWindow.h"
+#include "CopybookText.h"
 #include "TestSupport.h"
 #include "TfTagFileViewer.h"
 
@@ -33,14 +34,6 @@ using namespace lintavo;
 using namespace lintavo::test;
 
 namespace {
-
-// Fixed form: each line written from column 8.
-QByteArray Fixed(const QStringList& lines) {
-    QByteArray text;
-    for (const QString& line : lines)
-        text += "       " + line.toUtf8() + "\n";
-    return text;
-}
 
 // Two records: an order (zoned, text, packed, a group that occurs twice, a REDEFINES) and a
 // trailer.

@@ -8,24 +8,18 @@
 #include "Layout.h"
 #include "ProgramRun.h"
 #include "RecordKindMatch.h"
+#include "CopybookText.h"
 #include "TestSupport.h"
 
 #include <QtTest>
 
 using namespace lintavo;
+using lintavo::test::Fixed;
 using lintavo::test::ProgramRun;
 using lintavo::test::RunProgram;
 using lintavo::test::Workspace;
 
 namespace {
-
-// Fixed form: each line written from column 8.
-QByteArray Fixed(const QStringList& lines) {
-    QByteArray text;
-    for (const QString& line : lines)
-        text += "       " + line.toUtf8() + "\n";
-    return text;
-}
 
 // The [RecordKinds] section as written, its lines joined by '|' ("" when there is none).
 QString WrittenKinds(const Workspace& workspace, const FullLayout& full) {
