@@ -153,8 +153,7 @@ bool MappedFile::Shrank() const {
 }
 
 std::uint64_t MappedFile::ShorterNowBy() const {
-    const std::uint64_t now = file_->SizeNow();
-    return now < size_ ? size_ - now : 0;
+    return file_->ShorterNowThan(size_);
 }
 
 const QString& MappedFile::Path() const {

@@ -26,6 +26,11 @@ public:
     // The size the system reports now (the file may have changed since it was opened); Size()
     // when the system cannot tell.
     std::uint64_t SizeNow() const;
+    // How many bytes shorter than `size` the file is now (0 when it is not).
+    std::uint64_t ShorterNowThan(std::uint64_t size) const {
+        const std::uint64_t now = SizeNow();
+        return now < size ? size - now : 0;
+    }
     // The path as it was given.
     const QString& Path() const { return path_; }
     // The open descriptor, for mapping the file; it stays owned by this object.

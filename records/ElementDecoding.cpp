@@ -290,9 +290,13 @@ void SetPartlyHeld(DecodedValue& out, std::size_t held, int width) {
     reason += width == 1 ? " byte" : " bytes";
 }
 
-void DecodeCutElement(std::string_view bytes, int width, const ElementType& type,
-                      int layoutCodePage, DecodedValue& out, bool editedAsNumber) {
-    if (HeldOf(type, bytes.size(), width) == ElementHeld::Part) {
+ElementHeld DecodeCutElement(std::string_view bytes, int width, const ElementType& type,
+                             int layoutCodePage, DecodedValue& out, bool editedAsNumber) {
+    const ElementHeld held = HeldOf(type, bytes.size(), width);
+    if (held == ElementHeld::None) {
+        ClearValue(out);
+        SetInvalid(out, "it lies past the record's end");
+    } else if (held == ElementHeld::Part) {
         ClearValue(out);
         SetPartlyHeld(out, bytes.size(), width);
     } else if (editedAsNumber && type.IsEdited()) {
@@ -300,6 +304,7 @@ void DecodeCutElement(std::string_view bytes, int width, const ElementType& type
     } else {
         DecodeElement(bytes, type, layoutCodePage, out);
     }
+    return held;
 }
 
 ElementValidator::ElementValidator(const ElementType& type, int layoutCodePage) : type_(type) {

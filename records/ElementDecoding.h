@@ -98,12 +98,13 @@ inline ElementHeld HeldOf(const ElementType& type, std::size_t held, int width) 
 // its 4 bytes").
 void SetPartlyHeld(DecodedValue& out, std::size_t held, int width);
 
-// DecodeElement for an element cut from its record, `width` bytes by the layout: a value the
-// record holds in part is invalid (SetPartlyHeld); callers look for an absent one (HeldOf None)
-// first, which this decodes as no bytes. An edited element as the number it reads as when
-// `editedAsNumber`.
-void DecodeCutElement(std::string_view bytes, int width, const ElementType& type,
-                      int layoutCodePage, DecodedValue& out, bool editedAsNumber = false);
+// DecodeElement for an element cut from its record, `width` bytes by the layout, and what the
+// record holds of it: a value the record holds in part is invalid (SetPartlyHeld); one it does
+// not hold at all (None: absent, what a view shows as nothing) has no value either, "it lies
+// past the record's end", for those that need one (a count, a key, a trailer's sum). An edited
+// element as the number it reads as when `editedAsNumber`.
+ElementHeld DecodeCutElement(std::string_view bytes, int width, const ElementType& type,
+                             int layoutCodePage, DecodedValue& out, bool editedAsNumber = false);
 
 // Numbers are right-aligned, edited numbers too.
 inline bool IsRightAligned(const ElementType& type) {

@@ -426,8 +426,8 @@ LayoutGuessResult GuessLayout(const QString& path, const GuessOptions& options) 
     if (failed)
         std::rethrow_exception(failed);
     // Records lost to a cut while they were read were profiled as zeros, or not at all.
-    if (const std::uint64_t now = file.SizeNow(); now < result.fileSize)
-        throw Error(FileChangedText(path, result.fileSize - now));
+    if (const std::uint64_t shorter = file.ShorterNowThan(result.fileSize); shorter > 0)
+        throw Error(FileChangedText(path, shorter));
     if (described)
         RaiseIfFileChanged(*described);
     clock.Mark("profiling (both threads)");

@@ -3,7 +3,6 @@
 #include "ElementDecoding.h"
 #include "FileChange.h"
 #include "RecordCutting.h"
-#include "ValueReason.h"
 
 #include <QLocale>
 
@@ -188,14 +187,19 @@ private:
         return ExtractElement(record, span.start, span.width);
     }
 
+    // Whether the element lies wholly past the record's end (absent).
+    bool PastEnd(std::string_view record, int element) const {
+        const auto k = static_cast<std::size_t>(element - 1);
+        return HeldOf(layout_.types[k], Bytes(record, element).size(),
+                      layout_.elements[k].width) == ElementHeld::None;
+    }
+
+    // A trailer's count or sum, or a value summed: one the record holds in part does not
+    // decode; a trailer's own count or sum past its record's end cannot be checked either.
     TrailerValue ValueOf(HalfState& half, std::size_t row, std::string_view record, int element) {
         const auto k = static_cast<std::size_t>(element - 1);
-        const std::string_view bytes = Bytes(record, element);
-        const int width = layout_.elements[k].width;
-        if (HeldOf(layout_.types[k], bytes.size(), width) == ElementHeld::None)
-            SetInvalid(half.scratch, "it lies past the record's end");
-        else
-            DecodeCutElement(bytes, width, layout_.types[k], layout_.codePage, half.scratch);
+        DecodeCutElement(Bytes(record, element), layout_.elements[k].width, layout_.types[k],
+                         layout_.codePage, half.scratch);
         TrailerValue value{static_cast<long long>(row), half.scratch.status != ValueStatus::Invalid,
                            half.scratch.status != ValueStatus::Invalid ? half.scratch.text
                                                                        : half.scratch.reason};
@@ -222,6 +226,9 @@ private:
         if (own.sumElement > 0 && half.sumValues[k].size() < MaxTrailerValues)
             half.sumValues[k].push_back(ValueOf(half, row, record, own.sumElement));
         for (const std::size_t t : sumsOfKind_[k]) {
+            // A value absent from a record (past its end) adds nothing, as it shows nothing.
+            if (PastEnd(record, kinds_.kinds[t].sumOf))
+                continue;
             Sum& sum = half.sums[t];
             const TrailerValue value = ValueOf(half, row, record, kinds_.kinds[t].sumOf);
             std::optional<Exact> exact = value.valid ? ExactOf(value.text) : std::nullopt;

@@ -190,8 +190,7 @@ bool KindMatcher::Passes(const Test& test, Scratch& scratch) const {
             // A key the record holds in part (or not at all) is no number.
             DecodeCutElement(scratch.bytes[p], part.span.width, part.type, part.codePage,
                              scratch.value);
-            scratch.valid[p] =
-                scratch.value.status != ValueStatus::Invalid && !scratch.bytes[p].empty();
+            scratch.valid[p] = scratch.value.status != ValueStatus::Invalid;
             if (scratch.valid[p])
                 scratch.numbers[p] = scratch.value.text;
         }

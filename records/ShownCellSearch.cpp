@@ -43,9 +43,8 @@ bool ShownTextMatcher::TextMatches(std::string_view shown) const {
 bool ShownTextMatcher::Matches(std::string_view cell, int width, const ElementType& type,
                                int layoutCodePage) {
     // An element wholly past the record's end shows nothing.
-    if (HeldOf(type, cell.size(), width) == ElementHeld::None)
+    if (DecodeCutElement(cell, width, type, layoutCodePage, scratch_) == ElementHeld::None)
         return TextMatches({});
-    DecodeCutElement(cell, width, type, layoutCodePage, scratch_);
     if (scratch_.status != ValueStatus::Invalid)
         return TextMatches(scratch_.text);
     // Rare: the mark is made only for values that do not decode.

@@ -178,10 +178,8 @@ bool StreamRecords(QIODevice& out, const StreamSource& source, const ExportOptio
     }
     writing.get();
     for (const Chunk& chunk : chunks)
-        if (chunk.cutShort) { // the file was cut short while it was read
-            const std::uint64_t now = file.SizeNow();
-            throw Error(FileChangedText(source.path, now < file.Size() ? file.Size() - now : 0));
-        }
+        if (chunk.cutShort) // the file was cut short while it was read
+            throw Error(FileChangedText(source.path, file.ShorterNowThan(file.Size())));
     if (tally)
         *tally = counted;
     return !progress || progress(1.0);

@@ -191,6 +191,29 @@ Clauses ClausesOf(const CopybookElement& e, const QString& word, ByteOrder comp5
     return c;
 }
 
+// The order the export writes COMP-5 in: the one an import for the layout's code page reads,
+// unless the layout's binary numbers need only the other (a layout of little-endian binaries
+// with an EBCDIC page, as imports before the order followed the code page made them); then the
+// import is told the order (ImportOptions), so that no order flips on the way back.
+ByteOrder ExportComp5Order(const FullLayout& layout) {
+    const ByteOrder implied = Comp5OrderOf(layout.codePage);
+    bool needImplied = false;
+    bool needOther = false;
+    for (const CopybookElement& e : layout.elements) {
+        if (e.type.kind != ElementKind::Binary)
+            continue;
+        // Big-endian binaries that are not of the full range are COMP in either order.
+        const bool comp5 = e.type.fullRange || e.type.order == ByteOrder::Little;
+        if (comp5 && e.type.order == implied)
+            needImplied = true;
+        else if (comp5)
+            needOther = true;
+    }
+    return needOther && !needImplied ? (implied == ByteOrder::Big ? ByteOrder::Little
+                                                                   : ByteOrder::Big)
+                                     : implied;
+}
+
 QString ImportOptions(const FullLayout& layout) {
     QString format = RecordFormatWord(layout.records.kind);
     // The code page always: the import's own default is 037.
@@ -198,6 +221,11 @@ QString ImportOptions(const FullLayout& layout) {
                                                                 : CodePageName(layout.codePage);
     QStringList options{QStringLiteral("--format %1").arg(format),
                         QStringLiteral("--encoding %1").arg(codePage)};
+    const ByteOrder comp5 = ExportComp5Order(layout);
+    if (comp5 != Comp5OrderOf(layout.codePage))
+        options << QStringLiteral("--comp5-order %1")
+                       .arg(comp5 == ByteOrder::Big ? QStringLiteral("big")
+                                                    : QStringLiteral("little"));
     return options.join(QLatin1Char(' '));
 }
 
@@ -228,6 +256,16 @@ ExportedCopybook ExportCopybook(const QString& typeName, const FullLayout& layou
     if (!out.problems.isEmpty())
         return out;
 
+    const ByteOrder comp5Order = ExportComp5Order(layout);
+    if (comp5Order != Comp5OrderOf(layout.codePage))
+        out.notes << QStringLiteral("COMP-5 is written for %1 binary numbers, which code page %2 "
+                                    "does not read COMP-5 as: read it back with --comp5-order %3")
+                         .arg(comp5Order == ByteOrder::Big ? QStringLiteral("big-endian")
+                                                           : QStringLiteral("little-endian"),
+                              layout.codePage == DefaultCodePage ? QStringLiteral("default")
+                                                                 : CodePageName(layout.codePage),
+                              comp5Order == ByteOrder::Big ? QStringLiteral("big")
+                                                           : QStringLiteral("little"));
     Writer w;
     w.Comment(QStringLiteral("Lintavo file type %1").arg(typeName));
     w.Comment(QStringLiteral("record format: %1").arg(DescribeRecordFormat(layout.records)));
@@ -256,7 +294,7 @@ ExportedCopybook ExportCopybook(const QString& typeName, const FullLayout& layou
         const bool isFiller = e.caption.trimmed().compare(QLatin1String("FILLER"),
                                                           Qt::CaseInsensitive) == 0;
         const QString word = isFiller ? QStringLiteral("FILLER") : MakeCobolWord(e.caption, taken);
-        const Clauses clauses = ClausesOf(e, word, Comp5OrderOf(layout.codePage));
+        const Clauses clauses = ClausesOf(e, word, comp5Order);
         if (!clauses.note.isEmpty())
             out.notes << clauses.note;
         if (e.start >= next) {

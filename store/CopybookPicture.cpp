@@ -2,6 +2,7 @@
 
 #include "EditedPicture.h"
 
+#include <QLocale>
 #include <vector>
 
 namespace lintavo {
@@ -22,11 +23,15 @@ QString PictureCategoryName(PictureCategory category) {
 namespace {
 
 constexpr int MaxRepeat = 1'000'000;
+// The most positions a picture may have in all: far beyond any record, and small enough that
+// twice as many bytes (national characters) are still counted exactly in an int.
+constexpr long long MaxPositions = 1'000'000'000;
 
 // One symbol of the string and how many times it stands.
 struct Symbol {
     QString text; // "9", "CR" ...
     int count = 0;
+    bool repeated = false; // a count in parentheses was given
 };
 
 ParsedPicture Fail(const QString& text) {
@@ -54,11 +59,12 @@ ParsedPicture ParsePicture(const QString& input) {
             const qsizetype close = text.indexOf(QLatin1Char(')'), i);
             bool ok = false;
             const int n = close < 0 ? 0 : text.mid(i + 1, close - i - 1).toInt(&ok);
-            if (symbols.empty() || !ok || n < 1 || n > MaxRepeat)
+            if (symbols.empty() || symbols.back().repeated || !ok || n < 1 || n > MaxRepeat)
                 return Fail(QStringLiteral("PICTURE %1: a repeat is a count from 1 in "
                                            "parentheses after a symbol")
                                 .arg(input));
             symbols.back().count += n - 1;
+            symbols.back().repeated = true;
             i = close + 1;
             continue;
         }
@@ -67,6 +73,13 @@ ParsedPicture ParsePicture(const QString& input) {
         symbols.push_back({QString(c), 1});
         ++i;
     }
+
+    long long total = 0;
+    for (const Symbol& sym : symbols)
+        total += sym.count;
+    if (total > MaxPositions)
+        return Fail(QStringLiteral("PICTURE %1: more than %2 positions")
+                        .arg(input, QLocale(QLocale::English).toString(MaxPositions)));
 
     Picture p;
     int x = 0, a = 0, nine = 0, n = 0, g = 0, edit = 0, zero = 0, v = 0, s = 0, floating = 0;

@@ -62,6 +62,7 @@ private slots:
     void layoutFileEntries();
     void exportKeepsTheOrder_data();
     void exportKeepsTheOrder();
+    void exportOfBothOrdersSaysWhatItCannotKeep();
 };
 
 void CopybookComp5Test::orderOfTheCodePage_data() {
@@ -172,36 +173,37 @@ void CopybookComp5Test::exportKeepsTheOrder_data() {
     QTest::addColumn<int>("codePage");
     QTest::addColumn<ElementType>("type");
     QTest::addColumn<QString>("usage");
-    QTest::addColumn<QString>("note"); // "" when the type reads back the same
+    QTest::addColumn<QString>("readBack"); // the order the import is told, or ""
+    QTest::addColumn<QString>("note");     // "" when the type reads back the same by itself
 
     const ElementType bigFull = Binary(ByteOrder::Big, true);
     const ElementType littleFull = Binary(ByteOrder::Little, true);
     const ElementType bigDigits = Binary(ByteOrder::Big, false);
-    QTest::newRow("EBCDIC, big-endian full range") << 37 << bigFull << "COMP-5"
-                                                   << "";
-    QTest::newRow("EBCDIC, big-endian digits") << 37 << bigDigits << "COMP"
-                                               << "";
+    QTest::newRow("EBCDIC, big-endian full range") << 37 << bigFull << "COMP-5" << "" << "";
+    QTest::newRow("EBCDIC, big-endian digits") << 37 << bigDigits << "COMP" << "" << "";
+    // A layout an import made before the order followed the code page.
     QTest::newRow("EBCDIC, little-endian")
-        << 37 << littleFull << "COMP"
-        << "N: a little-endian binary number is written as COMP and reads back big-endian "
-           "(COMP-5 reads big-endian with an EBCDIC code page)";
-    QTest::newRow("default page, little-endian") << int(DefaultCodePage) << littleFull << "COMP-5"
-                                                 << "";
+        << 37 << littleFull << "COMP-5" << "little"
+        << "COMP-5 is written for little-endian binary numbers, which code page 037 does not "
+           "read COMP-5 as: read it back with --comp5-order little";
+    QTest::newRow("default page, little-endian")
+        << int(DefaultCodePage) << littleFull << "COMP-5" << "" << "";
     QTest::newRow("default page, big-endian full range")
-        << int(DefaultCodePage) << bigFull << "COMP"
-        << "N: a big-endian binary number of the full binary range is written as COMP and "
-           "reads back limited to its digits (COMP-5 reads little-endian with another code page)";
-    QTest::newRow("default page, big-endian digits") << int(DefaultCodePage) << bigDigits << "COMP"
-                                                     << "";
+        << int(DefaultCodePage) << bigFull << "COMP-5" << "big"
+        << "COMP-5 is written for big-endian binary numbers, which code page default does not "
+           "read COMP-5 as: read it back with --comp5-order big";
+    QTest::newRow("default page, big-endian digits")
+        << int(DefaultCodePage) << bigDigits << "COMP" << "" << "";
 }
 
-// COMP-5 is written only for the order an import for the layout's code page gives it: the
-// exported copybook imported again with that code page gives the same type back, and what a
-// copybook cannot keep is said.
+// COMP-5 is written in the order an import for the layout's code page gives it, or, when the
+// layout's binary numbers need only the other, in that order with the import told so: the
+// exported copybook imported again as its comment says gives the same type back.
 void CopybookComp5Test::exportKeepsTheOrder() {
     QFETCH(int, codePage);
     QFETCH(ElementType, type);
     QFETCH(QString, usage);
+    QFETCH(QString, readBack);
     QFETCH(QString, note);
     FullLayout layout;
     layout.records.kind = RecordFormatKind::Fixed;
@@ -212,17 +214,36 @@ void CopybookComp5Test::exportKeepsTheOrder() {
     QCOMPARE(out.problems, QStringList());
     QVERIFY2(out.text.contains("05 N PIC S9(9) " + usage + ".\n"), qPrintable(out.text));
     QCOMPARE(out.notes.join('\n'), note);
+    QCOMPARE(out.text.contains("--comp5-order " + readBack), !readBack.isEmpty());
 
     CopybookOptions options;
-    options.comp5Order = Comp5OrderOf(codePage);
+    options.comp5Order = readBack.isEmpty() ? Comp5OrderOf(codePage)
+                         : readBack == "big" ? ByteOrder::Big
+                                             : ByteOrder::Little;
     std::vector<CopybookProblem> problems;
     const CopybookLayout back =
         ReadCopybookText(out.text, QStringLiteral("t.cpy"), {}, options, problems);
     QCOMPARE(back.elements.size(), std::size_t{1});
-    if (note.isEmpty())
-        QCOMPARE(back.elements[0].type, type);
-    else
-        QVERIFY(back.elements[0].type != type);
+    QCOMPARE(back.elements[0].type, type);
+}
+
+// A layout that needs COMP-5 in both orders: the code page's order is kept, and the binary
+// number of the other order is written as COMP and said.
+void CopybookComp5Test::exportOfBothOrdersSaysWhatItCannotKeep() {
+    FullLayout layout;
+    layout.records.kind = RecordFormatKind::Fixed;
+    layout.records.length = 8;
+    layout.codePage = 37;
+    layout.elements = {{QStringLiteral("B"), 1, 4, Binary(ByteOrder::Big, true)},
+                       {QStringLiteral("L"), 5, 4, Binary(ByteOrder::Little, true)}};
+    const ExportedCopybook out = ExportCopybook(QStringLiteral("T"), layout);
+    QVERIFY2(out.text.contains("05 B PIC S9(9) COMP-5.\n") &&
+                 out.text.contains("05 L PIC S9(9) COMP.\n") &&
+                 !out.text.contains("--comp5-order"),
+             qPrintable(out.text));
+    QCOMPARE(out.notes.join('\n'),
+             QStringLiteral("L: a little-endian binary number is written as COMP and reads back "
+                            "big-endian (COMP-5 reads big-endian with an EBCDIC code page)"));
 }
 
 QTEST_GUILESS_MAIN(CopybookComp5Test)

@@ -4,6 +4,7 @@
 // edited pictures as the list and the layout give them.
 #include "CopybookCommands.h"
 #include "CopybookLayout.h"
+#include "CopybookPicture.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,7 @@ private slots:
     void longerRedefines();
     void editedDigits_data();
     void editedDigits();
+    void picturesTooLongOrRepeatedTwice();
 };
 
 void CopybookSizesTest::recordLimits_data() {
@@ -203,6 +205,16 @@ void CopybookSizesTest::editedDigits() {
     QCOMPARE(row.value(5), QStringLiteral("edited"));
     QCOMPARE(row.value(6), QString::number(digits));
     QCOMPARE(row.value(7), QString::number(scale));
+}
+
+// A picture's positions are counted before any size is made of them: repeats that add up past
+// what an int holds twice over are refused, and so is a symbol repeated twice ("X(3)(4)").
+void CopybookSizesTest::picturesTooLongOrRepeatedTwice() {
+    const ParsedPicture huge = ParsePicture(QStringLiteral("N(999999)").repeated(1001));
+    QVERIFY2(huge.problem.contains("more than 1,000,000,000 positions"), qPrintable(huge.problem));
+    QVERIFY(ParsePicture(QStringLiteral("N(999999)").repeated(1000)).problem.isEmpty());
+    const ParsedPicture twice = ParsePicture(QStringLiteral("X(3)(4)"));
+    QVERIFY2(twice.problem.contains("a repeat is a count from 1"), qPrintable(twice.problem));
 }
 
 QTEST_GUILESS_MAIN(CopybookSizesTest)

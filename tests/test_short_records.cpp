@@ -262,7 +262,8 @@ void ShortRecordsTest::occursCountHeldInPartIsNoCount() {
 
 void ShortRecordsTest::trailerSumHeldInPartIsNoSum() {
     // Details of 4-digit amounts and a trailer whose 4-digit sum the record holds 3 digits of:
-    // "004" must not be read as the sum 4 of the details, 1 + 3.
+    // "004" must not be read as the sum 4 of the details, 1 + 3. An amount past its detail
+    // record's end is absent.
     ElementLayout elements(StandardElements);
     elements[0] = {1, 1};
     elements[1] = {2, 4};
@@ -285,7 +286,9 @@ void ShortRecordsTest::trailerSumHeldInPartIsNoSum() {
     trailer.sumOf = 2;
     kinds.kinds = {detail, trailer};
     for (const auto& [file, passed] :
-         {std::pair{"D0001\nD0003\nT0004\n", true}, std::pair{"D0001\nD0003\nT004\n", false}}) {
+         {std::pair{"D0001\nD0003\nT0004\n", true}, std::pair{"D0001\nD0003\nT004\n", false},
+          // A detail that ends before its amount adds nothing, as the grid shows nothing.
+          std::pair{"D0001\nD\nD0003\nT0004\n", true}}) {
         const auto text = Indexed(file, layout.records);
         const KindCheck check = CheckRecordKinds(*text, layout);
         QVERIFY2(check.Passed() == passed, qPrintable(FormatKindCheck(check, layout)));
