@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <csignal>
 #include <memory>
 #include <sys/mman.h>
 #include <thread>
@@ -25,6 +26,27 @@ void HoldHandler() {
     handlerHeld.store(true);
     while (!handlerReleased.load())
         sched_yield();
+}
+
+// The faulting read is tried again once the handler returns, and the destructor that waited for
+// the handler may have unmapped the page by then: the test's own read after the mapping is gone.
+// A SIGSEGV there maps a page of zeros, so the read ends; any other SIGSEGV crashes as ever.
+std::atomic<char*> guardedPage{nullptr};
+std::atomic<std::size_t> guardedSize{0};
+std::atomic<bool> guardMapped{false};
+struct sigaction previousSegv {};
+
+void MapZerosAfterUnmap(int signal, siginfo_t* info, void*) {
+    char* const page = guardedPage.load();
+    char* const at = static_cast<char*>(info->si_addr);
+    if (page && at >= page && at < page + guardedSize.load() &&
+        ::mmap(page, guardedSize.load(), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+               0) == page) {
+        guardMapped = true;
+        return;
+    }
+    ::sigaction(signal, &previousSegv, nullptr);
+    ::raise(signal);
 }
 
 } // namespace
@@ -54,6 +76,14 @@ void MappedFileTest::destructionWaitsForTheHandler() {
 
     handlerHeld = false;
     handlerReleased = false;
+    guardedPage = const_cast<char*>(second);
+    guardedSize = page;
+    guardMapped = false;
+    struct sigaction segv {};
+    segv.sa_sigaction = MapZerosAfterUnmap;
+    segv.sa_flags = SA_SIGINFO;
+    sigemptyset(&segv.sa_mask);
+    ::sigaction(SIGSEGV, &segv, &previousSegv);
     MappedFile::SetFaultHookForTests(HoldHandler);
     std::atomic<char> read{'?'};
     std::thread reader([&] { read = *static_cast<volatile const char*>(second); });
@@ -81,6 +111,10 @@ void MappedFileTest::destructionWaitsForTheHandler() {
     reader.join();
     destroyer.join();
     MappedFile::SetFaultHookForTests(nullptr);
+    ::sigaction(SIGSEGV, &previousSegv, nullptr);
+    guardedPage = nullptr;
+    if (guardMapped)
+        ::munmap(const_cast<char*>(second), page);
     const bool reuseSpoiled = mappedAgain && static_cast<const char*>(again)[0] != 'y';
     if (mappedAgain)
         ::munmap(again, page);
