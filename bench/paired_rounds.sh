@@ -82,12 +82,12 @@ median() { # which column
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 printf '\n%-34s %10s %10s %8s\n' "median of $rounds rounds" old new new/old
-for spec in "3:export CSV, seconds" "4:export CSV, processor seconds" \
+for figure in "3:export CSV, seconds" "4:export CSV, processor seconds" \
             "5:export JSON Lines, seconds" "6:export JSON Lines, processor seconds" \
             "7:Check Field Values, ms" "8:Check Field Values, processor ms"; do
-    column="${spec%%:*}"
+    column="${figure%%:*}"
     a="$(median old "$column")"
     b="$(median new "$column")"
-    printf '%-34s %10s %10s %8s\n' "${spec#*:}" "$a" "$b" \
+    printf '%-34s %10s %10s %8s\n' "${figure#*:}" "$a" "$b" \
         "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", b / a }')"
 done
