@@ -1,10 +1,10 @@
-#include "TfAboutLintavo.h"
+#include "about/TfAboutLintavo.h"
 
-#include "ErrorReport.h"
-#include "Fonts.h"
-#include "Messages.h"
-#include "UrlOpener.h"
-#include "WindowPlacement.h"
+#include "resources/Messages.h"
+#include "ui/ErrorReport.h"
+#include "ui/Fonts.h"
+#include "ui/UrlOpener.h"
+#include "ui/WindowPlacement.h"
 
 #include <QLabel>
 #include <QMouseEvent>

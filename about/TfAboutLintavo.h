@@ -1,7 +1,7 @@
 // The About window: a few coloured lines and a link to the books page.
 #pragma once
 
-#include "ModalWindow.h"
+#include "ui/ModalWindow.h"
 
 class QLabel;
 

@@ -1,15 +1,15 @@
-#include "CopybookImportWindow.h"
+#include "app/CopybookImportWindow.h"
 
-#include "CodePage.h"
-#include "DetailsChoices.h"
-#include "ErrorReport.h"
-#include "FileTypeNames.h"
-#include "LayoutGuessSave.h"
-#include "MessageDialog.h"
-#include "Messages.h"
-#include "TypeNameToSave.h"
-#include "RecordFormat.h"
-#include "WindowPlacement.h"
+#include "editor/LayoutGuessSave.h"
+#include "editor/TypeNameToSave.h"
+#include "grid/details/DetailsChoices.h"
+#include "platform/CodePage.h"
+#include "resources/Messages.h"
+#include "store/FileTypeNames.h"
+#include "store/RecordFormat.h"
+#include "ui/ErrorReport.h"
+#include "ui/MessageDialog.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

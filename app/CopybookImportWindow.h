@@ -5,7 +5,7 @@
 // asking before it replaces one; it is offered only when the copybook was read without a problem.
 #pragma once
 
-#include "CopybookImport.h"
+#include "editor/CopybookImport.h"
 
 #include <QDialog>
 #include <QString>

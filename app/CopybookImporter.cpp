@@ -1,11 +1,11 @@
-#include "CopybookImporter.h"
+#include "app/CopybookImporter.h"
 
-#include "CopybookImportWindow.h"
-#include "ErrorReport.h"
-#include "Messages.h"
-#include "OpenTextFileDialog.h"
-#include "RecordGrid.h"
-#include "ShortcutAction.h"
+#include "app/CopybookImportWindow.h"
+#include "grid/RecordGrid.h"
+#include "resources/Messages.h"
+#include "ui/ErrorReport.h"
+#include "ui/OpenTextFileDialog.h"
+#include "ui/ShortcutAction.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "DesktopLoader.h"
+#include "app/DesktopLoader.h"
 
-#include "DesktopMain.h"
+#include "app/DesktopMain.h"
 
 #include <QTextStream>
 

@@ -1,7 +1,7 @@
 // Loads the window part of the program (see DesktopMain.h) and runs it.
 #pragma once
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace lintavo {
 

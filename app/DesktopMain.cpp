@@ -1,10 +1,10 @@
-#include "DesktopMain.h"
+#include "app/DesktopMain.h"
 
-#include "ErrorReport.h"
-#include "FileTypeLookup.h"
-#include "Fonts.h"
-#include "TfTagFileViewer.h"
-#include "WindowPlacement.h"
+#include "app/TfTagFileViewer.h"
+#include "store/FileTypeLookup.h"
+#include "ui/ErrorReport.h"
+#include "ui/Fonts.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>

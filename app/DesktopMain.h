@@ -3,7 +3,7 @@
 // windowing libraries (most of a console command's start-up time was spent loading them).
 #pragma once
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace lintavo {
 

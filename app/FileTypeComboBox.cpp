@@ -1,4 +1,4 @@
-#include "FileTypeComboBox.h"
+#include "app/FileTypeComboBox.h"
 
 #include <QAbstractItemView>
 

@@ -1,7 +1,7 @@
-#include "MainWindowKeys.h"
+#include "app/MainWindowKeys.h"
 
-#include "RecordGrid.h"
-#include "ShortcutAction.h"
+#include "grid/RecordGrid.h"
+#include "ui/ShortcutAction.h"
 
 #include <QAction>
 #include <QApplication>

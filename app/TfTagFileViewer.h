@@ -2,8 +2,8 @@
 // every other function of the program.
 #pragma once
 
-#include "IniFile.h"
-#include "Layout.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 
 #include <QWidget>
 

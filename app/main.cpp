@@ -1,9 +1,9 @@
-#include "CommandLine.h"
-#include "ConsoleCommands.h"
-#include "DesktopLoader.h"
-#include "DisplayCheck.h"
-#include "Error.h"
-#include "FileTypeLookup.h"
+#include "app/DesktopLoader.h"
+#include "cli/CommandLine.h"
+#include "cli/ConsoleCommands.h"
+#include "cli/DisplayCheck.h"
+#include "platform/Error.h"
+#include "store/FileTypeLookup.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 #include "BenchData.h"
 
-#include "HugeBuffer.h"
+#include "records/framing/HugeBuffer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Painting a grid once offscreen, as the backing store paints it, for the benchmarks.
 #pragma once
 
-#include "RecordGrid.h"
+#include "grid/RecordGrid.h"
 
 #include <QElapsedTimer>
 #include <QImage>

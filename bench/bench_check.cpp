@@ -6,11 +6,11 @@
 // Usage: bench_check [ROUNDS]   (the file is made in $TMPDIR when missing: about 30 s)
 //        bench_check --baseline FILE   (only the baseline on FILE, once: its milliseconds)
 #include "BenchData.h"
-#include "CodePage.h"
-#include "FieldCheck.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "RecordFileLoading.h"
+#include "platform/CodePage.h"
+#include "records/check/FieldCheck.h"
+#include "records/framing/RecordFileLoading.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // trimmed too, and CSV written to a file beside the benchmark file through ExportToFile; speeds
 // are of the input's bytes.
 #include "BenchData.h"
-#include "LoadedText.h"
-#include "RecordExport.h"
+#include "records/framing/LoadedText.h"
+#include "records/output/RecordExport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,11 +2,11 @@
 // one field, case kept and folded) against grep -c for the same text on the same warm file, the
 // record-length check, and the next odd-length record and a record jump after it.
 #include "BenchData.h"
-#include "LoadedText.h"
-#include "RecordGrid.h"
-#include "RecordLengths.h"
-#include "RecordModel.h"
-#include "RecordSearch.h"
+#include "grid/RecordGrid.h"
+#include "records/cutting/RecordLengths.h"
+#include "records/framing/LoadedText.h"
+#include "records/model/RecordModel.h"
+#include "records/search/RecordSearch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

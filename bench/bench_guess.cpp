@@ -11,7 +11,7 @@
 // (its output thrown away), from its start to its end, with its CPU time; the baseline stays in
 // this process, so the program's start counts against the guess.
 #include "BenchData.h"
-#include "LayoutGuess.h"
+#include "records/guess/LayoutGuess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,12 +7,12 @@
 // Usage: bench_kind_screen [ROUNDS]
 #include "BenchData.h"
 #include "GridPainting.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LoadedText.h"
-#include "RecordGrid.h"
-#include "RecordKindIndex.h"
-#include "RecordModel.h"
+#include "grid/RecordGrid.h"
+#include "records/framing/LoadedText.h"
+#include "records/kinds/RecordKindIndex.h"
+#include "records/model/RecordModel.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,11 +11,11 @@
 //        bench_kinds --baseline FILE   (only the baseline, once: its milliseconds)
 //        bench_kinds --lists FILE [--fixed]   (only the load and the lists, once: their ms)
 #include "BenchData.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LoadedText.h"
-#include "RecordFileLoading.h"
-#include "RecordKindIndex.h"
+#include "records/framing/LoadedText.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/kinds/RecordKindIndex.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

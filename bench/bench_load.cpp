@@ -1,10 +1,10 @@
 // Load and cut throughput on a large fixed-width file, against the least a load must do.
 #include "BenchData.h"
-#include "HugeBuffer.h"
-#include "IniFile.h"
-#include "LayoutLocation.h"
-#include "LoadedText.h"
-#include "RecordCutting.h"
+#include "records/cutting/RecordCutting.h"
+#include "records/framing/HugeBuffer.h"
+#include "records/framing/LoadedText.h"
+#include "store/IniFile.h"
+#include "store/LayoutLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // (offscreen), beside the same screens with every element shown as plain text: what decoding
 // only the cells on screen costs. The file and its layout come from make_mainframe_data.py.
 // Usage: bench_mainframe_screen DATA_FILE LAYOUT_FILE
-#include "CodePage.h"
+#include "platform/CodePage.h"
 #include "GridPainting.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "RecordFileLoading.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "grid/RecordGrid.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/model/RecordModel.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 
 #include <QApplication>
 #include <QFileInfo>

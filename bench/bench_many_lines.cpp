@@ -2,9 +2,9 @@
 // loaded into the grid as the main window does, its first and last screens painted offscreen.
 // Prints the times, the row count as the label shows it and the peak resident memory.
 #include "GridPainting.h"
-#include "LoadedText.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "grid/RecordGrid.h"
+#include "records/framing/LoadedText.h"
+#include "records/model/RecordModel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,11 +8,11 @@
 // copy; with --show FILE [--end] [--columns] it shows the view on the desktop for a while instead
 // (for screenshots).
 #include "BenchData.h"
-#include "Fonts.h"
-#include "HugeBuffer.h"
-#include "LoadedText.h"
-#include "MessageDialog.h"
-#include "TfRawViewOfForm.h"
+#include "rawview/window/TfRawViewOfForm.h"
+#include "records/framing/HugeBuffer.h"
+#include "records/framing/LoadedText.h"
+#include "ui/Fonts.h"
+#include "ui/MessageDialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // From the start of a load to the grid painted (offscreen), and later screens.
 #include "BenchData.h"
 #include "GridPainting.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
-#include "TfRawViewOfForm.h"
+#include "grid/RecordGrid.h"
+#include "rawview/window/TfRawViewOfForm.h"
+#include "records/model/RecordModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

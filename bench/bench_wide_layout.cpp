@@ -3,12 +3,12 @@
 // right, the last columns and a page down; the components: reading the layout, and cutting and
 // decoding the cells of one screen. Then Layout Details opened on the 1,000 elements.
 #include "GridPainting.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutDetailsWindow.h"
-#include "LoadedText.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "grid/details/LayoutDetailsWindow.h"
+#include "grid/RecordGrid.h"
+#include "records/framing/LoadedText.h"
+#include "records/model/RecordModel.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 
 #include <QApplication>
 #include <QDir>

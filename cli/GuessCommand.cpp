@@ -1,6 +1,6 @@
-#include "GuessCommand.h"
+#include "cli/GuessCommand.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 namespace lintavo {
 

@@ -2,8 +2,8 @@
 // table, and with --save written as a file type (its layout file and its catalogue line).
 #pragma once
 
-#include "LayoutGuess.h"
-#include "LayoutGuessSave.h"
+#include "editor/LayoutGuessSave.h"
+#include "records/guess/LayoutGuess.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "KindCommands.h"
+#include "cli/KindCommands.h"
 
-#include "CodePage.h"
-#include "RecordFileLoading.h"
-#include "RecordKindCheck.h"
-#include "RecordKindIndex.h"
+#include "platform/CodePage.h"
+#include "records/check/RecordKindCheck.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/kinds/RecordKindIndex.h"
 
 #include <QFileInfo>
 #include <QLocale>

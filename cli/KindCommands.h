@@ -3,8 +3,8 @@
 // the records of each kind and checks the layout's order rule and trailer checks.
 #pragma once
 
-#include "Layout.h"
-#include "RecordExport.h"
+#include "records/output/RecordExport.h"
+#include "store/Layout.h"
 
 #include <QString>
 #include <QStringList>

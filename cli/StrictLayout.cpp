@@ -1,4 +1,4 @@
-#include "StrictLayout.h"
+#include "cli/StrictLayout.h"
 
 namespace lintavo {
 

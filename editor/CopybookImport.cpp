@@ -1,10 +1,10 @@
-#include "CopybookImport.h"
+#include "editor/CopybookImport.h"
 
-#include "Catalogue.h"
-#include "FileTypeNames.h"
-#include "IniFile.h"
-#include "LayoutLocation.h"
-#include "TextFile.h"
+#include "platform/TextFile.h"
+#include "store/Catalogue.h"
+#include "store/FileTypeNames.h"
+#include "store/IniFile.h"
+#include "store/LayoutLocation.h"
 
 namespace lintavo {
 

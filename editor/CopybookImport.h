@@ -3,9 +3,9 @@
 // for the type, the layout saved and the type listed in the catalogue.
 #pragma once
 
-#include "CopybookLayout.h"
-#include "CopybookSave.h"
-#include "CopybookSource.h"
+#include "store/copybook/CopybookLayout.h"
+#include "store/copybook/CopybookSave.h"
+#include "store/copybook/CopybookSource.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "LayoutDraft.h"
+#include "editor/LayoutDraft.h"
 
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutKeys.h"
-#include "Messages.h"
-#include "Text.h"
+#include "platform/Text.h"
+#include "resources/Messages.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutKeys.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,14 +1,14 @@
-#include "LayoutGuessSave.h"
+#include "editor/LayoutGuessSave.h"
 
-#include "Catalogue.h"
-#include "CopybookSave.h"
-#include "Error.h"
-#include "FileTypeNames.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutDetailsDraft.h"
-#include "LayoutLocation.h"
-#include "Text.h"
+#include "platform/Error.h"
+#include "platform/Text.h"
+#include "store/Catalogue.h"
+#include "store/copybook/CopybookSave.h"
+#include "store/FileTypeNames.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutDetailsDraft.h"
+#include "store/LayoutLocation.h"
 
 #include <QFileInfo>
 

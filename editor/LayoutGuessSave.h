@@ -2,7 +2,7 @@
 // type, as the layout editor saves one: its layout file and its line in the catalogue.
 #pragma once
 
-#include "LayoutGuess.h"
+#include "records/guess/LayoutGuess.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // The layout editor: the modal window in which a new file type is described and saved.
 #pragma once
 
-#include "LayoutDraft.h"
+#include "editor/LayoutDraft.h"
 
-#include "ModalWindow.h"
+#include "ui/ModalWindow.h"
 
 #include <QSet>
 #include <array>

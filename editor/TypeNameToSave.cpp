@@ -1,9 +1,9 @@
-#include "TypeNameToSave.h"
+#include "editor/TypeNameToSave.h"
 
-#include "FileTypeNames.h"
-#include "LayoutGuessSave.h"
-#include "MessageDialog.h"
-#include "Messages.h"
+#include "editor/LayoutGuessSave.h"
+#include "resources/Messages.h"
+#include "store/FileTypeNames.h"
+#include "ui/MessageDialog.h"
 
 #include <QLineEdit>
 

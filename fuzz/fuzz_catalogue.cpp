@@ -1,10 +1,10 @@
 // The catalogue reader: any bytes as "FileTypes.txt" are listed line by line as the line rule
 // cuts them; appending a usable name keeps every entry and adds the name last.
-#include "Catalogue.h"
-#include "FileTypeNames.h"
+#include "store/Catalogue.h"
+#include "store/FileTypeNames.h"
 #include "FuzzSupport.h"
-#include "LineRule.h"
-#include "Text.h"
+#include "platform/LineRule.h"
+#include "platform/Text.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // Record cutting: any line with any start and width gives exactly the piece a plain reference
 // implementation of the substring rule gives, within the line's bounds.
 #include "FuzzSupport.h"
-#include "RecordCutting.h"
+#include "records/cutting/RecordCutting.h"
 
 #include <algorithm>
 #include <climits>

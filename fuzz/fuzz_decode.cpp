@@ -1,11 +1,11 @@
 // Element decoding: any bytes under any type give either a value in the canonical form with
 // no fault named, or no value and a reason; decoding into a reused value gives the same; and a
 // number written by the packed and zoned encoders decodes back to itself.
-#include "CanonicalDecimal.h"
-#include "ElementDecoding.h"
-#include "ElementEncoding.h"
+#include "records/values/CanonicalDecimal.h"
+#include "records/values/ElementDecoding.h"
+#include "records/values/ElementEncoding.h"
 #include "FuzzSupport.h"
-#include "Text.h"
+#include "platform/Text.h"
 
 #include <cstdint>
 #include <string>

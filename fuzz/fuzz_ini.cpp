@@ -1,11 +1,11 @@
 // The INI reader: any bytes as a layout file; reads of fuzzed sections and keys follow the
 // value and integer rules; a written value reads back equal and leaves other sections alone.
 #include "FuzzSupport.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutKeys.h"
-#include "LayoutLocation.h"
-#include "Text.h"
+#include "platform/Text.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutKeys.h"
+#include "store/LayoutLocation.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The line rule: no line holds CR or LF; the lines and their breaks rebuild the text up to the
 // first NUL; scanning in two pieces finds the same lines as scanning at once.
 #include "FuzzSupport.h"
-#include "LineRule.h"
+#include "platform/LineRule.h"
 
 #include <vector>
 

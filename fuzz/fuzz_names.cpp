@@ -1,10 +1,10 @@
 // Name normalisation and the usable-name check: normalising is idempotent, leaves no blank and
 // no control character at either end, and a usable name never yields a layout path outside
 // the layout folder.
-#include "FileTypeNames.h"
+#include "store/FileTypeNames.h"
 #include "FuzzSupport.h"
-#include "LayoutLocation.h"
-#include "Text.h"
+#include "platform/Text.h"
+#include "store/LayoutLocation.h"
 
 #include <QFileInfo>
 

@@ -4,9 +4,9 @@
 // each record lies within its own start and the next, LineOf finds it again, and the indexer
 // run over the input itself (where the sanitizer sees any read past it) finds the same records.
 #include "FuzzSupport.h"
-#include "LoadedText.h"
-#include "RecordFileLoading.h"
-#include "RecordIndexing.h"
+#include "records/framing/LoadedText.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/framing/RecordIndexing.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "ExportWindow.h"
+#include "grid/ExportWindow.h"
 
-#include "Messages.h"
+#include "resources/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

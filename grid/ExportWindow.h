@@ -6,7 +6,7 @@
 // export stopped).
 #pragma once
 
-#include "RecordExport.h"
+#include "records/output/RecordExport.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "FindWindow.h"
+#include "grid/FindWindow.h"
 
-#include "FindWindowLayout.h"
-#include "Messages.h"
-#include "Trace.h"
-#include "WindowPlacement.h"
+#include "platform/Trace.h"
+#include "resources/Messages.h"
+#include "ui/FindWindowLayout.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // end of the file. Esc or Close closes it.
 #pragma once
 
-#include "RecordSearch.h"
+#include "records/search/RecordSearch.h"
 
 #include <QDialog>
 #include <functional>

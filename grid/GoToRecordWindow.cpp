@@ -1,4 +1,4 @@
-#include "GoToRecordWindow.h"
+#include "grid/GoToRecordWindow.h"
 
 #include <QLineEdit>
 

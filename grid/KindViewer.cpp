@@ -1,16 +1,16 @@
-#include "KindViewer.h"
+#include "grid/KindViewer.h"
 
-#include "CellDescription.h"
-#include "ErrorReport.h"
-#include "KindView.h"
-#include "MessageDialog.h"
-#include "Messages.h"
-#include "ProgressWindow.h"
-#include "RecordGrid.h"
-#include "RecordKindIndex.h"
-#include "RecordModel.h"
-#include "ShortcutAction.h"
-#include "Trace.h"
+#include "grid/RecordGrid.h"
+#include "platform/Trace.h"
+#include "records/kinds/RecordKindIndex.h"
+#include "records/model/CellDescription.h"
+#include "records/model/KindView.h"
+#include "records/model/RecordModel.h"
+#include "resources/Messages.h"
+#include "ui/ErrorReport.h"
+#include "ui/MessageDialog.h"
+#include "ui/ProgressWindow.h"
+#include "ui/ShortcutAction.h"
 
 #include <QAction>
 #include <QMenu>

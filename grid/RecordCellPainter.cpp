@@ -1,4 +1,4 @@
-#include "RecordCellPainter.h"
+#include "grid/RecordCellPainter.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -8,7 +8,7 @@
 // A caption cell: the header style (button face, raised edge) with the text at 2, 2.
 #pragma once
 
-#include "CellText.h"
+#include "records/values/CellText.h"
 
 #include <QColor>
 #include <QRect>

@@ -1,14 +1,14 @@
-#include "RecordCopier.h"
+#include "grid/RecordCopier.h"
 
-#include "CellCopy.h"
-#include "CellDescription.h"
-#include "ErrorReport.h"
-#include "MessageDialog.h"
-#include "Messages.h"
-#include "ProgressWindow.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
-#include "ShortcutAction.h"
+#include "grid/RecordGrid.h"
+#include "records/model/CellCopy.h"
+#include "records/model/CellDescription.h"
+#include "records/model/RecordModel.h"
+#include "resources/Messages.h"
+#include "ui/ErrorReport.h"
+#include "ui/MessageDialog.h"
+#include "ui/ProgressWindow.h"
+#include "ui/ShortcutAction.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,16 +1,16 @@
-#include "RecordExporter.h"
+#include "grid/RecordExporter.h"
 
-#include "CellDescription.h"
-#include "ErrorReport.h"
-#include "ExportWindow.h"
-#include "MessageDialog.h"
-#include "OutputTarget.h"
-#include "RecordLengths.h"
-#include "Messages.h"
-#include "ProgressWindow.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
-#include "ShortcutAction.h"
+#include "grid/ExportWindow.h"
+#include "grid/RecordGrid.h"
+#include "platform/OutputTarget.h"
+#include "records/cutting/RecordLengths.h"
+#include "records/model/CellDescription.h"
+#include "records/model/RecordModel.h"
+#include "resources/Messages.h"
+#include "ui/ErrorReport.h"
+#include "ui/MessageDialog.h"
+#include "ui/ProgressWindow.h"
+#include "ui/ShortcutAction.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // the user agrees; the data file the grid shows, a folder, a pipe or a device never are.
 #pragma once
 
-#include "ExportWindow.h"
+#include "grid/ExportWindow.h"
 
 #include <QObject>
 #include <functional>

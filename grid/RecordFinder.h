@@ -5,8 +5,8 @@
 // Every command that moves to a cell puts the keyboard focus into the grid.
 #pragma once
 
-#include "RecordLengths.h"
-#include "RecordSearch.h"
+#include "records/cutting/RecordLengths.h"
+#include "records/search/RecordSearch.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "RecordGrid.h"
+#include "grid/RecordGrid.h"
 
-#include "CellDescription.h"
-#include "Messages.h"
-#include "PlainTip.h"
-#include "RecordCellPainter.h"
-#include "RecordGridAccessible.h"
-#include "RecordModel.h"
-#include "Trace.h"
+#include "grid/RecordCellPainter.h"
+#include "grid/RecordGridAccessible.h"
+#include "platform/Trace.h"
+#include "records/model/CellDescription.h"
+#include "records/model/RecordModel.h"
+#include "resources/Messages.h"
+#include "ui/PlainTip.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

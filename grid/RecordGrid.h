@@ -9,7 +9,7 @@
 // a file can have (2^31 - 2). Row and column positions come from arithmetic.
 #pragma once
 
-#include "GridSelection.h"
+#include "records/cutting/GridSelection.h"
 
 #include <QAbstractScrollArea>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "RecordGridAccessible.h"
+#include "grid/RecordGridAccessible.h"
 
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "grid/RecordGrid.h"
+#include "records/model/RecordModel.h"
 
 #include <QAccessibleEvent>
 #include <QScrollBar>

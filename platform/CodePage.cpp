@@ -1,6 +1,6 @@
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
-#include "Text.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "DeviceWrite.h"
+#include "platform/DeviceWrite.h"
 
 #include <QIODevice>
 

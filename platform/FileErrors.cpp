@@ -1,6 +1,6 @@
-#include "FileErrors.h"
+#include "platform/FileErrors.h"
 
-#include "Messages.h"
+#include "resources/Messages.h"
 
 #include <QFileInfo>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The file errors of the program, with the texts the user is shown.
 #pragma once
 
-#include "Error.h"
+#include "platform/Error.h"
 
 namespace lintavo {
 

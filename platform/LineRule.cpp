@@ -1,4 +1,4 @@
-#include "LineRule.h"
+#include "platform/LineRule.h"
 
 namespace lintavo {
 

@@ -1,7 +1,7 @@
-#include "MappedFile.h"
+#include "platform/MappedFile.h"
 
-#include "FileErrors.h"
-#include "RegularFile.h"
+#include "platform/FileErrors.h"
+#include "platform/RegularFile.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "OutputTarget.h"
+#include "platform/OutputTarget.h"
 
-#include "FileErrors.h"
-#include "Messages.h"
+#include "platform/FileErrors.h"
+#include "resources/Messages.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "RegularFile.h"
+#include "platform/RegularFile.h"
 
-#include "FileErrors.h"
-#include "Messages.h"
+#include "platform/FileErrors.h"
+#include "resources/Messages.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,11 +1,11 @@
-#include "TextFile.h"
+#include "platform/TextFile.h"
 
-#include "DeviceWrite.h"
+#include "platform/DeviceWrite.h"
 
-#include "FileErrors.h"
-#include "LineRule.h"
-#include "RegularFile.h"
-#include "Text.h"
+#include "platform/FileErrors.h"
+#include "platform/LineRule.h"
+#include "platform/RegularFile.h"
+#include "platform/Text.h"
 
 #include <QFile>
 #include <QSaveFile>

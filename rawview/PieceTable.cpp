@@ -1,7 +1,7 @@
-#include "PieceTable.h"
+#include "rawview/PieceTable.h"
 
-#include "LineRule.h"
-#include "LoadedText.h"
+#include "platform/LineRule.h"
+#include "records/framing/LoadedText.h"
 
 #include <algorithm>
 

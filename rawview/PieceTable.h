@@ -10,9 +10,9 @@
 // k x length, worked out without any index.
 #pragma once
 
-#include "LineRule.h"
-#include "RawViewFormat.h"
-#include "Utf8Seams.h"
+#include "platform/LineRule.h"
+#include "rawview/RawViewFormat.h"
+#include "rawview/Utf8Seams.h"
 
 #include <algorithm>
 #include <cstddef>

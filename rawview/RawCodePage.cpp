@@ -1,6 +1,6 @@
-#include "RawCodePage.h"
+#include "rawview/RawCodePage.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 

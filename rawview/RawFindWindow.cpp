@@ -1,8 +1,8 @@
-#include "RawFindWindow.h"
+#include "rawview/RawFindWindow.h"
 
-#include "FindWindowLayout.h"
-#include "Messages.h"
-#include "WindowPlacement.h"
+#include "resources/Messages.h"
+#include "ui/FindWindowLayout.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -3,7 +3,7 @@
 // or that the search went on from the other end of the file. Esc or Close closes it.
 #pragma once
 
-#include "RecordSearch.h"
+#include "records/search/RecordSearch.h"
 
 #include <QDialog>
 #include <functional>

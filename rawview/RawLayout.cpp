@@ -1,4 +1,4 @@
-#include "RawLayout.h"
+#include "rawview/RawLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // start, and where byte positions lie in the columns mode.
 #pragma once
 
-#include "RecordCutting.h"
+#include "records/cutting/RecordCutting.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "RawSearch.h"
+#include "rawview/RawSearch.h"
 
 #include <algorithm>
 #include <optional>

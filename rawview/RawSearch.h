@@ -2,8 +2,8 @@
 // valid UTF-8 is searched as UTF-8, any other line as Latin-1, with the forms of SearchPatterns.
 #pragma once
 
-#include "PieceTable.h"
-#include "RecordSearch.h"
+#include "rawview/PieceTable.h"
+#include "records/search/RecordSearch.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "RawTextAccessible.h"
+#include "rawview/RawTextAccessible.h"
 
-#include "RawTextView.h"
+#include "rawview/RawTextView.h"
 
 #include <QAccessibleEvent>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "RawTextCopy.h"
+#include "rawview/RawTextCopy.h"
 
-#include "PieceTable.h"
-#include "Text.h"
+#include "platform/Text.h"
+#include "rawview/PieceTable.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 // The raw view's text area: set-up, keys, mouse, wheel and the context menu.
-#include "RawTextView.h"
+#include "rawview/RawTextView.h"
 
-#include "LoadedText.h"
-#include "Messages.h"
-#include "PlainTip.h"
-#include "RawCodePage.h"
-#include "RawLayout.h"
-#include "RawTextAccessible.h"
-#include "RawTextViewParts.h"
-#include "Text.h"
+#include "platform/Text.h"
+#include "rawview/RawCodePage.h"
+#include "rawview/RawLayout.h"
+#include "rawview/RawTextAccessible.h"
+#include "rawview/RawTextViewParts.h"
+#include "records/framing/LoadedText.h"
+#include "resources/Messages.h"
+#include "ui/PlainTip.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -10,10 +10,10 @@
 // nothing kept per row) and shows the bytes of an EBCDIC code page as that page's characters.
 #pragma once
 
-#include "BoundarySet.h"
-#include "PieceTable.h"
-#include "RawViewFormat.h"
-#include "RecordSearch.h"
+#include "rawview/PieceTable.h"
+#include "rawview/RawViewFormat.h"
+#include "records/guess/BoundarySet.h"
+#include "records/search/RecordSearch.h"
 
 #include <QAbstractScrollArea>
 #include <QString>

@@ -1,15 +1,15 @@
 // The raw view's editing, undo, selection and clipboard.
-#include "RawTextView.h"
+#include "rawview/RawTextView.h"
 
-#include "CodePage.h"
-#include "MessageDialog.h"
-#include "Messages.h"
-#include "ProgressWindow.h"
-#include "RawCodePage.h"
-#include "RawLayout.h"
-#include "RawTextCopy.h"
-#include "RawTextAccessible.h"
-#include "RawTextViewParts.h"
+#include "platform/CodePage.h"
+#include "rawview/RawCodePage.h"
+#include "rawview/RawLayout.h"
+#include "rawview/RawTextAccessible.h"
+#include "rawview/RawTextCopy.h"
+#include "rawview/RawTextViewParts.h"
+#include "resources/Messages.h"
+#include "ui/MessageDialog.h"
+#include "ui/ProgressWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // The raw view's search: the Find window (Ctrl+F), Find Next and Find Previous (F3, Shift+F3).
-#include "RawTextView.h"
+#include "rawview/RawTextView.h"
 
-#include "Messages.h"
-#include "PlainTip.h"
-#include "ProgressWindow.h"
-#include "RawCodePage.h"
-#include "RawFindWindow.h"
-#include "RawSearch.h"
+#include "rawview/RawCodePage.h"
+#include "rawview/RawFindWindow.h"
+#include "rawview/RawSearch.h"
+#include "resources/Messages.h"
+#include "ui/PlainTip.h"
+#include "ui/ProgressWindow.h"
 
 #include <QProgressDialog>
 #include <algorithm>

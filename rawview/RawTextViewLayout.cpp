@@ -1,8 +1,8 @@
 // The raw view's layout: rows of the text, wrapped or in columns, and where characters lie.
-#include "RawTextView.h"
+#include "rawview/RawTextView.h"
 
-#include "RawLayout.h"
-#include "RawTextViewParts.h"
+#include "rawview/RawLayout.h"
+#include "rawview/RawTextViewParts.h"
 
 #include <QFontMetricsF>
 #include <algorithm>

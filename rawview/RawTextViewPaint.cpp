@@ -1,9 +1,9 @@
 // The raw view's painting, and the text and character places on screen for screen readers.
-#include "RawTextView.h"
+#include "rawview/RawTextView.h"
 
-#include "RawLayout.h"
-#include "RawTextViewParts.h"
-#include "Trace.h"
+#include "platform/Trace.h"
+#include "rawview/RawLayout.h"
+#include "rawview/RawTextViewParts.h"
 
 #include <QPainter>
 #include <algorithm>

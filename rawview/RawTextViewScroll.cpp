@@ -1,10 +1,10 @@
 // The raw view's caret and scrolling.
-#include "RawTextView.h"
+#include "rawview/RawTextView.h"
 
-#include "Messages.h"
-#include "RawLayout.h"
-#include "RawTextAccessible.h"
-#include "RawTextViewParts.h"
+#include "rawview/RawLayout.h"
+#include "rawview/RawTextAccessible.h"
+#include "rawview/RawTextViewParts.h"
+#include "resources/Messages.h"
 
 #include <QInputDialog>
 #include <QLocale>

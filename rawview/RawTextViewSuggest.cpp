@@ -1,10 +1,10 @@
 // The raw view's suggested fields: their lines over the text, editing them on the ruler and at
 // the caret, their tooltips and their context-menu entries.
-#include "RawTextView.h"
+#include "rawview/RawTextView.h"
 
-#include "Messages.h"
-#include "RawTextViewParts.h"
-#include "Text.h"
+#include "platform/Text.h"
+#include "rawview/RawTextViewParts.h"
+#include "resources/Messages.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -3,12 +3,12 @@
 // with no breaks one a row; bytes as UTF-8 else Latin-1, or through an EBCDIC page's table.
 #pragma once
 
-#include "CodePage.h"
-#include "RecordFormat.h"
+#include "platform/CodePage.h"
+#include "store/RecordFormat.h"
 
 #include <cstddef>
 
-#include "RecordFormat.h"
+#include "store/RecordFormat.h"
 
 namespace lintavo {
 

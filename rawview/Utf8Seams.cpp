@@ -1,6 +1,6 @@
-#include "Utf8Seams.h"
+#include "rawview/Utf8Seams.h"
 
-#include "Text.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ButtonPictures.h"
+#include "resources/ButtonPictures.h"
 
 #include <QPixmap>
 

@@ -1,11 +1,11 @@
-#include "Catalogue.h"
+#include "store/Catalogue.h"
 
-#include "Error.h"
-#include "FileTypeNames.h"
-#include "LineRule.h"
-#include "Messages.h"
-#include "Text.h"
-#include "TextFile.h"
+#include "platform/Error.h"
+#include "platform/LineRule.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
+#include "resources/Messages.h"
+#include "store/FileTypeNames.h"
 
 #include <QFileInfo>
 

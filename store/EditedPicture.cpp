@@ -1,4 +1,4 @@
-#include "EditedPicture.h"
+#include "store/EditedPicture.h"
 
 #include <cctype>
 

@@ -3,7 +3,7 @@
 // Plain data: the layout file gives it, the decoders in records/ read it.
 #pragma once
 
-#include "CodePage.h" // DefaultCodePage
+#include "platform/CodePage.h" // DefaultCodePage
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "ElementTypeText.h"
+#include "store/ElementTypeText.h"
 
-#include "CodePage.h"
-#include "EditedPicture.h"
+#include "platform/CodePage.h"
+#include "store/EditedPicture.h"
 
 #include <QStringList>
 #include <array>

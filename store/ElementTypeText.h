@@ -3,8 +3,8 @@
 // element's length, and described for people (a cell's tooltip, Layout Details).
 #pragma once
 
-#include "ElementType.h"
-#include "RecordFormat.h"
+#include "store/ElementType.h"
+#include "store/RecordFormat.h"
 
 #include <QString>
 #include <optional>

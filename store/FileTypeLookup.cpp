@@ -1,7 +1,7 @@
-#include "FileTypeLookup.h"
+#include "store/FileTypeLookup.h"
 
-#include "Catalogue.h"
-#include "Text.h"
+#include "platform/Text.h"
+#include "store/Catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "FileTypeNames.h"
+#include "store/FileTypeNames.h"
 
-#include "Text.h"
+#include "platform/Text.h"
 
 namespace lintavo {
 

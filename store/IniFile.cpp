@@ -1,9 +1,9 @@
-#include "IniFile.h"
+#include "store/IniFile.h"
 
-#include "FileErrors.h"
-#include "LineRule.h"
-#include "Text.h"
-#include "TextFile.h"
+#include "platform/FileErrors.h"
+#include "platform/LineRule.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>

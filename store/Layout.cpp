@@ -1,10 +1,10 @@
-#include "Layout.h"
+#include "store/Layout.h"
 
-#include "CodePage.h"
-#include "ElementTypeText.h"
-#include "IniFile.h"
-#include "LayoutKeys.h"
-#include "RecordKindsSection.h"
+#include "platform/CodePage.h"
+#include "store/ElementTypeText.h"
+#include "store/IniFile.h"
+#include "store/LayoutKeys.h"
+#include "store/RecordKindsSection.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 // exports records takes its elements from a Layout.
 #pragma once
 
-#include "ElementType.h"
-#include "OdoTable.h"
-#include "RecordFormat.h"
-#include "RecordKinds.h"
+#include "store/ElementType.h"
+#include "store/OdoTable.h"
+#include "store/RecordFormat.h"
+#include "store/RecordKinds.h"
 
 #include <QString>
 #include <QStringList>

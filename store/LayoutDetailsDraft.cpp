@@ -1,11 +1,11 @@
-#include "LayoutDetailsDraft.h"
+#include "store/LayoutDetailsDraft.h"
 
-#include "ElementTypeText.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutKeys.h"
-#include "Messages.h"
-#include "Text.h"
+#include "platform/Text.h"
+#include "resources/Messages.h"
+#include "store/ElementTypeText.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutKeys.h"
 
 #include <QLocale>
 #include <climits>

@@ -3,10 +3,10 @@
 // controls; the checks a save runs and the save itself are computed from the draft alone.
 #pragma once
 
-#include "ElementType.h"
-#include "OdoTable.h"
-#include "RecordFormat.h"
-#include "RecordKinds.h"
+#include "store/ElementType.h"
+#include "store/OdoTable.h"
+#include "store/RecordFormat.h"
+#include "store/RecordKinds.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "LayoutLocation.h"
+#include "store/LayoutLocation.h"
 
-#include "FileTypeNames.h"
-#include "Text.h"
+#include "platform/Text.h"
+#include "store/FileTypeNames.h"
 
 #include <QFile>
 

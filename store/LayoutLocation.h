@@ -1,7 +1,7 @@
 // Where layout files live: one fixed per-user folder, whatever the current folder is.
 #pragma once
 
-#include "IniFile.h"
+#include "store/IniFile.h"
 
 #include <QString>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "OdoTable.h"
+#include "store/OdoTable.h"
 
 #include <QStringList>
 

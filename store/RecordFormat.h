@@ -3,7 +3,7 @@
 // with block descriptor words (BDW).
 #pragma once
 
-#include "ElementType.h"
+#include "store/ElementType.h"
 
 namespace lintavo {
 

@@ -1,4 +1,4 @@
-#include "RecordKinds.h"
+#include "store/RecordKinds.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "RecordKindsSection.h"
+#include "store/RecordKindsSection.h"
 
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutKeys.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutKeys.h"
 
 #include <algorithm>
 

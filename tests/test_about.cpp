@@ -1,8 +1,8 @@
-#include "Fonts.h"
-#include "Messages.h"
+#include "resources/Messages.h"
+#include "ui/Fonts.h"
 #include "TestSupport.h"
-#include "TfAboutLintavo.h"
-#include "UrlOpener.h"
+#include "about/TfAboutLintavo.h"
+#include "ui/UrlOpener.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,13 +1,13 @@
-#include "DataFileLoading.h"
-#include "FileTypeComboBox.h"
-#include "Fonts.h"
-#include "Messages.h"
-#include "RecordCellPainter.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "app/FileTypeComboBox.h"
+#include "grid/RecordCellPainter.h"
+#include "grid/RecordGrid.h"
+#include "loading/DataFileLoading.h"
+#include "records/model/RecordModel.h"
+#include "resources/Messages.h"
+#include "ui/Fonts.h"
 #include "TestSupport.h"
-#include "TfRawViewOfForm.h"
-#include "TfTagFileViewer.h"
+#include "app/TfTagFileViewer.h"
+#include "rawview/window/TfRawViewOfForm.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -4,20 +4,20 @@
 // where the pass cannot miss it: between its blocks (a progress callback), before it starts
 // over a file already mapped (the mapping keeps the old size), or while the command line's
 // export waits for a reader of its output.
-#include "FieldChecker.h"
-#include "FieldSuggester.h"
-#include "FileChange.h"
-#include "IniFile.h"
-#include "KindChecker.h"
-#include "Layout.h"
-#include "LayoutGuess.h"
+#include "grid/check/FieldChecker.h"
+#include "grid/check/KindChecker.h"
+#include "rawview/suggest/FieldSuggester.h"
+#include "records/framing/FileChange.h"
+#include "records/guess/LayoutGuess.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 #include "OpenedMainWindow.h"
 #include "ProgramRun.h"
-#include "RecordFileLoading.h"
-#include "RecordKindCheck.h"
-#include "RawTextView.h"
-#include "StreamedExport.h"
-#include "TfRawViewOfForm.h"
+#include "rawview/RawTextView.h"
+#include "rawview/window/TfRawViewOfForm.h"
+#include "records/check/RecordKindCheck.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/output/StreamedExport.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The EBCDIC code pages: every table against the system's iconv (every page, every byte), the
 // names, and the rule by which bytes in a code page become text.
-#include "CodePage.h"
-#include "Text.h"
+#include "platform/CodePage.h"
+#include "platform/Text.h"
 
 #include <QtTest>
 #include <cstdint>

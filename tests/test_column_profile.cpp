@@ -1,6 +1,6 @@
 // The column profile's counts (bytes by runs of equal bytes, pairs of classes sixteen or 32
 // positions at a time) against a straightforward count of the same records.
-#include "ColumnProfile.h"
+#include "records/guess/ColumnProfile.h"
 
 #include <QtTest>
 

@@ -1,17 +1,17 @@
 // Copying cells: the text and HTML put on the clipboard, Select All, and the question before a
 // copy too big for a clipboard.
-#include "CellCopy.h"
-#include "ExportWindow.h"
-#include "FileTypeComboBox.h"
-#include "Fonts.h"
-#include "LoadedText.h"
+#include "app/FileTypeComboBox.h"
+#include "grid/ExportWindow.h"
+#include "records/framing/LoadedText.h"
+#include "records/model/CellCopy.h"
+#include "ui/Fonts.h"
 #include "OpenedMainWindow.h"
-#include "RecordCopier.h"
-#include "RecordExporter.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "grid/RecordCopier.h"
+#include "grid/RecordExporter.h"
+#include "grid/RecordGrid.h"
+#include "records/model/RecordModel.h"
 #include "TestSupport.h"
-#include "TfTagFileViewer.h"
+#include "app/TfTagFileViewer.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,13 +2,13 @@
 // writes it; little-endian for the others) or in the order chosen, holding the whole binary
 // range of its bytes; the order said as a note, in the list and in the layout file, and written
 // by export-copybook only where an import reads it back the same.
-#include "CopybookCommands.h"
-#include "CopybookExport.h"
-#include "CopybookLayout.h"
-#include "ElementDecoding.h"
-#include "ElementTypeText.h"
+#include "cli/CopybookCommands.h"
+#include "records/values/ElementDecoding.h"
+#include "store/copybook/CopybookExport.h"
+#include "store/copybook/CopybookLayout.h"
+#include "store/ElementTypeText.h"
 #include "ElementTypes.h" // ElementType as test data
-#include "LayoutDetailsDraft.h"
+#include "store/LayoutDetailsDraft.h"
 #include "CopybookText.h"
 #include "TestSupport.h"
 

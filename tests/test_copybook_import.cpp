@@ -1,19 +1,19 @@
 // New Type from Copybook: the grid's context menu entry and a copybook dropped on the main
 // window, the import window's choices and checks, and the core the command shares.
-#include "Catalogue.h"
-#include "CopybookImport.h"
-#include "CopybookImportWindow.h"
-#include "CopybookImporter.h"
-#include "DetailsChoices.h"
-#include "FileTypeComboBox.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutLocation.h"
-#include "RecordGrid.h"
-#include "ShortcutsWindow.h"
+#include "app/CopybookImporter.h"
+#include "app/CopybookImportWindow.h"
+#include "app/FileTypeComboBox.h"
+#include "editor/CopybookImport.h"
+#include "grid/details/DetailsChoices.h"
+#include "grid/RecordGrid.h"
+#include "store/Catalogue.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutLocation.h"
+#include "ui/ShortcutsWindow.h"
 #include "CopybookText.h"
 #include "TestSupport.h"
-#include "TfTagFileViewer.h"
+#include "app/TfTagFileViewer.h"
 
 #include <QAction>
 #include <QApplication>

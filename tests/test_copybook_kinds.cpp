@@ -2,12 +2,12 @@
 // values from the 88 levels of the key; the [RecordKinds] section written for each snippet, a
 // header/detail/trailer copybook imported and its data told apart by kind, and a copybook with
 // no key refused.
-#include "CopybookImport.h"
-#include "CopybookKinds.h"
-#include "IniFile.h"
-#include "Layout.h"
+#include "editor/CopybookImport.h"
+#include "store/copybook/CopybookKinds.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 #include "ProgramRun.h"
-#include "RecordKindMatch.h"
+#include "records/kinds/RecordKindMatch.h"
 #include "CopybookText.h"
 #include "TestSupport.h"
 

@@ -2,9 +2,9 @@
 // elements than a layout is made with, refused at once with the line that makes them so;
 // a REDEFINES longer than the item it redefines taking the longest; the digit positions of
 // edited pictures as the list and the layout give them.
-#include "CopybookCommands.h"
-#include "CopybookLayout.h"
-#include "CopybookPicture.h"
+#include "cli/CopybookCommands.h"
+#include "store/copybook/CopybookLayout.h"
+#include "store/copybook/CopybookPicture.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>

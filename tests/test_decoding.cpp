@@ -1,9 +1,9 @@
 // Element decoding: every kind's bytes to the value shown, its status and reason, and the
 // canonical number text.
-#include "CanonicalDecimal.h"
-#include "ElementDecoding.h"
+#include "records/values/CanonicalDecimal.h"
+#include "records/values/ElementDecoding.h"
 #include "ElementTypes.h"
-#include "Text.h"
+#include "platform/Text.h"
 
 #include <QtTest>
 

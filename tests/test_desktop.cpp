@@ -1,14 +1,14 @@
 // What only a window manager does, tried with a real one: minimise and restore (xdotool asks
 // openbox), close requests from the title bar's shortcut, and where a framed window stands.
-#include "FileTypeComboBox.h"
-#include "Fonts.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "app/FileTypeComboBox.h"
+#include "grid/RecordGrid.h"
+#include "records/model/RecordModel.h"
+#include "ui/Fonts.h"
 #include "TestSupport.h"
-#include "TfNewFileTypeDescriber.h"
-#include "TfRawViewOfForm.h"
-#include "TfTagFileViewer.h"
-#include "WindowPlacement.h"
+#include "app/TfTagFileViewer.h"
+#include "editor/TfNewFileTypeDescriber.h"
+#include "rawview/window/TfRawViewOfForm.h"
+#include "ui/WindowPlacement.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // The Layout Details draft without widgets: the checks a save runs, the warning about elements
 // past a fixed record's end, and the save into the layout file, read back by ReadLayout.
-#include "Error.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutDetailsDraft.h"
-#include "LayoutDraft.h"
-#include "LayoutLocation.h"
+#include "editor/LayoutDraft.h"
+#include "platform/Error.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutDetailsDraft.h"
+#include "store/LayoutLocation.h"
 #include "TestSupport.h"
 
 #include <QtTest>

@@ -2,9 +2,9 @@
 // values, each giving its number or invalid with the byte at fault; the pictures that are not
 // read as edited numbers; and the element decoder's two faces (the characters shown, the number
 // exported) over EBCDIC bytes.
-#include "EditedNumber.h"
-#include "ElementDecoding.h"
-#include "ElementTypeText.h"
+#include "records/values/EditedNumber.h"
+#include "records/values/ElementDecoding.h"
+#include "store/ElementTypeText.h"
 #include "ElementTypes.h"
 
 #include <QtTest>

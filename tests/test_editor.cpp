@@ -1,13 +1,13 @@
-#include "Catalogue.h"
-#include "FileTypeComboBox.h"
-#include "Fonts.h"
-#include "LayoutDraft.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "app/FileTypeComboBox.h"
+#include "editor/LayoutDraft.h"
+#include "grid/RecordGrid.h"
+#include "records/model/RecordModel.h"
+#include "store/Catalogue.h"
+#include "ui/Fonts.h"
 #include "TestSupport.h"
-#include "TfNewFileTypeDescriber.h"
-#include "TfTagFileViewer.h"
-#include "UpDown.h"
+#include "app/TfTagFileViewer.h"
+#include "editor/TfNewFileTypeDescriber.h"
+#include "ui/UpDown.h"
 
 #include <QAbstractItemView>
 #include <QFrame>

@@ -1,11 +1,11 @@
 // The encoders against the decoders: numbers written as zoned, packed and binary bytes decode
 // back to themselves; what does not fit is refused; and decoding into a reused value allocates
 // nothing once its strings have grown.
-#include "CanonicalDecimal.h"
-#include "ElementDecoding.h"
-#include "ElementEncoding.h"
+#include "records/values/CanonicalDecimal.h"
+#include "records/values/ElementDecoding.h"
+#include "records/values/ElementEncoding.h"
 #include "ElementTypes.h"
-#include "Text.h"
+#include "platform/Text.h"
 
 #include <QtTest>
 #include <atomic>

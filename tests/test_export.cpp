@@ -1,11 +1,11 @@
 // Writing records as CSV, TSV and JSON Lines, the export and sql commands of the program, and
 // the statements that read record files with other engines.
-#include "FileErrors.h"
-#include "LoadedText.h"
-#include "RecordCutting.h"
-#include "RecordExport.h"
-#include "SqlStatement.h"
-#include "StreamedExport.h"
+#include "platform/FileErrors.h"
+#include "records/cutting/RecordCutting.h"
+#include "records/framing/LoadedText.h"
+#include "records/output/RecordExport.h"
+#include "records/output/SqlStatement.h"
+#include "records/output/StreamedExport.h"
 #include "ProgramRun.h"
 #include "TestSupport.h"
 

@@ -2,9 +2,9 @@
 // command line's two-thread export of fixed-length records, the copy) writes the value the grid
 // shows, numbers in their canonical form (JSON numbers in JSON Lines), text decoded from its
 // code page, and a value that does not decode marked, left empty or stopping the export.
-#include "CellCopy.h"
+#include "records/model/CellCopy.h"
 #include "ExportFixtures.h"
-#include "RecordModel.h"
+#include "records/model/RecordModel.h"
 #include "ProgramRun.h"
 #include "TestSupport.h"
 

@@ -2,8 +2,8 @@
 // decoder on any bytes, and the two-thread export of fixed-length and descriptor-word records
 // against the one-thread export.
 #include "ExportFixtures.h"
-#include "FastFieldWriter.h"
-#include "RecordFormatter.h"
+#include "records/output/FastFieldWriter.h"
+#include "records/output/RecordFormatter.h"
 #include "TestSupport.h"
 
 #include <QRandomGenerator>

@@ -2,14 +2,14 @@
 // (with or without a break after each record), or by record and block descriptor words; the
 // faults found while cutting; the mapping that survives a truncated file; and search, lengths
 // and export over such records.
-#include "LoadedText.h"
-#include "MappedFile.h"
-#include "RecordExport.h"
-#include "RecordFileLoading.h"
-#include "RecordIndexing.h"
-#include "RecordLengths.h"
-#include "RecordSearch.h"
-#include "StreamedExport.h"
+#include "platform/MappedFile.h"
+#include "records/cutting/RecordLengths.h"
+#include "records/framing/LoadedText.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/framing/RecordIndexing.h"
+#include "records/output/RecordExport.h"
+#include "records/output/StreamedExport.h"
+#include "records/search/RecordSearch.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The record grid drawn and driven offscreen: geometry and painting read from grabbed images,
 // selection by mouse and keys, what screen readers read, and a grid of 2^31 - 2 rows.
-#include "Fonts.h"
-#include "GridSelection.h"
-#include "LoadedText.h"
-#include "RecordCellPainter.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "grid/RecordCellPainter.h"
+#include "grid/RecordGrid.h"
+#include "records/cutting/GridSelection.h"
+#include "records/framing/LoadedText.h"
+#include "records/model/RecordModel.h"
+#include "ui/Fonts.h"
 #include "TestSupport.h"
 
 #include <QAccessible>

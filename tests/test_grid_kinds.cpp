@@ -3,23 +3,23 @@
 // its tooltips; Ctrl+2 shows the details alone with their captions and the label says how many;
 // go to record, find, copy and the next invalid value name the file's records there; the
 // captions' menu offers the kinds; a new load, and a type without kinds, show the grid as ever.
-#include "ExportWindow.h"
-#include "FieldCheckWindow.h"
-#include "FieldChecker.h"
-#include "FileTypeComboBox.h"
-#include "FindWindow.h"
+#include "app/FileTypeComboBox.h"
+#include "grid/check/FieldChecker.h"
+#include "grid/check/FieldCheckWindow.h"
+#include "grid/ExportWindow.h"
+#include "grid/FindWindow.h"
 #include "KindFixtures.h"
-#include "KindViewer.h"
-#include "LayoutDetailsOpener.h"
+#include "grid/details/LayoutDetailsOpener.h"
+#include "grid/KindViewer.h"
 #include "OpenedMainWindow.h"
-#include "RecordCopier.h"
-#include "RecordExporter.h"
-#include "RecordFinder.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
-#include "ShortcutsWindow.h"
+#include "grid/RecordCopier.h"
+#include "grid/RecordExporter.h"
+#include "grid/RecordFinder.h"
+#include "grid/RecordGrid.h"
+#include "records/model/RecordModel.h"
+#include "ui/ShortcutsWindow.h"
 #include "TestSupport.h"
-#include "TfTagFileViewer.h"
+#include "app/TfTagFileViewer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The layout proposed from a data file: record formats, boundaries between touching fields,
 // types, kinds of records, the profile on two threads and on a sample, and `lintavo guess`.
-#include "BoundaryRules.h"
-#include "Catalogue.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutGuess.h"
-#include "LayoutLocation.h"
-#include "RecordShapeGuess.h"
+#include "records/guess/BoundaryRules.h"
+#include "records/guess/LayoutGuess.h"
+#include "records/guess/RecordShapeGuess.h"
+#include "store/Catalogue.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutLocation.h"
 #include "ProgramRun.h"
 #include "TestSupport.h"
 

@@ -1,14 +1,14 @@
 // Check Record Kinds from the grid: the shortcut on a loaded file of a header, details and a
 // trailer whose count is wrong shows the window with the failure; a file type without kinds
 // says so.
-#include "FileTypeComboBox.h"
-#include "KindCheckWindow.h"
-#include "KindChecker.h"
+#include "app/FileTypeComboBox.h"
+#include "grid/check/KindChecker.h"
+#include "grid/check/KindCheckWindow.h"
 #include "OpenedMainWindow.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "grid/RecordGrid.h"
+#include "records/model/RecordModel.h"
 #include "TestSupport.h"
-#include "TfTagFileViewer.h"
+#include "app/TfTagFileViewer.h"
 
 #include <QAction>
 #include <QLabel>

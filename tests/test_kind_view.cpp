@@ -2,15 +2,15 @@
 // record count label's text, a row's own kind's captions over a cell, and the record model
 // showing every record with a Kind column or one kind alone, its search and its next invalid
 // value naming the file's records.
-#include "FieldCheck.h"
-#include "IniFile.h"
+#include "records/check/FieldCheck.h"
+#include "store/IniFile.h"
 #include "KindFixtures.h"
-#include "KindView.h"
-#include "Layout.h"
-#include "RecordFileLoading.h"
-#include "RecordKindIndex.h"
-#include "RecordModel.h"
-#include "RecordSearch.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/kinds/RecordKindIndex.h"
+#include "records/model/KindView.h"
+#include "records/model/RecordModel.h"
+#include "records/search/RecordSearch.h"
+#include "store/Layout.h"
 #include "TestSupport.h"
 
 #include <QtTest>

@@ -1,19 +1,19 @@
 // The Layout Details window driven from the main window: opened through its command and through
 // a caption's own menu, a type changed and saved, a bad row refused, the question on closing
 // with unsaved changes, a caption saved into the grid, and every control reached by Tab.
-#include "ElementDetailsRow.h"
-#include "FileTypeComboBox.h"
-#include "Fonts.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutDetailsOpener.h"
-#include "LayoutDetailsWindow.h"
-#include "LayoutLocation.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
-#include "ShortcutsWindow.h"
+#include "app/FileTypeComboBox.h"
+#include "grid/details/ElementDetailsRow.h"
+#include "grid/details/LayoutDetailsOpener.h"
+#include "grid/details/LayoutDetailsWindow.h"
+#include "grid/RecordGrid.h"
+#include "records/model/RecordModel.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutLocation.h"
+#include "ui/Fonts.h"
+#include "ui/ShortcutsWindow.h"
 #include "TestSupport.h"
-#include "TfTagFileViewer.h"
+#include "app/TfTagFileViewer.h"
 
 #include <QAction>
 #include <QCheckBox>

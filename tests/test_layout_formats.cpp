@@ -1,10 +1,10 @@
 // Layout files' sections of our own: the record format, the code page and the element types,
 // read back as written, and every value that cannot be applied left out and told.
-#include "ElementTypeText.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutDraft.h"
-#include "LayoutLocation.h"
+#include "editor/LayoutDraft.h"
+#include "store/ElementTypeText.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutLocation.h"
 #include "TestSupport.h"
 
 #include <QtTest>

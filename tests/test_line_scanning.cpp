@@ -1,7 +1,7 @@
 // Lines read a chunk at a time, a part of a file each: every line visited once by the part its
 // first byte lies in, cut as the line rule cuts it, with readable slack around it.
-#include "RecordScanning.h"
-#include "RegularFile.h"
+#include "platform/RegularFile.h"
+#include "records/guess/RecordScanning.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

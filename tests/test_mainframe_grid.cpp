@@ -2,14 +2,14 @@
 // and binary numbers decoded in their cells, invalid values marked with their bytes, tooltips
 // that give the type, the bytes and the reason, and what is wrong with the layout or the
 // records told once after the load.
-#include "CellDescription.h"
-#include "FileTypeComboBox.h"
-#include "FindWindow.h"
-#include "RecordFinder.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "app/FileTypeComboBox.h"
+#include "grid/FindWindow.h"
+#include "grid/RecordFinder.h"
+#include "grid/RecordGrid.h"
+#include "records/model/CellDescription.h"
+#include "records/model/RecordModel.h"
 #include "TestSupport.h"
-#include "TfTagFileViewer.h"
+#include "app/TfTagFileViewer.h"
 
 #include <QApplication>
 #include <QCheckBox>

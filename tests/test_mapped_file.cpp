@@ -1,5 +1,5 @@
 // The SIGBUS guard of MappedFile against the mappings that come and go while a fault is handled.
-#include "MappedFile.h"
+#include "platform/MappedFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

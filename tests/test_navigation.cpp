@@ -1,17 +1,17 @@
 // Finding one's way in a file through the main window: find, go to record, the record-length
 // check, the cell tooltips, dropping a file and the command line.
-#include "CellDescription.h"
-#include "CommandLine.h"
-#include "FileTypeComboBox.h"
-#include "FindWindow.h"
-#include "Fonts.h"
-#include "LoadedText.h"
-#include "RecordFinder.h"
-#include "RecordGrid.h"
-#include "RecordLengths.h"
-#include "RecordModel.h"
+#include "app/FileTypeComboBox.h"
+#include "cli/CommandLine.h"
+#include "grid/FindWindow.h"
+#include "grid/RecordFinder.h"
+#include "grid/RecordGrid.h"
+#include "records/cutting/RecordLengths.h"
+#include "records/framing/LoadedText.h"
+#include "records/model/CellDescription.h"
+#include "records/model/RecordModel.h"
+#include "ui/Fonts.h"
 #include "TestSupport.h"
-#include "TfTagFileViewer.h"
+#include "app/TfTagFileViewer.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,14 +5,14 @@
 // places them (leading blanks of zoned digits, an edited number left-aligned or centred), which
 // read with a warning, and the two sign forms of zoned numbers outside EBCDIC, which both read
 // whatever form the layout writes.
-#include "CellText.h"
-#include "ElementDecoding.h"
+#include "records/values/CellText.h"
+#include "records/values/ElementDecoding.h"
 #include "ExportFixtures.h"
-#include "FastFieldWriter.h"
-#include "FieldCheck.h"
-#include "QuickValueCheck.h"
-#include "RecordModel.h"
-#include "RecordSearch.h"
+#include "records/check/FieldCheck.h"
+#include "records/model/RecordModel.h"
+#include "records/output/FastFieldWriter.h"
+#include "records/search/RecordSearch.h"
+#include "records/values/QuickValueCheck.h"
 #include "TestSupport.h"
 
 #include <QtTest>

@@ -2,17 +2,17 @@
 // at m, at n, inside, outside m..n, not a number) cut both ways (later elements moving with the
 // count, or staying at n occurrences), two tables one after the other, and the layout file's
 // section of our own read back as written.
-#include "CellDescription.h"
-#include "FieldCheck.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "OdoCutting.h"
-#include "RecordCutting.h"
-#include "RecordFileLoading.h"
-#include "RecordFormatter.h"
-#include "RecordKindIndex.h"
-#include "RecordModel.h"
-#include "RecordSearch.h"
+#include "records/check/FieldCheck.h"
+#include "records/cutting/OdoCutting.h"
+#include "records/cutting/RecordCutting.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/kinds/RecordKindIndex.h"
+#include "records/model/CellDescription.h"
+#include "records/model/RecordModel.h"
+#include "records/output/RecordFormatter.h"
+#include "records/search/RecordSearch.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 #include "TestSupport.h"
 
 #include <QtTest>

@@ -1,12 +1,12 @@
-#include "ButtonKeys.h"
-#include "ErrorReport.h"
-#include "FileErrors.h"
-#include "LineRule.h"
-#include "MessageDialog.h"
+#include "platform/FileErrors.h"
+#include "platform/LineRule.h"
+#include "ui/ButtonKeys.h"
+#include "ui/ErrorReport.h"
+#include "ui/MessageDialog.h"
 #include "TestSupport.h"
-#include "Text.h"
-#include "TextFile.h"
-#include "UpDown.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
+#include "ui/UpDown.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

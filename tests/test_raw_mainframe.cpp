@@ -1,13 +1,13 @@
 // The raw view of mainframe files: bytes of an EBCDIC code page shown, found, copied and typed
 // as that page's characters with lines at its breaks, and records of a fixed length without
 // breaks shown one a row, in the columns mode and the plain one.
-#include "Fonts.h"
-#include "Messages.h"
-#include "RawFileReader.h"
-#include "RecordFileLoading.h"
-#include "RawTextView.h"
+#include "rawview/RawTextView.h"
+#include "rawview/window/RawFileReader.h"
+#include "records/framing/RecordFileLoading.h"
+#include "resources/Messages.h"
+#include "ui/Fonts.h"
 #include "TestSupport.h"
-#include "TfRawViewOfForm.h"
+#include "rawview/window/TfRawViewOfForm.h"
 
 #include <QClipboard>
 #include <QInputDialog>

@@ -1,15 +1,15 @@
 // The raw view's text under edits, against a plain string: UTF-8 answers across the seams of
 // pieces, the lines of pasted text, Enter after a lone CR; copying a big selection (asks, shows
 // progress, Cancel); the columns mode on a line too wide for an int of pixels.
-#include "LineRule.h"
-#include "PieceTable.h"
-#include "RawLayout.h"
-#include "RawTextView.h"
-#include "RecordLengths.h"
+#include "platform/LineRule.h"
+#include "rawview/PieceTable.h"
+#include "rawview/RawLayout.h"
+#include "rawview/RawTextView.h"
+#include "records/cutting/RecordLengths.h"
 #include "TestSupport.h"
-#include "TfRawViewOfForm.h"
-#include "Text.h"
-#include "Utf8Seams.h"
+#include "platform/Text.h"
+#include "rawview/Utf8Seams.h"
+#include "rawview/window/TfRawViewOfForm.h"
 
 #include <QClipboard>
 #include <QMenu>

@@ -1,19 +1,19 @@
 // The raw view's text area: the text as the line rule cuts it, wrapping and painting read from
 // grabbed images, the piece table against a plain string, editing by keys, the columns mode,
 // what screen readers read, and the window's reading (Cancel, restore from minimised).
-#include "DataFileLoading.h"
-#include "Fonts.h"
-#include "LineRule.h"
-#include "LoadedText.h"
-#include "Messages.h"
-#include "PieceTable.h"
-#include "RawFileReader.h"
-#include "RawFindWindow.h"
-#include "RawLayout.h"
-#include "RawTextView.h"
+#include "loading/DataFileLoading.h"
+#include "platform/LineRule.h"
+#include "rawview/PieceTable.h"
+#include "rawview/RawFindWindow.h"
+#include "rawview/RawLayout.h"
+#include "rawview/RawTextView.h"
+#include "rawview/window/RawFileReader.h"
+#include "records/framing/LoadedText.h"
+#include "resources/Messages.h"
+#include "ui/Fonts.h"
 #include "TestSupport.h"
-#include "Text.h"
-#include "TfRawViewOfForm.h"
+#include "platform/Text.h"
+#include "rawview/window/TfRawViewOfForm.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>

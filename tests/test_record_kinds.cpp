@@ -2,15 +2,15 @@
 // values told; a record's kind by its key (text, hex, numbers by their value, ranges, the other
 // kind); the records of each kind listed on two threads as on one; and the check of the kinds
 // (counts, unknown keys, the order rule, a trailer's count and sum).
-#include "IniFile.h"
-#include "KindCommands.h"
+#include "cli/KindCommands.h"
+#include "store/IniFile.h"
 #include "KindFixtures.h"
-#include "Layout.h"
+#include "store/Layout.h"
 #include "ProgramRun.h"
-#include "RecordFileLoading.h"
-#include "RecordKindCheck.h"
-#include "RecordKindIndex.h"
-#include "RecordKindMatch.h"
+#include "records/check/RecordKindCheck.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/kinds/RecordKindIndex.h"
+#include "records/kinds/RecordKindMatch.h"
 #include "TestSupport.h"
 
 #include <QtTest>

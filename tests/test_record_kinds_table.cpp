@@ -2,11 +2,11 @@
 // two bytes, remembered keys otherwise) against the plain matcher, over every value of the key's
 // bytes and records shorter than the key; and the per-kind lists of a file of such records
 // against the matcher, record by record.
-#include "IniFile.h"
-#include "Layout.h"
-#include "RecordFileLoading.h"
-#include "RecordKindIndex.h"
-#include "RecordKindMatch.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/kinds/RecordKindIndex.h"
+#include "records/kinds/RecordKindMatch.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
 #include "TestSupport.h"
 
 #include <QtTest>

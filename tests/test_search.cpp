@@ -1,9 +1,9 @@
 // Finding text in loaded records, the record-length check, and the other pure parts of
 // finding one's way in a file.
-#include "LoadedText.h"
-#include "RecordSearch.h"
+#include "records/framing/LoadedText.h"
+#include "records/search/RecordSearch.h"
 #include "TestSupport.h"
-#include "Text.h"
+#include "platform/Text.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

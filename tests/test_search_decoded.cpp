@@ -1,9 +1,9 @@
 // Finding text in cells shown decoded: EBCDIC text, packed, zoned and binary numbers, and the
 // marks of values that do not decode, each found by the text the grid shows for it.
-#include "LoadedText.h"
-#include "RecordFileLoading.h"
-#include "RecordSearch.h"
-#include "ShownCellSearch.h"
+#include "records/framing/LoadedText.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/search/RecordSearch.h"
+#include "records/search/ShownCellSearch.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -4,16 +4,16 @@
 // value the record holds in part is invalid ("holds 2 of its 4 bytes"), never read from the
 // bytes that are there; one wholly past the record's end is absent, as an occurrence past its
 // count; text is shown as far as it goes.
-#include "CellDescription.h"
-#include "ElementDecoding.h"
+#include "records/model/CellDescription.h"
+#include "records/values/ElementDecoding.h"
 #include "ExportFixtures.h"
-#include "FieldCheck.h"
-#include "OdoCutting.h"
+#include "records/check/FieldCheck.h"
+#include "records/cutting/OdoCutting.h"
 #include "ProgramRun.h"
-#include "RecordKindCheck.h"
-#include "RecordKindMatch.h"
-#include "RecordModel.h"
-#include "RecordSearch.h"
+#include "records/check/RecordKindCheck.h"
+#include "records/kinds/RecordKindMatch.h"
+#include "records/model/RecordModel.h"
+#include "records/search/RecordSearch.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Statements of `lintavo sql` for fixed-length records: the fragments each element type gives in
 // Spark SQL and DuckDB (DuckDB runs its statements in the duckdb_statement test), the layouts
 // refused and why, and the refusal through the program.
-#include "SqlStatement.h"
+#include "records/output/SqlStatement.h"
 #include "TestSupport.h"
 
 #include <QProcess>

@@ -1,12 +1,12 @@
-#include "Catalogue.h"
-#include "Error.h"
-#include "FileTypeNames.h"
-#include "IniFile.h"
-#include "Layout.h"
-#include "LayoutKeys.h"
-#include "LayoutLocation.h"
+#include "platform/Error.h"
+#include "store/Catalogue.h"
+#include "store/FileTypeNames.h"
+#include "store/IniFile.h"
+#include "store/Layout.h"
+#include "store/LayoutKeys.h"
+#include "store/LayoutLocation.h"
 #include "TestSupport.h"
-#include "Text.h"
+#include "platform/Text.h"
 
 #include <QDir>
 #include <QtTest>

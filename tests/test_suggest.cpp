@@ -1,19 +1,19 @@
 // Fields suggested from a file's data: the boundary model, Suggest Fields in the raw view,
 // editing the boundaries on the ruler and at the caret, Save as File Type, and a file dropped
 // on the main window while no type is chosen.
-#include "BoundarySet.h"
-#include "Catalogue.h"
-#include "FieldSuggester.h"
-#include "Layout.h"
-#include "LayoutGuess.h"
-#include "LayoutLocation.h"
-#include "RawTextView.h"
-#include "SaveFileTypeWindow.h"
-#include "ShortcutsWindow.h"
+#include "rawview/RawTextView.h"
+#include "rawview/suggest/FieldSuggester.h"
+#include "rawview/suggest/SaveFileTypeWindow.h"
+#include "records/guess/BoundarySet.h"
+#include "records/guess/LayoutGuess.h"
+#include "store/Catalogue.h"
+#include "store/Layout.h"
+#include "store/LayoutLocation.h"
+#include "ui/ShortcutsWindow.h"
 #include "TestSupport.h"
-#include "TfRawViewOfForm.h"
-#include "TfTagFileViewer.h"
-#include "FileTypeComboBox.h"
+#include "app/FileTypeComboBox.h"
+#include "app/TfTagFileViewer.h"
+#include "rawview/window/TfRawViewOfForm.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,9 +1,9 @@
 // Every fixed-size label and button of every window shows its whole text in the font in use.
-#include "Fonts.h"
+#include "ui/Fonts.h"
 #include "TestSupport.h"
-#include "TfAboutLintavo.h"
-#include "TfNewFileTypeDescriber.h"
-#include "TfTagFileViewer.h"
+#include "about/TfAboutLintavo.h"
+#include "app/TfTagFileViewer.h"
+#include "editor/TfNewFileTypeDescriber.h"
 
 #include <QFontInfo>
 #include <QLabel>

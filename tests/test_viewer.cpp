@@ -1,11 +1,11 @@
-#include "Error.h"
-#include "LineRule.h"
-#include "LoadedText.h"
-#include "RecordCutting.h"
-#include "RecordGrid.h"
-#include "RecordModel.h"
+#include "grid/RecordGrid.h"
+#include "platform/Error.h"
+#include "platform/LineRule.h"
+#include "records/cutting/RecordCutting.h"
+#include "records/framing/LoadedText.h"
+#include "records/model/RecordModel.h"
 #include "TestSupport.h"
-#include "Text.h"
+#include "platform/Text.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>

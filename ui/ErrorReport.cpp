@@ -1,6 +1,6 @@
-#include "ErrorReport.h"
+#include "ui/ErrorReport.h"
 
-#include "MessageDialog.h"
+#include "ui/MessageDialog.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // Errors never travel through Qt's event loop.
 #pragma once
 
-#include "Error.h"
+#include "platform/Error.h"
 
 #include <QString>
 #include <new>

@@ -1,7 +1,7 @@
-#include "FindWindowLayout.h"
+#include "ui/FindWindowLayout.h"
 
-#include "ErrorReport.h"
-#include "Messages.h"
+#include "resources/Messages.h"
+#include "ui/ErrorReport.h"
 
 #include <QDialog>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
-#include "MessageDialog.h"
+#include "ui/MessageDialog.h"
 
-#include "Messages.h"
+#include "resources/Messages.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ModalWindow.h"
+#include "ui/ModalWindow.h"
 
 #include <QKeyEvent>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "OpenTextFileDialog.h"
+#include "ui/OpenTextFileDialog.h"
 
-#include "Messages.h"
+#include "resources/Messages.h"
 
 #include <QComboBox>
 #include <QFileDialog>

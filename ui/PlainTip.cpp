@@ -1,4 +1,4 @@
-#include "PlainTip.h"
+#include "ui/PlainTip.h"
 
 #include <QTextDocument>
 #include <QToolTip>

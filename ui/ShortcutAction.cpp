@@ -1,4 +1,4 @@
-#include "ShortcutAction.h"
+#include "ui/ShortcutAction.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
-#include "ShortcutsWindow.h"
+#include "ui/ShortcutsWindow.h"
 
-#include "Messages.h"
+#include "resources/Messages.h"
 
 #include <QAbstractButton>
 #include <QAction>

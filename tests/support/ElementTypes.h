@@ -1,7 +1,7 @@
 // Element types for the decoding tests, made in one line each.
 #pragma once
 
-#include "ElementType.h"
+#include "store/ElementType.h"
 
 #include <QMetaType>
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "ElementTypes.h"
-#include "LoadedText.h"
-#include "RecordExport.h"
-#include "RecordFileLoading.h"
-#include "StreamedExport.h"
+#include "records/framing/LoadedText.h"
+#include "records/framing/RecordFileLoading.h"
+#include "records/output/RecordExport.h"
+#include "records/output/StreamedExport.h"
 
 #include <QBuffer>
 

@@ -3,13 +3,13 @@
 // steps taken on its Export window. For the tests that link the program's window (lintavo_app).
 #pragma once
 
-#include "ExportWindow.h"
-#include "FileTypeComboBox.h"
-#include "RecordGrid.h"
-#include "RecordExporter.h"
-#include "RecordModel.h"
+#include "app/FileTypeComboBox.h"
+#include "grid/ExportWindow.h"
+#include "grid/RecordExporter.h"
+#include "grid/RecordGrid.h"
+#include "records/model/RecordModel.h"
 #include "TestSupport.h"
-#include "TfTagFileViewer.h"
+#include "app/TfTagFileViewer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // a temporary workspace that is the current folder and holds the layout folder.
 #pragma once
 
-#include "MessageDialog.h"
-#include "OpenTextFileDialog.h"
+#include "ui/MessageDialog.h"
+#include "ui/OpenTextFileDialog.h"
 
 #include <QByteArray>
 #include <QComboBox>

@@ -1,0 +1,64 @@
+#include "grid/check/KindCheckWindow.h"
+
+#include "records/model/CellDescription.h"
+#include "resources/Messages.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lintavo {
+
+namespace {
+
+QString Text(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+KindCheckWindow::KindCheckWindow(QWidget* parent)
+    : QDialog(parent), lblSummary(new QLabel(this)), txtReport(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("KindCheckWindow"));
+    setWindowTitle(Text(msg::KindCheckCaption));
+    setModal(false);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary->setTextFormat(Qt::PlainText); // kind names and keys are shown as they are
+    txtReport->setObjectName(QStringLiteral("txtReport"));
+    txtReport->setAccessibleName(Text(msg::KindCheckCaption));
+    txtReport->setReadOnly(true);
+    txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    btnClose = buttons->button(QDialogButtonBox::Close);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblSummary);
+    layout->addWidget(txtReport, 1);
+    layout->addWidget(buttons);
+    resize(560, 360);
+}
+
+void KindCheckWindow::SetCheck(const KindCheck& check, const Layout& layout) {
+    const QString records = CountText(static_cast<long long>(check.records));
+    const bool oneRecord = check.records == 1;
+    const qsizetype failed = check.failures.size();
+    QString summary;
+    if (check.Passed())
+        summary = oneRecord ? Text(msg::KindCheckPassedOne) : Text(msg::KindCheckPassed).arg(records);
+    else if (failed == 1)
+        summary = oneRecord ? Text(msg::KindCheckOneRecordFailedOne) : Text(msg::KindCheckFailedOne).arg(records);
+    else
+        summary = oneRecord ? Text(msg::KindCheckOneRecordFailed).arg(CountText(failed))
+                            : Text(msg::KindCheckFailed).arg(records, CountText(failed));
+    lblSummary->setText(summary);
+    txtReport->setPlainText(FormatKindCheck(check, layout));
+}
+
+} // namespace lintavo

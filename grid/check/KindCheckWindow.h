@@ -1,0 +1,29 @@
+// The window of Check Record Kinds: a line of summary (passed, or how many checks failed) and
+// the report of the check (records of each kind and of no kind, with the keys no kind names,
+// the checks made and what failed), read-only and selectable. It stays open beside the main
+// window until it is closed or the records change.
+#pragma once
+
+#include "records/check/RecordKindCheck.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace lintavo {
+
+class KindCheckWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit KindCheckWindow(QWidget* parent = nullptr);
+
+    void SetCheck(const KindCheck& check, const Layout& layout);
+
+    QLabel* lblSummary;
+    QPlainTextEdit* txtReport;
+    QPushButton* btnClose;
+};
+
+} // namespace lintavo
