@@ -1,7 +1,7 @@
 #include "app/CopybookImportWindow.h"
 
 #include "editor/LayoutGuessSave.h"
-#include "editor/TypeNameToSave.h"
+#include "editor/window/TypeNameToSave.h"
 #include "grid/details/DetailsChoices.h"
 #include "platform/CodePage.h"
 #include "resources/Messages.h"

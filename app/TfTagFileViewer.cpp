@@ -5,7 +5,7 @@
 #include "app/CopybookImporter.h"
 #include "app/FileTypeComboBox.h"
 #include "app/MainWindowKeys.h"
-#include "editor/TfNewFileTypeDescriber.h"
+#include "editor/window/TfNewFileTypeDescriber.h"
 #include "grid/check/FieldChecker.h"
 #include "grid/check/KindChecker.h"
 #include "grid/details/LayoutDetailsOpener.h"

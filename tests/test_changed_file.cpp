@@ -13,7 +13,7 @@
 #include "store/Layout.h"
 #include "OpenedMainWindow.h"
 #include "ProgramRun.h"
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 #include "rawview/window/TfRawViewOfForm.h"
 #include "records/check/RecordKindCheck.h"
 #include "records/framing/RecordFileLoading.h"

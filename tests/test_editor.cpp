@@ -6,7 +6,7 @@
 #include "ui/Fonts.h"
 #include "TestSupport.h"
 #include "app/TfTagFileViewer.h"
-#include "editor/TfNewFileTypeDescriber.h"
+#include "editor/window/TfNewFileTypeDescriber.h"
 #include "ui/UpDown.h"
 
 #include <QAbstractItemView>

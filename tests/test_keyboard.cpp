@@ -7,7 +7,7 @@
 #include "grid/RecordCopier.h"
 #include "grid/RecordFinder.h"
 #include "grid/RecordGrid.h"
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 #include "records/cutting/RecordLengths.h"
 #include "records/model/CellDescription.h"
 #include "records/model/RecordModel.h"
@@ -17,7 +17,7 @@
 #include "ui/ShortcutsWindow.h"
 #include "TestSupport.h"
 #include "app/TfTagFileViewer.h"
-#include "editor/TfNewFileTypeDescriber.h"
+#include "editor/window/TfNewFileTypeDescriber.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAction>

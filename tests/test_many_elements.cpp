@@ -21,7 +21,7 @@
 #include "store/LayoutLocation.h"
 #include "ProgramRun.h"
 #include "TestSupport.h"
-#include "editor/TfNewFileTypeDescriber.h"
+#include "editor/window/TfNewFileTypeDescriber.h"
 #include "ui/UpDown.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // The raw view of mainframe files: bytes of an EBCDIC code page shown, found, copied and typed
 // as that page's characters with lines at its breaks, and records of a fixed length without
 // breaks shown one a row, in the columns mode and the plain one.
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 #include "rawview/window/RawFileReader.h"
 #include "records/framing/RecordFileLoading.h"
 #include "resources/Messages.h"

@@ -4,7 +4,7 @@
 #include "platform/LineRule.h"
 #include "rawview/PieceTable.h"
 #include "rawview/RawLayout.h"
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 #include "records/cutting/RecordLengths.h"
 #include "TestSupport.h"
 #include "platform/Text.h"

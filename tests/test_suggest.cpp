@@ -1,9 +1,9 @@
 // Fields suggested from a file's data: the boundary model, Suggest Fields in the raw view,
 // editing the boundaries on the ruler and at the caret, Save as File Type, and a file dropped
 // on the main window while no type is chosen.
-#include "rawview/RawTextView.h"
 #include "rawview/suggest/FieldSuggester.h"
 #include "rawview/suggest/SaveFileTypeWindow.h"
+#include "rawview/textarea/RawTextView.h"
 #include "records/guess/BoundarySet.h"
 #include "records/guess/LayoutGuess.h"
 #include "store/Catalogue.h"

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "about/TfAboutLintavo.h"
 #include "app/TfTagFileViewer.h"
-#include "editor/TfNewFileTypeDescriber.h"
+#include "editor/window/TfNewFileTypeDescriber.h"
 
 #include <QFontInfo>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "rawview/suggest/FieldSuggester.h"
 
 #include "editor/LayoutGuessSave.h"
-#include "rawview/RawTextView.h"
 #include "rawview/suggest/SaveFileTypeWindow.h"
+#include "rawview/textarea/RawTextView.h"
 #include "resources/Messages.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageDialog.h"

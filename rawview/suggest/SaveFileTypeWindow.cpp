@@ -1,7 +1,7 @@
 #include "rawview/suggest/SaveFileTypeWindow.h"
 
 #include "editor/LayoutGuessSave.h"
-#include "editor/TypeNameToSave.h"
+#include "editor/window/TypeNameToSave.h"
 #include "resources/Messages.h"
 #include "store/FileTypeNames.h"
 #include "ui/ErrorReport.h"

@@ -1,7 +1,7 @@
 // The raw view: a data file's text, read anew from disk, in a resizable modal window.
 #pragma once
 
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 #include "ui/ModalWindow.h"
 
 #include <exception>

@@ -1,9 +1,9 @@
 // The raw view's painting, and the text and character places on screen for screen readers.
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 
 #include "platform/Trace.h"
 #include "rawview/RawLayout.h"
-#include "rawview/RawTextViewParts.h"
+#include "rawview/textarea/RawTextViewParts.h"
 
 #include <QPainter>
 #include <algorithm>

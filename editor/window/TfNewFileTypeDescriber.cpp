@@ -1,4 +1,4 @@
-#include "editor/TfNewFileTypeDescriber.h"
+#include "editor/window/TfNewFileTypeDescriber.h"
 
 #include "resources/ButtonPictures.h"
 #include "resources/Messages.h"

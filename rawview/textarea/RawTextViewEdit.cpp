@@ -1,12 +1,12 @@
 // The raw view's editing, undo, selection and clipboard.
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 
 #include "platform/CodePage.h"
 #include "rawview/RawCodePage.h"
 #include "rawview/RawLayout.h"
-#include "rawview/RawTextAccessible.h"
 #include "rawview/RawTextCopy.h"
-#include "rawview/RawTextViewParts.h"
+#include "rawview/textarea/RawTextAccessible.h"
+#include "rawview/textarea/RawTextViewParts.h"
 #include "resources/Messages.h"
 #include "ui/MessageDialog.h"
 #include "ui/ProgressWindow.h"

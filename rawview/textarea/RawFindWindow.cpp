@@ -1,4 +1,4 @@
-#include "rawview/RawFindWindow.h"
+#include "rawview/textarea/RawFindWindow.h"
 
 #include "resources/Messages.h"
 #include "ui/FindWindowLayout.h"

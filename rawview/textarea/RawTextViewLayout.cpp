@@ -1,8 +1,8 @@
 // The raw view's layout: rows of the text, wrapped or in columns, and where characters lie.
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 
 #include "rawview/RawLayout.h"
-#include "rawview/RawTextViewParts.h"
+#include "rawview/textarea/RawTextViewParts.h"
 
 #include <QFontMetricsF>
 #include <algorithm>

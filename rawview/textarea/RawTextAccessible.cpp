@@ -1,6 +1,6 @@
-#include "rawview/RawTextAccessible.h"
+#include "rawview/textarea/RawTextAccessible.h"
 
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 
 #include <QAccessibleEvent>
 #include <algorithm>

@@ -1,11 +1,11 @@
 // The raw view's text area: set-up, keys, mouse, wheel and the context menu.
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 
 #include "platform/Text.h"
 #include "rawview/RawCodePage.h"
 #include "rawview/RawLayout.h"
-#include "rawview/RawTextAccessible.h"
-#include "rawview/RawTextViewParts.h"
+#include "rawview/textarea/RawTextAccessible.h"
+#include "rawview/textarea/RawTextViewParts.h"
 #include "records/framing/LoadedText.h"
 #include "resources/Messages.h"
 #include "ui/PlainTip.h"

@@ -1,9 +1,9 @@
 // The raw view's search: the Find window (Ctrl+F), Find Next and Find Previous (F3, Shift+F3).
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 
 #include "rawview/RawCodePage.h"
-#include "rawview/RawFindWindow.h"
 #include "rawview/RawSearch.h"
+#include "rawview/textarea/RawFindWindow.h"
 #include "resources/Messages.h"
 #include "ui/PlainTip.h"
 #include "ui/ProgressWindow.h"

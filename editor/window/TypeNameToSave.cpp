@@ -1,4 +1,4 @@
-#include "editor/TypeNameToSave.h"
+#include "editor/window/TypeNameToSave.h"
 
 #include "editor/LayoutGuessSave.h"
 #include "resources/Messages.h"

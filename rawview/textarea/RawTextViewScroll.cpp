@@ -1,9 +1,9 @@
 // The raw view's caret and scrolling.
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 
 #include "rawview/RawLayout.h"
-#include "rawview/RawTextAccessible.h"
-#include "rawview/RawTextViewParts.h"
+#include "rawview/textarea/RawTextAccessible.h"
+#include "rawview/textarea/RawTextViewParts.h"
 #include "resources/Messages.h"
 
 #include <QInputDialog>

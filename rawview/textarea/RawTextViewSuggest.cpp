@@ -1,9 +1,9 @@
 // The raw view's suggested fields: their lines over the text, editing them on the ruler and at
 // the caret, their tooltips and their context-menu entries.
-#include "rawview/RawTextView.h"
+#include "rawview/textarea/RawTextView.h"
 
 #include "platform/Text.h"
-#include "rawview/RawTextViewParts.h"
+#include "rawview/textarea/RawTextViewParts.h"
 #include "resources/Messages.h"
 
 #include <QApplication>
