@@ -1,6 +1,6 @@
 // A numeric-edited PICTURE ("ZZ,ZZ9.99-", "9(8).9(2)", "$$$,$$9.99CR", "***,**9") read into the
 // byte positions it shows, so that a value written through it can be read back as a number
-// (records/EditedNumber.h). Standard C++ only: the readers use it for every record.
+// (records/values/EditedNumber.h). Standard C++ only: the readers use it for every record.
 #pragma once
 
 #include <string>

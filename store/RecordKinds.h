@@ -1,7 +1,7 @@
 // The kinds of record a file may hold (a header, details and a trailer; or company, person and
 // address records), told apart by a key: each kind has a name, the key values that select it and
 // its own elements. Plain data as the layout file's [RecordKinds] section gives it (see
-// RecordKindsSection.h); records/RecordKindMatch.h tells a record's kind.
+// RecordKindsSection.h); records/kinds/RecordKindMatch.h tells a record's kind.
 #pragma once
 
 #include <QString>
