@@ -25,21 +25,12 @@ source "$root/bench/mainframe_type.sh"
 # Opens the file, presses Ctrl+Shift+V once the grid is painted; prints the milliseconds from
 # the key press to the counts painted.
 check_once() {
-    : > "$work/trace"
-    (cd "$work" && LINTAVO_TRACE="$work/trace" exec "$program" --type MF "$data") &
-    app=$!
-    wait_event "grid painted" > /dev/null
-    local window
-    window="$(xdotool search --sync --onlyvisible --pid "$app" --name "." | head -n 1)"
-    xdotool windowactivate --sync "$window"
-    sleep 0.5 # let the first screen settle
+    open_grid "$program" --type MF "$data"
     local pressed painted
     pressed="$(date +%s.%N)"
     xdotool key --clearmodifiers ctrl+shift+v
     painted="$(wait_event "field check window painted")"
-    kill "$app" 2> /dev/null || true
-    wait "$app" 2> /dev/null || true
-    app=
+    close_program
     awk -v a="$pressed" -v b="$painted" 'BEGIN { printf "%.0f", (b - a) * 1000 }'
 }
 

@@ -48,8 +48,7 @@ open_file() {
     done
     local rss
     rss="$(awk '/RssAnon/ { printf "%.0f", $2 / 1024 }' "/proc/$app/status")"
-    kill "$app" 2> /dev/null || true
-    wait "$app" 2> /dev/null || true
+    close_program
     awk -v a="$start" -v b="$painted" -v r="$rss" 'BEGIN { printf "%.0f %s", (b - a) * 1000, r }'
 }
 

@@ -42,23 +42,14 @@ cpu_ticks() {
 
 # Check Field Values from the key press: "milliseconds cpu-milliseconds".
 check_once() { # program
-    : > "$work/trace"
-    (cd "$work" && LINTAVO_TRACE="$work/trace" exec "$1" --type MF "$data") &
-    app=$!
-    wait_event "grid painted" > /dev/null
-    local window
-    window="$(xdotool search --sync --onlyvisible --pid "$app" --name "." | head -n 1)"
-    xdotool windowactivate --sync "$window"
-    sleep 0.5
+    open_grid "$1" --type MF "$data"
     local before pressed painted after
     before="$(cpu_ticks "$app")"
     pressed="$(date +%s.%N)"
     xdotool key --clearmodifiers ctrl+shift+v
     painted="$(wait_event "field check window painted")"
     after="$(cpu_ticks "$app")"
-    kill "$app" 2> /dev/null || true
-    wait "$app" 2> /dev/null || true
-    app=
+    close_program
     awk -v a="$pressed" -v b="$painted" -v c="$before" -v d="$after" -v t="$ticks" \
         'BEGIN { printf "%.0f %.0f", (b - a) * 1000, (d - c) * 1000 / t }'
 }

@@ -75,14 +75,8 @@ for round in $(seq "$rounds"); do
     unsynced_s="$(cd "$work" && seconds_of sh -c "'$program' export --type Big '$file' > '$work/out.csv'")"
     rm -f "$work/cut.csv" "$work/out.csv"
 
-    : > "$work/trace"
-    (cd "$work" && LINTAVO_TRACE="$work/trace" exec "$program" --type Big "$file") &
-    app=$!
-    wait_event_from 0 " rows$" > /dev/null
-    wait_event_from 0 "grid painted" > /dev/null
-    window="$(xdotool search --sync --onlyvisible --pid "$app" --name "." | head -n 1)"
-    xdotool windowactivate --sync "$window"
-    sleep 0.5
+    open_grid "$program" --type Big "$file"
+    wait_event " rows$" > /dev/null
 
     # View Raw File.
     from="$(lines)"; start="$(now)"
@@ -108,8 +102,7 @@ for round in $(seq "$rounds"); do
     xdotool key Return
     done2="$(wait_event_from "$from" "find note Not found")"
     find2="$(ms "$start" "$done2")"
-    kill "$app" 2> /dev/null || true
-    wait "$app" 2> /dev/null || true
+    close_program
     # Where a search's time goes: from the key to the search's start, the search, to the note.
     if [ "$round" = 1 ]; then
         awk -v s="$start" '/find start|find end|find note/ { print }' "$work/trace" | tail -n 3 |

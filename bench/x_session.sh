@@ -24,6 +24,25 @@ for _ in $(seq 600); do
     sleep 0.1
 done
 
+# Starts the program (the command and its arguments, run in $work, its trace in $work/trace),
+# waits for the grid's first screen and gives its window the focus: sets $app and $window.
+open_grid() {
+    : > "$work/trace"
+    (cd "$work" && LINTAVO_TRACE="$work/trace" exec "$@") &
+    app=$!
+    wait_event "grid painted" > /dev/null
+    window="$(xdotool search --sync --onlyvisible --pid "$app" --name "." | head -n 1)"
+    xdotool windowactivate --sync "$window"
+    sleep 0.5 # let the first screen settle
+}
+
+# Ends the program that open_grid started.
+close_program() {
+    kill "$app" 2> /dev/null || true
+    wait "$app" 2> /dev/null || true
+    app=
+}
+
 # Waits until the program's trace ($work/trace) holds a line matching the pattern; prints its
 # time.
 wait_event() {
