@@ -78,14 +78,21 @@ foreach(source IN LISTS all_sources)
     list(APPEND tree_sources "${source}")
 endforeach()
 
+# The room of a source: its folder (the build-time generator of the platform's code page tables
+# belongs to the platform).
+function(room_of source out)
+    get_filename_component(folder "${source}" DIRECTORY)
+    if(folder STREQUAL "platform/codepages")
+        set(folder "platform")
+    endif()
+    set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
+
 # Every folder of sources is a room of the table, and every room of the table holds sources.
 set(folders "")
 set(header_names "")
 foreach(source IN LISTS tree_sources)
-    get_filename_component(folder "${source}" DIRECTORY)
-    if(folder STREQUAL "platform/codepages")
-        set(folder "platform") # the build-time generator of the platform's code page tables
-    endif()
+    room_of("${source}" folder)
     list(APPEND folders "${folder}")
     if(source MATCHES "\\.(h|hpp|hh)$")
         get_filename_component(name "${source}" NAME)
@@ -112,10 +119,7 @@ endforeach()
 
 # Each include of a room's sources names its room, and a room it may use.
 foreach(source IN LISTS tree_sources)
-    get_filename_component(room "${source}" DIRECTORY)
-    if(room STREQUAL "platform/codepages")
-        set(room "platform")
-    endif()
+    room_of("${source}" room)
     if(NOT room IN_LIST rooms)
         continue() # said above
     endif()
