@@ -12,8 +12,9 @@
 # Usage: bench/paired_rounds.sh OLD_BUILD_DIR NEW_BUILD_DIR [ROUNDS]   (default 7 rounds)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-old="$1/app/lintavo"
-new="$2/app/lintavo"
+# Absolute: the programs run in a folder of their own.
+old="$(cd "$1" && pwd)/app/lintavo"
+new="$(cd "$2" && pwd)/app/lintavo"
 rounds="${3:-7}"
 data="${TMPDIR:-/tmp}/lintavo-mainframe-10M.dat"
 for program in "$old" "$new"; do
