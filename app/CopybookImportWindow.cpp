@@ -112,6 +112,18 @@ CopybookImportWindow::CopybookImportWindow(QWidget* parent, const QString& path)
             cmbxRecord->addItem(Msg(msg::CopybookEveryRecordAsKinds), EveryRecordEntry);
         cmbxRecord->setCurrentIndex(
             static_cast<int>(reading_.layout.recordNames.indexOf(reading_.layout.recordName)));
+        // Several 01 levels told apart by a key (88 levels on a common field) are one file's
+        // kinds of record (a header, details, a trailer): read so at first.
+        if (reading_.layout.recordNames.size() > 1) {
+            CopybookOptions every = ChosenOptions();
+            every.everyRecord = true;
+            every.record.clear();
+            CopybookReading kinds = ReadCopybookForImport(path_, {}, every);
+            if (kinds.problems == 0 && !kinds.layout.kinds.Empty()) {
+                reading_ = std::move(kinds);
+                cmbxRecord->setCurrentIndex(cmbxRecord->findData(EveryRecordEntry));
+            }
+        }
     }
     cmbxRecord->setEnabled(cmbxRecord->count() > 1);
     ShowReading();
@@ -140,6 +152,7 @@ CopybookOptions CopybookImportWindow::ChosenOptions() const {
     options.odoAtMax = chkOdoAtMax->isChecked();
     options.comp5Order = Comp5OrderOf(ChosenValue(cmbxCodePage));
     options.format = static_cast<RecordFormatKind>(ChosenValue(cmbxRecordFormat));
+    options.choicesInWindow = true;
     return options;
 }
 
@@ -149,8 +162,12 @@ void CopybookImportWindow::ReadAgain() {
 }
 
 void CopybookImportWindow::ShowReading() {
-    // A name the user typed is kept; the one proposed follows the record chosen.
-    const QString proposal = SuggestCopybookTypeName(reading_.layout.recordName);
+    // A name the user typed is kept; the one proposed follows the record chosen: its 01 level's
+    // name, or for every record as kinds the copybook's file name (one type for the whole file).
+    const QString proposal =
+        SuggestCopybookTypeName(reading_.layout.kinds.Empty()
+                                    ? reading_.layout.recordName
+                                    : QFileInfo(path_).completeBaseName());
     if (edtTypeName->text() == suggested_)
         edtTypeName->setText(proposal);
     suggested_ = proposal;
@@ -190,7 +207,7 @@ bool CopybookImportWindow::Import() {
                                    static_cast<RecordFormatKind>(ChosenValue(cmbxRecordFormat)),
                                    ChosenValue(cmbxCodePage)));
     savedName_ = name;
-    ShowMessage(MessageKind::Information, Msg(msg::FileCreatedFormat).arg(name));
+    ShowMessage(MessageKind::Information, Msg(msg::TypeCreatedFormat).arg(name));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/DesktopMain.h"
 
+#include "app/FieldSuggestOpener.h"
 #include "app/TfTagFileViewer.h"
 #include "store/FileTypeLookup.h"
 #include "ui/ErrorReport.h"
@@ -28,7 +29,9 @@ lintavo_desktop_main(int& argc, char** argv, const lintavo::CommandLine& line) {
     }
     lintavo::CentreOnScreen(&window);
     window.show();
-    if (!line.file.isEmpty())
+    if (line.suggest)
+        lintavo::RunGuarded([&] { window.SuggestOpener()->Open(line.file); });
+    else if (!line.file.isEmpty())
         lintavo::RunGuarded([&] { window.OpenDataFile(QFileInfo(line.file).absoluteFilePath()); });
     return QApplication::exec();
 }

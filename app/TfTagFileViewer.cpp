@@ -3,6 +3,7 @@
 
 #include "about/TfAboutLintavo.h"
 #include "app/CopybookImporter.h"
+#include "app/FieldSuggestOpener.h"
 #include "app/FileTypeComboBox.h"
 #include "app/MainWindowKeys.h"
 #include "editor/window/TfNewFileTypeDescriber.h"
@@ -115,6 +116,15 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
             ChooseFileType(name);
         });
     });
+    suggestOpener_ = new FieldSuggestOpener(this, strgrd);
+    connect(suggestOpener_, &FieldSuggestOpener::Saved, this,
+            [this](const QString& name, const QString& path) {
+                RunGuarded([this, name, path] {
+                    ReloadFileTypesIfChanged();
+                    if (ChooseFileType(name))
+                        OpenDataFile(path);
+                });
+            });
     new MainWindowKeys(this, strgrd, cmbxFileType); // F6, and Ctrl+C from the type box
     InstallShortcutsHelp();                         // F1 in every window
     setAcceptDrops(true);
@@ -324,10 +334,7 @@ void TfTagFileViewer::dropEvent(QDropEvent* event) {
             ShowMessage(MessageKind::Information, QString::fromLatin1(msg::ChooseFileTypeFirst));
             return;
         }
-        const QString saved = TfRawViewOfForm::ShowRawViewSuggesting(absolute);
-        ReloadFileTypesIfChanged();
-        if (!saved.isEmpty() && ChooseFileType(saved))
-            OpenDataFile(absolute);
+        suggestOpener_->Open(absolute); // a type saved is chosen through Saved
     });
 }
 

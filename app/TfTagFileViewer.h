@@ -13,6 +13,7 @@ class QPushButton;
 namespace lintavo {
 
 class CopybookImporter;
+class FieldSuggestOpener;
 class FileTypeComboBox;
 class LayoutDetailsOpener;
 class RecordCopier;
@@ -86,6 +87,9 @@ public:
     KindViewer* Kinds() const { return kindViewer_; }
     // New Type from Copybook, there too; a type it saves is listed and chosen.
     CopybookImporter* Importer() const { return importer_; }
+    // Open File to Suggest Fields, there too; a type saved for the file is chosen and the file
+    // opened with it.
+    FieldSuggestOpener* SuggestOpener() const { return suggestOpener_; }
 
     // Event handlers.
     void btnOpenFileClick();
@@ -124,6 +128,7 @@ private:
     KindChecker* kindChecker_ = nullptr;
     KindViewer* kindViewer_ = nullptr;
     CopybookImporter* importer_ = nullptr;
+    FieldSuggestOpener* suggestOpener_ = nullptr;
     QByteArray fileTypeNameBytes_; // the chosen catalogue entry as stored, trimmed
 };
 

@@ -5,14 +5,19 @@
 namespace lintavo {
 
 QString UsageText() {
-    return QStringLiteral("Usage: lintavo [--type NAME] [FILE]\n"
-                          "Shows a fixed-length record file as a grid.\n"
-                          "  --type NAME  choose the file type NAME of FileTypes.txt\n"
-                          "  FILE         load FILE (needs --type)\n"
-                          "  --help       show this text\n"
-                          "  --version    show the program's version\n"
-                          "Without a display: lintavo export --help, lintavo sql --help,\n"
-                          "lintavo import-copybook --help, lintavo export-copybook --help.\n");
+    return QStringLiteral(
+        "Usage: lintavo [--type NAME] [FILE]\n"
+        "       lintavo --suggest FILE\n"
+        "Shows a fixed-length record file as a grid.\n"
+        "  --type NAME     choose the file type NAME of FileTypes.txt\n"
+        "  FILE            load FILE (needs --type)\n"
+        "  --suggest FILE  open FILE, which has no type yet, in the raw view with its fields\n"
+        "                  suggested from its data; a type saved there opens FILE in the grid\n"
+        "  --help          show this text\n"
+        "  --version       show the program's version\n"
+        "Without a display (each with --help): lintavo export, lintavo sql,\n"
+        "lintavo check-kinds, lintavo guess, lintavo import-copybook,\n"
+        "lintavo export-copybook.\n");
 }
 
 namespace {
@@ -60,6 +65,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                 line.typeName = argument.mid(7);
             }
             line.typeGiven = true;
+        } else if (!optionsEnded && argument == QLatin1String("--suggest")) {
+            line.suggest = true;
         } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) &&
                    argument != QLatin1String("-")) {
             line.error = QStringLiteral("unknown option \"%1\"").arg(argument);
@@ -74,7 +81,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (line.help || line.version)
         return line;
-    if (!line.file.isEmpty() && !line.typeGiven) {
+    if (line.suggest && line.typeGiven) {
+        line.error = QStringLiteral("--suggest opens a file that has no type yet; --type goes "
+                                    "without it");
+        return line;
+    }
+    if (line.suggest && line.file.isEmpty()) {
+        line.error = QStringLiteral("--suggest needs the file to open: --suggest FILE");
+        return line;
+    }
+    if (!line.file.isEmpty() && !line.typeGiven && !line.suggest) {
         line.error =
             QStringLiteral("a file is opened with a file type: --type NAME %1").arg(line.file);
         return line;

@@ -1,5 +1,6 @@
 // The program's command line: `lintavo [--type NAME] [FILE]` starts with that file type chosen
-// (as if picked from the list) and that file loaded.
+// (as if picked from the list) and that file loaded; `lintavo --suggest FILE` starts with FILE
+// in the raw view, its fields suggested.
 #pragma once
 
 #include <QString>
@@ -11,6 +12,8 @@ struct CommandLine {
     QString typeName; // empty: none given
     bool typeGiven = false;
     QString file; // empty: none given
+    // --suggest: the file (no type needed) opens in the raw view with its fields suggested.
+    bool suggest = false;
     bool help = false;
     bool version = false;
     QString error; // bad usage, said on standard error with exit status 2

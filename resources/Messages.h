@@ -71,6 +71,8 @@ inline constexpr char CopyManyBytes[] =
 inline constexpr char CopyingText[] = "Copying about %1 MB of text";
 inline constexpr char ShowColumnsAction[] = "Show Colu&mns";
 inline constexpr char GoToLineAction[] = "&Go to Line...";
+// The same command where the rows are fixed-length records, asked for by record number.
+inline constexpr char GoToRecordInRawAction[] = "&Go to Record...";
 // Fields suggested from the data in the raw view's columns mode (UTF-8)
 inline constexpr char SuggestFieldsAction[] = "Sugg&est Fields";
 inline constexpr char ToggleBoundaryAction[] = "Add or Remove &Boundary at the Caret";
@@ -98,6 +100,8 @@ inline constexpr char TypeColumn[] = "Type";
 inline constexpr char CaptionColumn[] = "Caption";
 inline constexpr char FieldNeedsCaption[] = "Field %1 needs a caption.";
 inline constexpr char ReplaceFileType[] = "The file type \"%1\" exists already. Replace its layout?";
+// Open File to Suggest Fields (the grid's context menu, Ctrl+Shift+O; lintavo --suggest FILE).
+inline constexpr char OpenToSuggestAction[] = "Open File to S&uggest Fields...";
 inline constexpr char DropWithoutType[] =
     "No file type is chosen. Open \"%1\" in the raw view with its fields suggested from its "
     "data?\n\nNo: choose a file type first.";
@@ -229,20 +233,27 @@ inline constexpr char MainWindowKeys[] =
     "Menu key, Shift+F10\tThe grid's context menu at the current cell\n"
     "Ctrl+C, Ctrl+A in the file-type box\tCopy or select the grid's cells while the grid "
     "shows a selection\n"
-    "Tab, Shift+Tab\tNext and previous control";
+    "Tab, Shift+Tab\tNext and previous control\n"
+    "A .cpy or .cob file dropped on the window\tNew Type from Copybook: the copybook read as a "
+    "file type\n"
+    "A file dropped while no type is chosen\tIts fields suggested from its data in the raw view";
 inline constexpr char EditorKeys[] =
     "Tab, Shift+Tab\tNext and previous box\n"
     "Up, Down\tOne more or one less in a number box\n"
     "Alt+F4\tClose (asks first when there are unsaved changes)";
 inline constexpr char RawViewKeys[] =
-    "Ctrl+G\tGo to Line...\n"
+    "Ctrl+G\tGo to Line... (Go to Record... when the records have a fixed length)\n"
+    "Ctrl+K\tShow Columns: the columns mode on or off\n"
+    "Ctrl+F\tFind...\n"
+    "F3, Shift+F3\tFind the text again, forward or back\n"
     "Ctrl+Shift+F\tSuggest Fields: boundaries proposed from the data, in the columns mode\n"
     "Ctrl+B\tAdd or remove a suggested boundary at the caret's column\n"
     "Ctrl+Shift+S\tSave as File Type... (the suggested fields)\n"
     "Menu key, Shift+F10\tContext menu: Undo, Redo, Cut, Copy, Paste, Select All, Show "
     "Columns, Go to Line..., Find..., Suggest Fields, Add or Remove Boundary, Save as File "
     "Type...\n"
-    "Ctrl+Z, Ctrl+Y\tUndo, Redo\n"
+    "Ctrl+Z\tUndo\n"
+    "Ctrl+Shift+Z, Ctrl+Y\tRedo\n"
     "Ctrl+X, Ctrl+C, Ctrl+V\tCut, Copy, Paste\n"
     "Ctrl+A\tSelect All\n"
     "Arrow keys, Page Up, Page Down, Home, End\tMove the caret; with Shift, select\n"
@@ -377,6 +388,8 @@ inline constexpr char LayoutHasMoreElements[] =
 inline constexpr char UnsavedChanges[] = "There are unsaved changes. Close anyway?";
 inline constexpr char ElementSkipped[] = "At least one element was skipped. Fix that first.";
 inline constexpr char FileCreatedFormat[] = "%1 file successfully created";
+// The same said by our own windows that save a type (a copybook import, Save as File Type).
+inline constexpr char TypeCreatedFormat[] = "File type %1 created.";
 // Tooltips of the editor's boxes (UTF-8)
 inline constexpr char NameBoxTip[] =
     "A name may hold the letters A to Z and a to z, the digits 0 to 9 and the underscore \"_\".\n"

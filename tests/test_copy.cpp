@@ -69,10 +69,11 @@ void CopyTest::copyCells_data() {
     QTest::addColumn<bool>("captions");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
-    QTest::newRow("one cell, leading zeros kept") << CellRange{0, 0, 0, 0} << false << "0042\n"
+    // One cell alone is a value: no line break after it.
+    QTest::newRow("one cell, leading zeros kept") << CellRange{0, 0, 0, 0} << false << "0042"
                                                   << "<table><tr><td>0042</td></tr></table>";
     QTest::newRow("blanks kept, markup escaped")
-        << CellRange{0, 0, 1, 1} << false << "  Smith & Co\n"
+        << CellRange{0, 0, 1, 1} << false << "  Smith & Co"
         << "<table><tr><td>  Smith &amp; Co</td></tr></table>";
     QTest::newRow("a rectangle") << CellRange{0, 1, 0, 1} << false
                                  << "0042\t  Smith & Co\n0007\t  Jones\"    \n"
@@ -136,6 +137,12 @@ void CopyTest::copyThroughTheWindow() {
     QVERIFY(data);
     QCOMPARE(data->text(), QString("0042\t  Smith & Co\n0007\t  Jones\"    \n"));
     QVERIFY(data->html().startsWith("<table><tr><td>0042</td>"));
+    // One cell is a value: no line break after it (with captions, two lines as before).
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 1).center());
+    window.Copier()->actCopy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString("  Jones\"    "));
+    window.Copier()->actCopyWithCaptions->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString("Name\n  Jones\"    \n"));
     // Ctrl+A selects every data cell without scrolling; the captions come with Ctrl+Shift+C.
     QCOMPARE(window.Copier()->actSelectAll->shortcut(), QKeySequence(QKeySequence::SelectAll));
     window.Copier()->actSelectAll->trigger();

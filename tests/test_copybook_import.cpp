@@ -150,6 +150,12 @@ void CopybookImportTest::nameFollowsTheRecord() {
     QCOMPARE(window.cmbxRecord->count(), 3); // the two 01 levels, then every record as kinds
     QCOMPARE(window.cmbxRecord->itemText(2), QString("Every record, as record kinds"));
     QCOMPARE(window.lblSummary->text(), QString("Record ORDER-RECORD: 9 element(s), 38 bytes."));
+    // No key tells the records apart: the first is read, and the note points to the window's
+    // own choice, not to the command's options.
+    QVERIFY2(window.mmoProblems->toPlainText().contains(
+                 "the first, ORDER-RECORD, is read (the Record box reads another, or every one "
+                 "as record kinds)"),
+             qPrintable(window.mmoProblems->toPlainText()));
     // The proposal follows the record chosen ...
     window.cmbxRecord->setCurrentIndex(1);
     QCOMPARE(window.edtTypeName->text(), QString("TRAILER-RECORD"));
@@ -203,7 +209,7 @@ void CopybookImportTest::menuImports() {
     });
     action->trigger();
     QCOMPARE(dialogs.Requests().size(), 1);
-    QCOMPARE(dialogs.Requests()[0].text, QString("ORDER-RECORD file successfully created"));
+    QCOMPARE(dialogs.Requests()[0].text, QString("File type ORDER-RECORD created."));
     QCOMPARE(window.cmbxFileType->currentText(), QString("ORDER-RECORD"));
     QCOMPARE(window.FileTypeName, QString("ORDER-RECORD"));
     QCOMPARE(window.NumberOfColumns, 9);
@@ -371,11 +377,19 @@ void CopybookImportTest::everyRecordAsKinds() {
                                         "    05  REC-COUNT       PIC 9(5)."}));
     CopybookImportWindow window(nullptr, workspace.Path("batch.cpy"));
     QCOMPARE(window.cmbxRecord->count(), 4);
-    window.cmbxRecord->setCurrentIndex(3);
+    // A key tells the 01 levels apart (88 levels on their common first field): the window
+    // starts with every record as kinds, the type named after the copybook.
+    QCOMPARE(window.cmbxRecord->currentIndex(), 3);
     QCOMPARE(window.lblSummary->text(),
              QString("Records HEADER-REC, DETAIL-REC, TRAILER-REC: 6 element(s); record kinds "
                      "HEADER-REC, DETAIL-REC, TRAILER-REC."));
+    QCOMPARE(window.edtTypeName->text(), QString("batch"));
     QVERIFY(window.btnImport->isEnabled());
+    // One record chosen: its name proposed.
+    window.cmbxRecord->setCurrentIndex(1);
+    QCOMPARE(window.edtTypeName->text(), QString("DETAIL-REC"));
+    window.cmbxRecord->setCurrentIndex(3);
+    QCOMPARE(window.edtTypeName->text(), QString("batch"));
     window.edtTypeName->setText("Batch");
     SelectChoice(window.cmbxRecordFormat, static_cast<int>(RecordFormatKind::Lines));
     SelectChoice(window.cmbxCodePage, 0);

@@ -464,6 +464,18 @@ void NavigationTest::commandLine_data() {
                                   << "\"/nowhere/x.txt\": no such file";
     QTest::newRow("two files") << QStringList{"--type", "T", data, data} << "T" << data
                                << QString("one file at a time (\"%1\" is one too many)").arg(data);
+    QTest::newRow("suggest") << QStringList{"--suggest", data} << "" << data << "";
+    QTest::newRow("suggest after the file") << QStringList{data, "--suggest"} << "" << data << "";
+    QTest::newRow("suggest without file")
+        << QStringList{"--suggest"} << ""
+        << ""
+        << "--suggest needs the file to open: --suggest FILE";
+    QTest::newRow("suggest with type")
+        << QStringList{"--suggest", data, "--type", "T"} << "T" << data
+        << "--suggest opens a file that has no type yet; --type goes without it";
+    QTest::newRow("suggest missing file") << QStringList{"--suggest", "/nowhere/x.txt"} << ""
+                                          << "/nowhere/x.txt"
+                                          << "\"/nowhere/x.txt\": no such file";
 }
 
 void NavigationTest::commandLine() {
@@ -477,7 +489,14 @@ void NavigationTest::commandLine() {
         QCOMPARE(line.typeName, type);
         QCOMPARE(line.typeGiven, !type.isEmpty());
         QCOMPARE(line.file, file);
+        QCOMPARE(line.suggest, arguments.contains("--suggest"));
     }
+    // The usage names every command that runs without a display, and --suggest.
+    const QString usage = UsageText();
+    for (const char* command : {"lintavo export", "lintavo sql", "lintavo check-kinds",
+                                "lintavo guess", "lintavo import-copybook",
+                                "lintavo export-copybook", "--suggest FILE"})
+        QVERIFY2(usage.contains(QLatin1String(command)), command);
 }
 
 void NavigationTest::programExitsOnBadUsage_data() {

@@ -6,6 +6,7 @@
 #include "rawview/RawLayout.h"
 #include "rawview/textarea/RawTextView.h"
 #include "records/cutting/RecordLengths.h"
+#include "resources/Messages.h"
 #include "TestSupport.h"
 #include "platform/Text.h"
 #include "rawview/Utf8Seams.h"
@@ -434,6 +435,26 @@ void RawEditTest::contextMenuKeys() {
     QCOMPARE(f.view.Text(), QString("abc")); // typed nothing
     QTest::keyClick(&f.view, Qt::Key_K, Qt::ControlModifier);
     QVERIFY(!f.view.ColumnsMode());
+    // The keys list (F1) names every key the menu shows, as the menu shows it, and F3.
+    QStringList listed;
+    for (const QString& line : QString::fromUtf8(msg::RawViewKeys).split('\n'))
+        listed += line.section('\t', 0, 0).split(", ");
+    for (QAction* action : menu->actions())
+        if (!action->shortcut().isEmpty())
+            QVERIFY2(listed.contains(action->shortcut().toString(QKeySequence::NativeText)),
+                     qPrintable(action->text()));
+    QVERIFY(listed.contains("F3") && listed.contains("Shift+F3") && listed.contains("Ctrl+Y"));
+    // Redo's keys here are the ones listed (the menu shows the first).
+    const QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+    QVERIFY(redo.contains(QKeySequence("Ctrl+Shift+Z")) && redo.contains(QKeySequence("Ctrl+Y")));
+    // Fixed-length rows are records: the command says Go to Record, as its window does.
+    RecordFormat records;
+    records.kind = RecordFormatKind::Fixed;
+    records.length = 2;
+    f.view.SetFormat(RawViewFormat{records, DefaultCodePage});
+    f.view.SetBytes("abcd");
+    std::unique_ptr<QMenu> fixedMenu(f.view.MakeContextMenu());
+    QCOMPARE(fixedMenu->findChild<QAction*>("GoToLine")->text(), QString("&Go to Record..."));
 }
 
 void RawEditTest::columnsModeLastsTheSession() {

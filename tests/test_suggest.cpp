@@ -12,6 +12,8 @@
 #include "ui/ShortcutsWindow.h"
 #include "TestSupport.h"
 #include "app/FileTypeComboBox.h"
+#include "app/FieldSuggestOpener.h"
+#include "grid/RecordGrid.h"
 #include "app/TfTagFileViewer.h"
 #include "rawview/window/TfRawViewOfForm.h"
 
@@ -121,6 +123,7 @@ private slots:
     void saveAsExistingType();
     void saveRefusals();
     void dropWithoutType();
+    void openToSuggest();
     void typeListReadAgain();
 };
 
@@ -492,7 +495,7 @@ void SuggestTest::saveAsFileType() {
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(shown);
     QCOMPARE(dialogs.Requests().size(), 1);
-    QCOMPARE(dialogs.Requests()[0].text, QString("Customer_List file successfully created"));
+    QCOMPARE(dialogs.Requests()[0].text, QString("File type Customer_List created."));
     QCOMPARE(open.form.Suggester()->SavedTypeName(), QString("Customer_List"));
     QVERIFY(ReadCatalogueBytes().contains("Customer_List"));
     IniFile file = OpenLayoutFile("Customer_List");
@@ -638,6 +641,50 @@ void SuggestTest::dropWithoutType() {
     QCOMPARE(window.NumberOfColumns, 7);
     QCOMPARE(window.lblRecCount->text(), QString("13 Rows"));
     QCOMPARE(window.DataFilePath(), workspace.Path("people.txt"));
+}
+
+// Open File to Suggest Fields (Ctrl+Shift+O, on the grid's context menu): the file chosen opens
+// in the raw view with its fields suggested, with or without a type chosen; a type saved there
+// is chosen and the file opened with it. Cancelled in the open dialog, nothing happens.
+void SuggestTest::openToSuggest() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("people.txt", People());
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAction* action = window.SuggestOpener()->actOpenToSuggest;
+    QVERIFY(window.strgrd->actions().contains(action));
+    QCOMPARE(action->shortcut(), QKeySequence("Ctrl+Shift+O"));
+    QVERIFY(ShortcutRowsOf(&window).contains(
+        ShortcutRow{"Ctrl+Shift+O", "Open File to Suggest Fields... (context menu)"}));
+    open.Queue(std::nullopt);
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(open.Calls(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+
+    open.Queue(workspace.Path("people.txt"));
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        QTRY_VERIFY(!form->mmo->SuggestedFields().Empty());
+        QTimer::singleShot(0, [&] {
+            auto* save = qobject_cast<SaveFileTypeWindow*>(QApplication::activeModalWidget());
+            QVERIFY(save);
+            save->edtTypeName->setText("People");
+            QTest::mouseClick(save->btnSave, Qt::LeftButton);
+        });
+        form->Suggester()->SaveAsFileType();
+        form->close();
+    });
+    action->trigger();
+    QCOMPARE(open.Calls(), 2);
+    QCOMPARE(window.FileTypeName, QString("People"));
+    QCOMPARE(window.lblRecCount->text(), QString("13 Rows"));
+    QCOMPARE(window.DataFilePath(), workspace.Path("people.txt"));
+    QCOMPARE(dialogs.Requests().size(), 1);
+    QCOMPARE(dialogs.Requests()[0].text, QString("File type People created."));
 }
 
 void SuggestTest::typeListReadAgain() {

@@ -130,7 +130,7 @@ bool SaveFileTypeWindow::Save() {
     const QString& name = *chosen;
     SaveLayoutGuess(proposal, name);
     savedName_ = name;
-    ShowMessage(MessageKind::Information, Msg(msg::FileCreatedFormat).arg(name));
+    ShowMessage(MessageKind::Information, Msg(msg::TypeCreatedFormat).arg(name));
     return true;
 }
 

@@ -401,8 +401,10 @@ QMenu* RawTextView::MakeContextMenu() {
     columns->setCheckable(true);
     columns->setChecked(columns_);
     connect(columns, &QAction::toggled, this, &RawTextView::SetColumnsMode);
-    QAction* goTo = menu->addAction(QString::fromLatin1(msg::GoToLineAction), QKeySequence(Qt::CTRL | Qt::Key_G), this,
-                                    &RawTextView::AskGoToLine);
+    // Fixed-length rows are records, asked for by record number: the command says so.
+    QAction* goTo = menu->addAction(
+        QString::fromLatin1(text_.FixedRows() ? msg::GoToRecordInRawAction : msg::GoToLineAction),
+        QKeySequence(Qt::CTRL | Qt::Key_G), this, &RawTextView::AskGoToLine);
     goTo->setObjectName(QStringLiteral("GoToLine"));
     QAction* find = menu->addAction(QString::fromLatin1(msg::FindAction),
                                     QKeySequence(Qt::CTRL | Qt::Key_F), this, &RawTextView::Find);

@@ -51,6 +51,9 @@ std::optional<CopiedCells> CopyCells(const RecordModel& model, const CellRange& 
             !progress(double(r - range.top + 1) / double(rows)))
             return std::nullopt;
     }
+    // One cell is a value, pasted where the caret is: no line break after it.
+    if (!captions && range.Cells() == 1)
+        copied.text.chop(1);
     copied.html += QStringLiteral("</table>");
     return copied;
 }

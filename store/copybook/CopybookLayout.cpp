@@ -143,10 +143,14 @@ CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOpt
     } else if (items.roots.size() > 1 && !options.everyRecord) {
         const CopybookItem& first = items.items[root];
         problems.push_back({first.file, first.line,
-                            QStringLiteral("%1 records (01 levels): %2; the first, %3, is read "
-                                           "(--record NAME reads another, --kinds every one)")
+                            QStringLiteral("%1 records (01 levels): %2; the first, %3, is read (%4)")
                                 .arg(items.roots.size())
-                                .arg(layout.recordNames.join(QStringLiteral(", ")), first.name),
+                                .arg(layout.recordNames.join(QStringLiteral(", ")), first.name,
+                                     options.choicesInWindow
+                                         ? QStringLiteral("the Record box reads another, or "
+                                                          "every one as record kinds")
+                                         : QStringLiteral("--record NAME reads another, "
+                                                          "--kinds every one")),
                             true});
     }
     layout.recordName = items.items[root].name;

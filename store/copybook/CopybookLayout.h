@@ -48,6 +48,9 @@ struct CopybookOptions {
     bool comp5OrderChosen = false;
     // The record format the layout is for: a record longer than it holds is refused.
     RecordFormatKind format = RecordFormatKind::Fixed;
+    // Whether the notes name the import window's choices (its Record box) rather than the
+    // command's options (--record, --kinds).
+    bool choicesInWindow = false;
 };
 
 // The order of COMP-5 in records of `codePage`: big-endian for EBCDIC (z/OS writes it so),

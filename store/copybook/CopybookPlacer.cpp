@@ -140,8 +140,10 @@ void CopybookPlacer::SayOdo(const CopybookItem& item, bool countFound) {
     if (options_.everyRecord)
         Problem(item,
                 QStringLiteral("%1: taken %2 times, later items where %2 put them; "
-                               "with --kinds each record's count is not applied")
-                    .arg(table, QString::number(item.occurs)),
+                               "%3 each record's count is not applied")
+                    .arg(table, QString::number(item.occurs),
+                         options_.choicesInWindow ? QStringLiteral("read as record kinds,")
+                                                  : QStringLiteral("with --kinds")),
                 true);
     else if (options_.odoAtMax)
         Problem(item,
