@@ -368,9 +368,9 @@ void KindChecksTest::exportedKindsReadBackTheSame() {
     Workspace workspace;
     workspace.Write("cust.cpy", CustomerCopybook());
     const QStringList options{"--kinds", "--format", "lines", "--encoding", "default"};
-    ProgramRun run = RunProgram(workspace, QStringList{"import-copybook"} + options + QStringList{"--type", "CUST", "cust.cpy"});
+    ProgramRun run = RunProgram(workspace, QStringList{"import-copybook"} + options + QStringList{"--type", "HDR-REC", "cust.cpy"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    run = RunProgram(workspace, {"export-copybook", "--type", "CUST"});
+    run = RunProgram(workspace, {"export-copybook", "--type", "HDR-REC"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QString copybook = run.Out();
     // Each kind its own 01 level from byte 1, its key value an 88 level.
@@ -378,10 +378,12 @@ void KindChecksTest::exportedKindsReadBackTheSame() {
                  copybook.contains(QRegularExpression("88 +IS-TRL-REC +VALUE +'T'\\.")) &&
                  copybook.contains("import-copybook --kinds"),
              qPrintable(copybook));
+    // The type is named as a kind is: the kind keeps its name.
+    QVERIFY2(!copybook.contains("HDR-REC-2"), qPrintable(copybook));
     workspace.Write("back.cpy", run.out);
     run = RunProgram(workspace, QStringList{"import-copybook"} + options + QStringList{"--type", "BACK", "back.cpy"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    IniFile first(workspace.LayoutPath("CUST.ini"), "CUST.ini");
+    IniFile first(workspace.LayoutPath("HDR-REC.ini"), "HDR-REC.ini");
     IniFile back(workspace.LayoutPath("BACK.ini"), "BACK.ini");
     const FullLayout a = ReadFullLayout(first);
     const FullLayout b = ReadFullLayout(back);

@@ -9,11 +9,15 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lintavo {
 
@@ -47,6 +51,11 @@ KindChecksWindow::KindChecksWindow(const QString& typeName, const QString& layou
     for (int row = 0; row < tblKinds->rowCount(); ++row)
         FillRow(row, layout.kinds.kinds[static_cast<std::size_t>(row)]);
     tblKinds->resizeColumnsToContents();
+    // Room to type a list of kinds; the window as wide as its columns where the screen allows.
+    tblKinds->setColumnWidth(CountsColumn, std::max(tblKinds->columnWidth(CountsColumn), 170));
+    int tableWidth = tblKinds->frameWidth() * 2 + 4;
+    for (int c = 0; c < Columns; ++c)
+        tableWidth += tblKinds->columnWidth(c);
     // First and Last are one kind each: checking one unchecks the others.
     connect(tblKinds, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if ((item->column() != FirstColumn && item->column() != LastColumn) ||
@@ -69,7 +78,9 @@ KindChecksWindow::KindChecksWindow(const QString& typeName, const QString& layou
     box->addWidget(lblIntro);
     box->addWidget(tblKinds, 1);
     box->addWidget(buttons);
-    resize(900, 320);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 40 : 1200;
+    resize(std::min(std::max(tableWidth + 30, 700), room), 340);
 }
 
 QComboBox* KindChecksWindow::ElementBox(const RecordKind& kind, int chosen) {

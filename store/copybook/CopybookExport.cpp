@@ -389,7 +389,8 @@ struct RecordWriter {
 ExportedCopybook ExportCopybook(const QString& typeName, const FullLayout& layout) {
     ExportedCopybook out;
     QSet<QString> taken;
-    const QString recordWord = MakeCobolWord(typeName, taken);
+    // A layout of kinds names its 01 levels by the kinds, not by the type.
+    const QString recordWord = layout.kinds.Empty() ? MakeCobolWord(typeName, taken) : QString();
     for (std::size_t i = 0; i < layout.elements.size(); ++i) {
         const CopybookElement& e = layout.elements[i];
         if (e.start < 1 || e.length < 1)
