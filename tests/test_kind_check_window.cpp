@@ -18,6 +18,7 @@
 #include "app/TfTagFileViewer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
@@ -54,6 +55,7 @@ private slots:
     void nothingDeclaredSaysWhatWasCounted();
     void proposedChecksShownAtTheFirstLoadOnly();
     void kindChecksSetSavedAndReadBack();
+    void recordKindsOnLayoutDetails();
 };
 
 void KindCheckWindowTest::shortcutShowsTheFailedCount() {
@@ -165,6 +167,34 @@ void KindCheckWindowTest::kindChecksSetSavedAndReadBack() {
     IniFile third(path, "T.ini");
     QCOMPARE(ReadLayout(third).kinds.kinds[2].countScope, CountScope::All);
     QVERIFY(workspace.ReadLayout("T.ini").contains("Kind3CountOf=ALL\r\n"));
+}
+
+void KindCheckWindowTest::recordKindsOnLayoutDetails() {
+    Opened f(KindsLayout, "HJAN\nT00000\n");
+    QVERIFY(f.Load());
+    QString seen;
+    // Layout Details opens modal; its Ctrl+R opens the kinds' window, modal over it.
+    QTimer::singleShot(0, [&] {
+        auto* details = qobject_cast<LayoutDetailsWindow*>(QApplication::activeModalWidget());
+        if (!details)
+            return;
+        QAction* entry = details->findChild<QAction*>("actRecordKinds");
+        if (!entry || !details->actions().contains(entry) ||
+            entry->shortcut() != QKeySequence(Qt::CTRL | Qt::Key_R)) {
+            details->reject();
+            return;
+        }
+        QTimer::singleShot(0, [&, details] {
+            if (auto* kinds = qobject_cast<KindChecksWindow*>(QApplication::activeModalWidget())) {
+                seen = kinds->windowTitle() + "|" + kinds->Box(2, KindChecksWindow::CountsColumn)->currentText();
+                kinds->reject();
+            }
+            details->reject();
+        });
+        entry->trigger(); // the key itself needs a window manager's focus
+    });
+    f.window.Details()->actLayoutDetails->trigger();
+    QCOMPARE(seen, QString("Record Kinds - T|DETAIL"));
 }
 
 QTEST_MAIN(KindCheckWindowTest)
