@@ -254,6 +254,10 @@ bool TfTagFileViewer::LoadDataFile() {
     ShowLoadNotes(layout.problems, *text);
     // A type with record kinds: every record, with the Kind column (cancelled: without it).
     kindViewer_->Loaded();
+    if (layout.kinds.checkAtFirstLoad) { // checks a copybook import proposed: shown once
+        IniFile layoutFile = OpenSelectedLayout();
+        kindChecker_->CheckAtFirstLoad(layoutFile);
+    }
     return true;
 }
 

@@ -275,6 +275,10 @@ CommandResult Import(const Options& o) {
                     .arg(Layout::MaxColumns);
     if (!full.kinds.Empty())
         said += QStringLiteral("Record kinds: %1.\n").arg(full.kinds.Names().join(QStringLiteral(", ")));
+    if (full.kinds.HasChecks())
+        said += QStringLiteral("Checks proposed and saved (said above): the first load of a file of "
+                               "this type runs Check Record Kinds and shows its report; lintavo "
+                               "check-kinds runs them any time.\n");
     if (problems > 0)
         said += QStringLiteral("Saved with %1 problem(s) reported (--force).\n").arg(problems);
     result.out = said.toUtf8();

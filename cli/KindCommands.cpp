@@ -1,7 +1,7 @@
 #include "cli/KindCommands.h"
 
 #include "platform/CodePage.h"
-#include "records/check/RecordKindCheck.h"
+#include "records/check/KindCheckReport.h"
 #include "records/framing/RecordFileLoading.h"
 #include "records/kinds/RecordKindIndex.h"
 
@@ -89,17 +89,19 @@ QString CheckKindsUsageText() {
         "Usage: lintavo check-kinds --type NAME FILE\n"
         "       lintavo check-kinds --layout FILE.ini FILE\n"
         "Counts the records of each kind of FILE (and those of no kind, with their keys), and\n"
-        "checks the layout's order rule (First, Last) and trailer checks (a count of a kind's\n"
-        "records, the exact sum of an element over them).\n"
+        "checks the layout's order rule (First, Last) and trailer checks (a count of records of\n"
+        "some kinds, of all or of blocks; the exact sum of an element over a kind's records; a\n"
+        "hash total), each said with what it compared, and ends with a summary of what was\n"
+        "and was not checked.\n"
         "  --type NAME       the file type NAME of FileTypes.txt in the current folder\n"
         "  --layout FILE.ini read the layout from FILE.ini (--type then only names the type)\n"
         "  --strict          an entry of the layout that cannot be used (each is said on\n"
         "                    standard error) stops the command: exit status 2, nothing printed\n"
         "  --help            show this text\n"
         "  --version         show the program's version\n"
-        "Exit status: 0 every check passed, 1 a check failed or a file could not be read or\n"
-        "changed while it was read, 2 bad usage or (--strict) a layout entry that cannot be\n"
-        "used.\n");
+        "Exit status: 0 no check failed (also when the layout declares none: the summary says\n"
+        "so), 1 a check failed or a file could not be read or changed while it was read, 2 bad\n"
+        "usage or (--strict) a layout entry that cannot be used.\n");
 }
 
 KindCheckRun CheckKindsOfFile(const Layout& layout, const QString& input) {

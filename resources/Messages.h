@@ -179,12 +179,10 @@ inline constexpr char ListingRecordKinds[] = "Listing the kinds of %1 records";
 inline constexpr char RecordOfOtherKind[] =
     "Record %1 is not shown: it is of kind %2 and the grid shows only %3 records. Ctrl+0 shows "
     "all records.";
-inline constexpr char KindCheckPassed[] = "%1 records: every check passed.";
-inline constexpr char KindCheckPassedOne[] = "1 record: every check passed.";
-inline constexpr char KindCheckFailed[] = "%1 records: %2 checks failed.";
-inline constexpr char KindCheckFailedOne[] = "%1 records: 1 check failed.";
-inline constexpr char KindCheckOneRecordFailed[] = "1 record: %1 checks failed.";
-inline constexpr char KindCheckOneRecordFailedOne[] = "1 record: 1 check failed.";
+// The window's summary: the records checked, then what was and was not checked (a sentence of
+// records/check/KindCheckReport.h).
+inline constexpr char KindCheckSummary[] = "%1 records. %2";
+inline constexpr char KindCheckSummaryOne[] = "1 record. %1";
 
 // Checking the values of typed fields (the grid's context menu and shortcuts)
 inline constexpr char CheckFieldValuesAction[] = "C&heck Field Values...";
@@ -364,6 +362,26 @@ inline constexpr char DetailsNoRecordLength[] =
 inline constexpr char DetailsPastRecordEnd[] =
     "Element %1 (%2) ends at byte %3, past the record length of %4 bytes. Save anyway?";
 inline constexpr char DetailsSaveChanges[] = "Save the changes to the layout of %1?";
+
+// Record Kinds... (Layout Details' context menu): First, Last and the trailers' checks
+inline constexpr char KindChecksAction[] = "&Record Kinds...";
+inline constexpr char KindChecksCaption[] = "Record Kinds - %1";
+inline constexpr char KindChecksNoKinds[] =
+    "The file type %1 declares no kinds of record (a [RecordKinds] section, or a copybook "
+    "imported with every 01 level as a kind).";
+inline constexpr char KindChecksIntro[] =
+    "One row a kind. First and Last: one record of that kind, the file's first (last). A "
+    "trailer's element may hold a count (of the kinds named, separated by commas, or ALL, "
+    "ALL-BUT-FIRST-LAST, BLOCKS), the exact sum of an element over a kind's records, or a hash "
+    "total (that sum kept to the element's digits).";
+inline constexpr char KindChecksColumns[] =
+    "Kind|First|Last|Count in|Counts|Sum in|Sum of|Hash total in|Hash total of";
+inline constexpr char KindChecksNone[] = "(none)";
+inline constexpr char KindChecksOf[] = "%1 of %2";
+inline constexpr char KindChecksCountMissing[] = "%1: the count in %2 counts nothing; name the kinds or ALL, ALL-BUT-FIRST-LAST or BLOCKS.";
+inline constexpr char KindChecksUnknownKind[] = "%1: there is no kind named \"%2\" to count.";
+inline constexpr char KindChecksOfMissing[] = "%1: %2 holds a sum; choose the element it sums.";
+inline constexpr char KindChecksSaved[] = "The checks of %1 are saved; Check Record Kinds (Ctrl+Shift+R) makes them.";
 
 // Layout editor
 inline constexpr char EditorCaption[] = "Describe a New Fixed-Length Record File Type";

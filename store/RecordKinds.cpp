@@ -12,6 +12,32 @@ int RecordKinds::Find(const QString& name) const {
     return -1;
 }
 
+bool RecordKinds::HasChecks() const {
+    return !first.isEmpty() || !last.isEmpty() ||
+           std::any_of(kinds.begin(), kinds.end(), [](const RecordKind& k) { return k.HasChecks(); });
+}
+
+QString CountScopeWord(CountScope scope) {
+    switch (scope) {
+    case CountScope::All:
+        return QStringLiteral("ALL");
+    case CountScope::AllButFirstLast:
+        return QStringLiteral("ALL-BUT-FIRST-LAST");
+    case CountScope::Blocks:
+        return QStringLiteral("BLOCKS");
+    case CountScope::Kinds:
+        break;
+    }
+    return {};
+}
+
+std::optional<CountScope> CountScopeOfWord(const QString& word) {
+    for (const CountScope scope : {CountScope::All, CountScope::AllButFirstLast, CountScope::Blocks})
+        if (word.trimmed().compare(CountScopeWord(scope), Qt::CaseInsensitive) == 0)
+            return scope;
+    return std::nullopt;
+}
+
 QStringList RecordKinds::Names() const {
     QStringList names;
     for (const RecordKind& kind : kinds)

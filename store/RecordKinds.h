@@ -41,6 +41,19 @@ struct KeyValuePart {
 // A value of the whole key: one part for each key part.
 using KeyValue = std::vector<KeyValuePart>;
 
+// What a trailer's count counts.
+enum class CountScope {
+    Kinds,           // the records of the kinds named (one or several)
+    All,             // every record of the file
+    AllButFirstLast, // every record but those of the First and Last kinds
+    Blocks,          // the blocks of a file of blocked records (bdw); other formats have none
+};
+
+// The layout file's word for a scope other than Kinds ("ALL", "ALL-BUT-FIRST-LAST", "BLOCKS"),
+// and the scope of such a word (letter case aside).
+QString CountScopeWord(CountScope scope);
+std::optional<CountScope> CountScopeOfWord(const QString& word);
+
 struct RecordKind {
     QString name;
     std::vector<KeyPart> key; // empty: the section's key
@@ -48,13 +61,20 @@ struct RecordKind {
     std::vector<KeyValue> values;
     std::vector<int> elements; // the kind's elements, numbers from 1 into the layout's
     long long length = 0;      // the kind's record length; 0 for any
-    // A trailer's checks: element countElement holds the number of records of kind countKind;
-    // element sumElement holds the exact sum of element sumOf over the records of sumKind.
+    // A trailer's checks: element countElement holds a count (see CountScope); element
+    // sumElement holds the exact sum of element sumOf over the records of sumKind; element
+    // hashElement holds the sum of element hashOf over the records of hashKind kept to its own
+    // digits (the sum modulo 10^digits, a hash total).
     int countElement = 0;
-    QString countKind;
+    CountScope countScope = CountScope::Kinds;
+    QStringList countKinds; // CountScope::Kinds: the kinds whose records are counted
     int sumElement = 0;
     QString sumKind;
     int sumOf = 0;
+    int hashElement = 0;
+    QString hashKind;
+    int hashOf = 0;
+    bool HasChecks() const { return countElement > 0 || sumElement > 0 || hashElement > 0; }
     bool operator==(const RecordKind&) const = default;
 };
 
@@ -70,8 +90,13 @@ struct RecordKinds {
     // The order rule: exactly one record of kind `first`, the file's first; of `last`, its last.
     QString first;
     QString last;
+    // Whether the next load of a file of this type runs Check Record Kinds and shows its
+    // report: set by a copybook import that proposes checks, cleared by that first load.
+    bool checkAtFirstLoad = false;
 
     bool Empty() const { return kinds.empty(); }
+    // Whether an order rule or a trailer's check is declared.
+    bool HasChecks() const;
     const std::vector<KeyPart>& KeyOf(const RecordKind& kind) const {
         return kind.key.empty() ? key : kind.key;
     }

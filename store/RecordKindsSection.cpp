@@ -43,6 +43,10 @@ public:
                 kinds.kinds.push_back(*kind);
         kinds.first = OrderKind(QStringLiteral("First"));
         kinds.last = OrderKind(QStringLiteral("Last"));
+        kinds.checkAtFirstLoad = Find(QStringLiteral("CheckAtFirstLoad"))
+                                     .value_or(QString())
+                                     .trimmed()
+                                     .compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
         CheckReferences();
     }
 
@@ -152,11 +156,43 @@ private:
             }
         }
         kind.countElement = Element(KindKey(k, "CountElement"));
-        kind.countKind = Find(KindKey(k, "CountKind")).value_or(QString()).trimmed();
+        ReadCountScope(k, kind);
         kind.sumElement = Element(KindKey(k, "SumElement"));
         kind.sumOf = Element(KindKey(k, "SumOf"));
         kind.sumKind = Find(KindKey(k, "SumKind")).value_or(QString()).trimmed();
+        kind.hashElement = Element(KindKey(k, "HashElement"));
+        kind.hashOf = Element(KindKey(k, "HashOf"));
+        kind.hashKind = Find(KindKey(k, "HashKind")).value_or(QString()).trimmed();
         return kind;
+    }
+
+    // CountKind=NAME, CountKinds=A, B or CountOf=ALL | ALL-BUT-FIRST-LAST | BLOCKS.
+    void ReadCountScope(int k, RecordKind& kind) {
+        const std::optional<QString> one = Find(KindKey(k, "CountKind"));
+        const std::optional<QString> several = Find(KindKey(k, "CountKinds"));
+        const std::optional<QString> of = Find(KindKey(k, "CountOf"));
+        if (one)
+            kind.countKinds = QStringList{one->trimmed()};
+        else if (several)
+            for (const QString& name : several->split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!name.trimmed().isEmpty())
+                    kind.countKinds << name.trimmed();
+        if (!of)
+            return;
+        if ((one || several) && kind.countElement > 0) {
+            Problem(KindKey(k, "CountOf"),
+                    QStringLiteral("the count names its kinds already; left out"));
+            return;
+        }
+        if (const std::optional<CountScope> scope = CountScopeOfWord(*of)) {
+            kind.countScope = *scope;
+        } else if (kind.countElement > 0) {
+            Problem(KindKey(k, "CountOf"),
+                    QStringLiteral("\"%1\" is none of ALL, ALL-BUT-FIRST-LAST, BLOCKS; the check "
+                                   "is left out")
+                        .arg(*of));
+            kind.countElement = 0;
+        }
     }
 
     QString OrderKind(const QString& key) {
@@ -185,24 +221,43 @@ private:
                                              .arg(name));
                 return false;
             };
-            if (!check(kind.countKind, "CountKind", kind.countElement > 0)) {
-                kind.countElement = 0;
-                kind.countKind.clear();
+            if (kind.countScope == CountScope::Kinds) {
+                const char* key = kind.countKinds.size() > 1 ? "CountKinds" : "CountKind";
+                if (kind.countKinds.isEmpty()) {
+                    QString none;
+                    if (!check(none, key, kind.countElement > 0))
+                        kind.countElement = 0;
+                }
+                for (QString& name : kind.countKinds)
+                    if (!check(name, key, kind.countElement > 0)) {
+                        kind.countElement = 0;
+                        break;
+                    }
             }
-            if (!check(kind.sumKind, "SumKind", kind.sumElement > 0) ||
-                (kind.sumElement > 0 && kind.sumOf == 0)) {
-                if (kind.sumElement > 0 && kind.sumOf == 0)
-                    Problem(KindKey(k, "SumOf"), QStringLiteral("missing; the check is left out"));
-                kind.sumElement = 0;
-                kind.sumOf = 0;
-                kind.sumKind.clear();
+            if (kind.countElement == 0) {
+                kind.countKinds.clear();
+                kind.countScope = CountScope::Kinds;
             }
-            if (kind.countElement == 0)
-                kind.countKind.clear();
-            if (kind.sumElement == 0) {
-                kind.sumKind.clear();
-                kind.sumOf = 0;
-            }
+            TotalReferences(k, kind.sumElement, kind.sumOf, kind.sumKind, "Sum", check);
+            TotalReferences(k, kind.hashElement, kind.hashOf, kind.hashKind, "Hash", check);
+        }
+    }
+
+    // A sum's (or hash total's) element, the element summed and its kind: all or none.
+    template <typename Check>
+    void TotalReferences(int k, int& element, int& of, QString& kind, const char* what,
+                         Check& check) {
+        const QString word = QLatin1String(what);
+        const QByteArray kindKey = (word + QStringLiteral("Kind")).toLatin1();
+        if (!check(kind, kindKey.constData(), element > 0) || (element > 0 && of == 0)) {
+            if (element > 0 && of == 0)
+                Problem(KindKey(k, (word + QStringLiteral("Of")).toLatin1().constData()),
+                        QStringLiteral("missing; the check is left out"));
+            element = 0;
+        }
+        if (element == 0) {
+            kind.clear();
+            of = 0;
         }
     }
 
@@ -215,6 +270,12 @@ private:
 
 void ReadRecordKindsSection(IniFile& file, Layout& layout) {
     KindsReader(file, layout).Read();
+}
+
+void ForgetCheckAtFirstLoad(IniFile& file) {
+    file.WriteString(layout::Section(layout::RecordKindsSection), QStringLiteral("CheckAtFirstLoad"),
+                     QStringLiteral("No"));
+    file.UpdateFile();
 }
 
 void WriteRecordKindsSection(IniFile& file, const Layout& layout) {
@@ -242,18 +303,30 @@ void WriteRecordKindsSection(IniFile& file, const Layout& layout) {
             write(KindKey(k, "Length"), QString::number(kind.length));
         if (kind.countElement > 0) {
             write(KindKey(k, "CountElement"), QString::number(kind.countElement));
-            write(KindKey(k, "CountKind"), kind.countKind);
+            if (kind.countScope != CountScope::Kinds)
+                write(KindKey(k, "CountOf"), CountScopeWord(kind.countScope));
+            else if (kind.countKinds.size() == 1)
+                write(KindKey(k, "CountKind"), kind.countKinds.front());
+            else
+                write(KindKey(k, "CountKinds"), kind.countKinds.join(QStringLiteral(", ")));
         }
         if (kind.sumElement > 0) {
             write(KindKey(k, "SumElement"), QString::number(kind.sumElement));
             write(KindKey(k, "SumOf"), QString::number(kind.sumOf));
             write(KindKey(k, "SumKind"), kind.sumKind);
         }
+        if (kind.hashElement > 0) {
+            write(KindKey(k, "HashElement"), QString::number(kind.hashElement));
+            write(KindKey(k, "HashOf"), QString::number(kind.hashOf));
+            write(KindKey(k, "HashKind"), kind.hashKind);
+        }
     }
     if (!kinds.first.isEmpty())
         write(QStringLiteral("First"), kinds.first);
     if (!kinds.last.isEmpty())
         write(QStringLiteral("Last"), kinds.last);
+    if (kinds.checkAtFirstLoad)
+        write(QStringLiteral("CheckAtFirstLoad"), QStringLiteral("Yes"));
 }
 
 } // namespace lintavo

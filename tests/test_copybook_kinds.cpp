@@ -84,8 +84,10 @@ void CopybookKindsTest::kindsWritten_data() {
         << BatchCopybook() << "kinds" << ""
         << "Key=1|Kinds=3|Kind1=HEADER-REC|Kind1Values='H'|Kind1Elements=1,2|Kind1Length=9|"
            "Kind2=DETAIL-REC|Kind2Values='D', 'E'|Kind2Elements=3-5|Kind2Length=14|"
-           "Kind3=TRAILER-REC|Kind3Values='T' THRU 'V'|Kind3Elements=6,7|Kind3Length=6"
-        << "told apart by HEADER-REC.REC-TYPE (bytes 1 to 1)";
+           "Kind3=TRAILER-REC|Kind3Values='T' THRU 'V'|Kind3Elements=6,7|Kind3Length=6|"
+           "Kind3CountElement=7|Kind3CountKind=DETAIL-REC|First=HEADER-REC|Last=TRAILER-REC|"
+           "CheckAtFirstLoad=Yes"
+        << "proposed check: REC-COUNT counts the DETAIL-REC records";
     // A field whose 88 levels are the same in every record cannot be the key: the next is.
     // Numbers are bare, ranges of numbers too; records of one length give no lengths.
     QTest::newRow("numeric key after a field alike in every record")

@@ -87,7 +87,10 @@ void LayoutProblemsTest::saidByEveryCommand_data() {
     QTest::newRow("check-kinds --strict, good layout")
         << QStringList{"check-kinds", "--type", "Good", "--strict", "data.bin"} << 0 << "";
     QTest::newRow("export-copybook --strict, good layout")
-        << QStringList{"export-copybook", "--type", "Good", "--strict"} << 0 << "";
+        << QStringList{"export-copybook", "--type", "Good", "--strict"} << 0
+        // A note on the copybook, not on the layout: its one kind, OTHER, has no 88 level.
+        << "lintavo export-copybook: note: Row: it selects only by OTHER, so no 88 level is "
+           "written and an import with --kinds leaves the kind out\n";
 }
 
 void LayoutProblemsTest::saidByEveryCommand() {

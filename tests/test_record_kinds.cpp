@@ -7,7 +7,7 @@
 #include "KindFixtures.h"
 #include "store/Layout.h"
 #include "ProgramRun.h"
-#include "records/check/RecordKindCheck.h"
+#include "records/check/KindCheckReport.h"
 #include "records/framing/RecordFileLoading.h"
 #include "records/kinds/RecordKindIndex.h"
 #include "records/kinds/RecordKindMatch.h"
@@ -82,7 +82,7 @@ void RecordKindsTest::sectionReadBackAsWritten() {
     QCOMPARE(read.problems, QStringList());
     QCOMPARE(read.kinds.Names(), (QStringList{"HEADER", "DETAIL", "TRAILER"}));
     QCOMPARE(read.kinds.kinds[1].elements, (std::vector<int>{1, 3, 4}));
-    QCOMPARE(read.kinds.kinds[2].countKind, QString("DETAIL"));
+    QCOMPARE(read.kinds.kinds[2].countKinds, QStringList{"DETAIL"});
     QCOMPARE(read.kinds.kinds[2].sumOf, 4);
     QCOMPARE(read.kinds.first, QString("HEADER"));
 
@@ -152,7 +152,10 @@ void RecordKindsTest::badValuesLeftOutAndTold() {
                  qPrintable(read.problems[i]));
     // The kinds a trailer check points to stay consistent.
     for (const RecordKind& kind : read.kinds.kinds) {
-        QVERIFY(kind.countElement == 0 || read.kinds.Find(kind.countKind) >= 0);
+        QVERIFY(kind.countElement == 0 ||
+                (!kind.countKinds.isEmpty() &&
+                 std::all_of(kind.countKinds.begin(), kind.countKinds.end(),
+                             [&](const QString& name) { return read.kinds.Find(name) >= 0; })));
         QVERIFY(kind.sumElement == 0 || (read.kinds.Find(kind.sumKind) >= 0 && kind.sumOf > 0));
     }
 }
@@ -353,10 +356,10 @@ void RecordKindsTest::check_data() {
     QTest::newRow("all right") << ThreeKindsData() << QStringList{};
     QTest::newRow("a wrong count")
         << ThreeKindsData("T00002000001234")
-        << QStringList{"TRAILER record 5: Count says 2, but there are 3 DETAIL records."};
+        << QStringList{"TRAILER record 5: Count says 2, DETAIL records counted 3."};
     QTest::newRow("a wrong sum")
         << ThreeKindsData("T00003000001235")
-        << QStringList{"TRAILER record 5: Total says 12.35, but the sum of Amount over the DETAIL records is 12.34."};
+        << QStringList{"TRAILER record 5: Total says 12.35, the sum of Amount over 3 DETAIL records is 12.34."};
     QTest::newRow("a count that does not decode")
         << ThreeKindsData("T000x3000001234") << QStringList{"TRAILER record 5: Count does not decode"};
     QTest::newRow("no trailer last, a key of no kind")
@@ -364,12 +367,12 @@ void RecordKindsTest::check_data() {
         << QStringList{"1 record is of no kind: record 6.", "The last record (6) is of no kind, not TRAILER."};
     QTest::newRow("two headers")
         << QByteArray(ThreeKindsData()).replace("DBOB       0000034", "H20261217")
-        << QStringList{"TRAILER record 5: Count says 3, but there are 2 DETAIL records.",
-                       "Total says 12.34, but the sum of Amount over the DETAIL records is 12.00.",
+        << QStringList{"TRAILER record 5: Count says 3, DETAIL records counted 2.",
+                       "Total says 12.34, the sum of Amount over 2 DETAIL records is 12.00.",
                        "There are 2 HEADER records; one is expected."};
     QTest::newRow("one detail, counted wrong")
         << QByteArray("H20261216\nDALICE     0000100\nT00002000000100\n")
-        << QStringList{"TRAILER record 3: Count says 2, but there is 1 DETAIL record."};
+        << QStringList{"TRAILER record 3: Count says 2, DETAIL records counted 1."};
     // A file without records has no header first and no trailer last.
     QTest::newRow("an empty file")
         << QByteArray()
@@ -391,12 +394,18 @@ void RecordKindsTest::check() {
                              [&](const QString& f) { return f.contains(failures[i]); }),
                  qPrintable(check.failures.join('\n')));
     QCOMPARE(check.Passed(), failures.isEmpty());
-    QCOMPARE(check.checks.size(), 4); // first, last, count, sum
+    QCOMPARE(check.declared, 4); // first, last, count, sum
     const QString shown = FormatKindCheck(check, layout);
     QVERIFY2(shown.contains(data.isEmpty() ? "  HEADER: 0\n" : "  HEADER: 1\n") || shown.contains("  HEADER: 2\n"),
              qPrintable(shown));
-    QVERIFY2(shown.endsWith(failures.isEmpty() ? "Passed.\n" : "\n") && shown.contains("Passed.") == failures.isEmpty(),
-             qPrintable(shown));
+    // Each check said with its outcome; the summary last.
+    const QRegularExpression summary(
+        failures.isEmpty()
+            ? "\nAll 4 checks passed \\(count, sum, first and last\\); no hash total check is declared.\n$"
+            : "\n\\d of \\d checks failed \\(count, sum, first and last\\)(; 2 could not be made)?; no hash "
+              "total check is declared.\n$");
+    QVERIFY2(shown.contains(summary), qPrintable(shown));
+    QCOMPARE(shown.count("\nFailed: "), failures.size());
     if (data.contains("Zstray"))
         QVERIFY2(shown.contains("key 'Z' (X'5A'): 1 record, record 6"), qPrintable(shown));
 }
@@ -472,12 +481,14 @@ void RecordKindsTest::checkCommand() {
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.Out().startsWith("5 records\n  HEADER: 1\n  DETAIL: 3\n  TRAILER: 1\n  of no kind: 0\n"),
              run.out.constData());
-    QVERIFY(run.Out().endsWith("Passed.\n"));
+    QVERIFY2(run.Out().contains("Passed: TRAILER record 5: Count says 3, DETAIL records counted 3.\n"),
+             run.out.constData());
+    QVERIFY(run.Out().endsWith("All 4 checks passed (count, sum, first and last); no hash total check is declared.\n"));
     // The trailer's count is wrong: said, and the status is 1.
     workspace.Write("data.txt", ThreeKindsData("T00004000001234"));
     run = RunProgram(workspace, {"check-kinds", "--type", "T", "data.txt"});
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.Out().contains("Failed: TRAILER record 5: Count says 4, but there are 3 DETAIL records.\n"),
+    QVERIFY2(run.Out().contains("Failed: TRAILER record 5: Count says 4, DETAIL records counted 3.\n"),
              run.out.constData());
     run = RunProgram(workspace, {"check-kinds", "--type", "T"});
     QCOMPARE(run.status, 2);

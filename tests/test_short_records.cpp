@@ -10,7 +10,7 @@
 #include "records/check/FieldCheck.h"
 #include "records/cutting/OdoCutting.h"
 #include "ProgramRun.h"
-#include "records/check/RecordKindCheck.h"
+#include "records/check/KindCheckReport.h"
 #include "records/kinds/RecordKindMatch.h"
 #include "records/model/RecordModel.h"
 #include "records/search/RecordSearch.h"

@@ -1,5 +1,6 @@
 #include "grid/check/KindCheckWindow.h"
 
+#include "records/check/KindCheckReport.h"
 #include "records/model/CellDescription.h"
 #include "resources/Messages.h"
 
@@ -46,17 +47,11 @@ KindCheckWindow::KindCheckWindow(QWidget* parent)
 }
 
 void KindCheckWindow::SetCheck(const KindCheck& check, const Layout& layout) {
-    const QString records = CountText(static_cast<long long>(check.records));
-    const bool oneRecord = check.records == 1;
-    const qsizetype failed = check.failures.size();
-    QString summary;
-    if (check.Passed())
-        summary = oneRecord ? Text(msg::KindCheckPassedOne) : Text(msg::KindCheckPassed).arg(records);
-    else if (failed == 1)
-        summary = oneRecord ? Text(msg::KindCheckOneRecordFailedOne) : Text(msg::KindCheckFailedOne).arg(records);
-    else
-        summary = oneRecord ? Text(msg::KindCheckOneRecordFailed).arg(CountText(failed))
-                            : Text(msg::KindCheckFailed).arg(records, CountText(failed));
+    const QString said = KindCheckSummary(check, layout);
+    const QString summary = check.records == 1
+                                ? Text(msg::KindCheckSummaryOne).arg(said)
+                                : Text(msg::KindCheckSummary)
+                                      .arg(CountText(static_cast<long long>(check.records)), said);
     lblSummary->setText(summary);
     txtReport->setPlainText(FormatKindCheck(check, layout));
 }

@@ -1,7 +1,7 @@
-// The window of Check Record Kinds: a line of summary (passed, or how many checks failed) and
-// the report of the check (records of each kind and of no kind, with the keys no kind names,
-// the checks made and what failed), read-only and selectable. It stays open beside the main
-// window until it is closed or the records change.
+// The window of Check Record Kinds: a line of summary (how many checks passed or failed, what
+// was not checked or declared) and the report of the check (records of each kind and of no
+// kind, with the keys no kind names, each check made and what it compared), read-only and
+// selectable. It stays open beside the main window until it is closed or the records change.
 #pragma once
 
 #include "records/check/RecordKindCheck.h"

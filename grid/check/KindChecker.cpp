@@ -6,6 +6,7 @@
 #include "records/model/CellDescription.h"
 #include "records/model/RecordModel.h"
 #include "resources/Messages.h"
+#include "store/RecordKindsSection.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageDialog.h"
 #include "ui/ProgressWindow.h"
@@ -50,16 +51,26 @@ KindCheckWindow* KindChecker::Window() const {
     return window_;
 }
 
-void KindChecker::CheckRecordKinds() {
+void KindChecker::CheckAtFirstLoad(IniFile& layoutFile) {
+    const RecordModel* model = grid_->Records();
+    const Layout layout = model->AllRecordsLayout();
+    if (!layout.kinds.checkAtFirstLoad || layout.kinds.Empty() || !model->Text() ||
+        model->Text()->LineCount() == 0)
+        return;
+    if (CheckRecordKinds())
+        ForgetCheckAtFirstLoad(layoutFile);
+}
+
+bool KindChecker::CheckRecordKinds() {
     const RecordModel* model = grid_->Records();
     if (!model->Text() || model->Text()->LineCount() == 0) {
         ShowMessage(MessageKind::Information, Text(msg::NoRecordsLoaded));
-        return;
+        return false;
     }
     const Layout layout = model->AllRecordsLayout(); // whichever kind the grid shows
     if (layout.kinds.Empty()) {
         ShowMessage(MessageKind::Information, Text(msg::NoRecordKinds));
-        return;
+        return false;
     }
     const LoadedText& text = *model->Text();
     KindCheck check;
@@ -73,7 +84,7 @@ void KindChecker::CheckRecordKinds() {
         progress->reset();
     }
     if (check.cancelled)
-        return;
+        return false;
     const bool fresh = !window_;
     if (fresh)
         window_ = new KindCheckWindow(owner_);
@@ -84,6 +95,7 @@ void KindChecker::CheckRecordKinds() {
     window_->raise();
     window_->activateWindow();
     window_->txtReport->setFocus();
+    return true;
 }
 
 } // namespace lintavo

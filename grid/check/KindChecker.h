@@ -11,6 +11,7 @@ class QWidget;
 
 namespace lintavo {
 
+class IniFile;
 class KindCheckWindow;
 class RecordGrid;
 
@@ -21,7 +22,11 @@ public:
 
     QAction* actCheckRecordKinds;
 
-    void CheckRecordKinds();
+    // Whether the report was shown (not when there is nothing to check or it was cancelled).
+    bool CheckRecordKinds();
+    // After a load: when the layout asks for it (checks a copybook import proposed), checks the
+    // kinds and shows the report, then marks the layout file so that later loads do not.
+    void CheckAtFirstLoad(IniFile& layoutFile);
     // The window of the last check, while there is one.
     KindCheckWindow* Window() const;
 

@@ -1,5 +1,6 @@
 #include "grid/details/LayoutDetailsOpener.h"
 
+#include "grid/details/KindChecksWindow.h"
 #include "grid/details/LayoutDetailsWindow.h"
 #include "grid/RecordGrid.h"
 #include "platform/Text.h"
@@ -13,7 +14,10 @@
 #include "ui/ShortcutAction.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
+#include <QTableWidget>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -30,6 +34,33 @@ QString MenuCaption(QString caption) {
     if (caption.size() > Longest)
         caption = caption.left(Longest - 1) + QChar(0x2026);
     return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// "Record Kinds..." (Ctrl+R) on the Layout Details window's context menu (its background and
+// the rows' numbers): the window of the kinds' checks, saved to the layout file at once.
+void AddKindChecksEntry(LayoutDetailsWindow& details, const QString& typeName,
+                        const QString& layoutPath) {
+    auto* action = new QAction(QString::fromLatin1(msg::KindChecksAction), &details);
+    action->setObjectName(QStringLiteral("actRecordKinds"));
+    action->setShortcut(Qt::CTRL | Qt::Key_R);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    details.addAction(action);
+    details.setContextMenuPolicy(Qt::ActionsContextMenu);
+    details.tblElements->verticalHeader()->addAction(action);
+    details.tblElements->verticalHeader()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QObject::connect(action, &QAction::triggered, &details, [&details, typeName, layoutPath] {
+        RunGuarded([&] {
+            IniFile file(layoutPath, QFileInfo(layoutPath).fileName());
+            const Layout layout = ReadLayout(file);
+            if (layout.kinds.Empty()) {
+                ShowMessage(MessageKind::Information,
+                            QString::fromLatin1(msg::KindChecksNoKinds).arg(typeName));
+                return;
+            }
+            KindChecksWindow window(typeName, layoutPath, layout, &details);
+            window.exec();
+        });
+    });
 }
 
 } // namespace
@@ -76,6 +107,7 @@ void LayoutDetailsOpener::Open(int element) {
         return SaveLayoutDetails(file, draft);
     });
     connect(&details, &LayoutDetailsWindow::Saved, this, &LayoutDetailsOpener::Saved);
+    AddKindChecksEntry(details, DecodeBytes(ToView(name)), layoutFile.Path());
     details.SelectElement(element);
     details.exec();
 }

@@ -1,10 +1,10 @@
 #include "records/check/RecordKindCheck.h"
 
+#include "records/check/CheckWords.h"
+#include "records/check/ExactDecimal.h"
 #include "records/cutting/RecordCutting.h"
 #include "records/framing/FileChange.h"
 #include "records/values/ElementDecoding.h"
-
-#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -12,66 +12,31 @@
 
 namespace lintavo {
 
+int KindCheck::Count(KindCheckOutcome outcome) const {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const KindCheckLine& l) { return l.outcome == outcome; }));
+}
+
 namespace {
 
 // A trailer's value kept for the check: at most this many records of a checking kind.
 constexpr std::size_t MaxTrailerValues = 100;
 
-// An exact decimal: the digits as an integer, and how many of them are decimals.
-struct Exact {
-    __int128 units = 0;
-    int scale = 0;
+// A hash total's sum is kept modulo 10^36 while it is made (any hash total of at most that
+// many digits, decimals aside, is the same modulo its own digits), so it never overflows.
+const __int128 HashKept = *PowerOfTen(36);
+constexpr int MaxHashDigits = 30;
+
+// A trailer's check as the pass makes it.
+struct TrailerCheck {
+    enum class Type { Count, Sum, Hash } type = Type::Count;
+    std::size_t kind = 0;      // the trailer's kind
+    int element = 0;           // the trailer's element that holds the value
+    int of = 0;                // Sum, Hash: the element summed ...
+    int ofKind = -1;           // ... over the records of this kind
+    int scale = 0;             // Sum, Hash: the summed element's decimals
+    __int128 modulus = 0;      // Hash: 10^digits of the trailer's element; 0 when too many
 };
-
-std::optional<Exact> ExactOf(std::string_view canonical) {
-    Exact exact;
-    bool negative = false;
-    if (!canonical.empty() && canonical.front() == '-') {
-        negative = true;
-        canonical.remove_prefix(1);
-    }
-    const std::size_t point = canonical.find('.');
-    if (point != std::string_view::npos)
-        exact.scale = static_cast<int>(canonical.size() - point - 1);
-    if (canonical.empty())
-        return std::nullopt;
-    for (const char c : canonical) {
-        if (c == '.')
-            continue;
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        if (__builtin_mul_overflow(exact.units, 10, &exact.units) ||
-            __builtin_add_overflow(exact.units, c - '0', &exact.units))
-            return std::nullopt;
-    }
-    if (negative)
-        exact.units = -exact.units;
-    return exact;
-}
-
-// Brings `value` to `scale` decimals (at least its own); nothing on overflow.
-std::optional<__int128> AtScale(Exact value, int scale) {
-    for (int s = value.scale; s < scale; ++s)
-        if (__builtin_mul_overflow(value.units, 10, &value.units))
-            return std::nullopt;
-    return value.units;
-}
-
-std::string Text(__int128 units, int scale) {
-    const bool negative = units < 0;
-    unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(units) : units;
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (scale > 0) {
-        if (digits.size() <= static_cast<std::size_t>(scale))
-            digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(scale), 1, '.');
-    }
-    return negative ? "-" + digits : digits;
-}
 
 // The value of one element of a trailer record as decoded, or why it has none.
 struct TrailerValue {
@@ -83,7 +48,7 @@ struct TrailerValue {
 // A sum of an element over the records of a kind.
 struct Sum {
     __int128 units = 0;
-    int scale = 0;
+    std::uint64_t values = 0;
     std::uint64_t invalid = 0;
     long long firstInvalid = -1;
     bool overflow = false;
@@ -93,9 +58,9 @@ struct HalfState {
     std::vector<KindTally> kinds;
     KindTally unknown;
     std::vector<UnknownKey> unknownKeys;
-    std::vector<std::vector<TrailerValue>> counts; // at the checking kind's index
-    std::vector<std::vector<TrailerValue>> sumValues;
-    std::vector<Sum> sums; // at the checking kind's index
+    std::vector<std::vector<TrailerValue>> values; // at the trailer check's index
+    std::vector<Sum> sums;                         // at the trailer check's index
+    std::uint64_t blocks = 0;
     DecodedValue scratch;
 };
 
@@ -115,26 +80,6 @@ void JoinTally(KindTally& earlier, const KindTally& later) {
         earlier.firstOtherLength = later.firstOtherLength;
 }
 
-QString Number(long long n) {
-    return QLocale(QLocale::English).toString(n);
-}
-
-// `one` for a count of 1, `many` otherwise.
-QString OneOrMany(std::uint64_t count, const char* one, const char* many) {
-    return QString::fromLatin1(count == 1 ? one : many);
-}
-
-QString ShownKey(const std::string& bytes) {
-    QString hex;
-    bool printable = !bytes.empty();
-    for (const char c : bytes) {
-        hex += QStringLiteral("%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0')).toUpper();
-        printable = printable && c >= 0x20 && c < 0x7F;
-    }
-    return printable ? QStringLiteral("'%1' (X'%2')").arg(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())), hex)
-                     : QStringLiteral("X'%1'").arg(hex);
-}
-
 class KindChecker {
 public:
     KindChecker(const LoadedText& text, const Layout& layout)
@@ -143,20 +88,23 @@ public:
         sumsOfKind_.resize(n);
         for (std::size_t t = 0; t < n; ++t) {
             const RecordKind& kind = kinds_.kinds[t];
-            if (kind.sumElement > 0) {
-                const int of = kinds_.Find(kind.sumKind);
-                if (of >= 0)
-                    sumsOfKind_[static_cast<std::size_t>(of)].push_back(t);
+            if (kind.countElement > 0) {
+                checks_.push_back({TrailerCheck::Type::Count, t, kind.countElement});
+                blocks_ = blocks_ || (kind.countScope == CountScope::Blocks &&
+                                      layout.records.kind == RecordFormatKind::Bdw);
             }
+            if (kind.sumElement > 0)
+                AddTotal(TrailerCheck::Type::Sum, t, kind.sumElement, kind.sumOf, kind.sumKind);
+            if (kind.hashElement > 0)
+                AddTotal(TrailerCheck::Type::Hash, t, kind.hashElement, kind.hashOf, kind.hashKind);
         }
+        checksOfKind_.resize(n);
+        for (std::size_t c = 0; c < checks_.size(); ++c)
+            checksOfKind_[checks_[c].kind].push_back(c);
         for (HalfState& half : halves_) {
             half.kinds.resize(n);
-            half.counts.resize(n);
-            half.sumValues.resize(n);
-            half.sums.resize(n);
-            for (std::size_t t = 0; t < n; ++t)
-                if (kinds_.kinds[t].sumOf > 0)
-                    half.sums[t].scale = ScaleOf(kinds_.kinds[t].sumOf);
+            half.values.resize(checks_.size());
+            half.sums.resize(checks_.size());
         }
     }
 
@@ -171,15 +119,28 @@ public:
         check.kinds = halves_[0].kinds;
         check.unknown = halves_[0].unknown;
         check.unknownKeys = halves_[0].unknownKeys;
+        check.blocks = halves_[0].blocks;
         if (!check.cancelled)
             Judge(check);
         return check;
     }
 
 private:
-    int ScaleOf(int element) const {
-        const ElementType& type = layout_.types[static_cast<std::size_t>(element - 1)];
-        return type.IsNumber() ? std::max(type.scale, 0) : 0;
+    void AddTotal(TrailerCheck::Type type, std::size_t t, int element, int of, const QString& ofName) {
+        TrailerCheck check{type, t, element, of, kinds_.Find(ofName)};
+        if (check.ofKind < 0)
+            return;
+        const ElementType& summed = layout_.types[static_cast<std::size_t>(of - 1)];
+        check.scale = summed.IsNumber() ? std::max(summed.scale, 0) : 0;
+        if (type == TrailerCheck::Type::Hash) {
+            const ElementType& own = layout_.types[static_cast<std::size_t>(element - 1)];
+            const int digits = own.IsNumber() && own.digits > 0
+                                   ? own.digits
+                                   : layout_.elements[static_cast<std::size_t>(element - 1)].width;
+            check.modulus = digits <= MaxHashDigits ? *PowerOfTen(digits) : 0;
+        }
+        sumsOfKind_[static_cast<std::size_t>(check.ofKind)].push_back(checks_.size());
+        checks_.push_back(check);
     }
 
     std::string_view Bytes(std::string_view record, int element) const {
@@ -200,13 +161,19 @@ private:
         const auto k = static_cast<std::size_t>(element - 1);
         DecodeCutElement(Bytes(record, element), layout_.elements[k].width, layout_.types[k],
                          layout_.codePage, half.scratch);
-        TrailerValue value{static_cast<long long>(row), half.scratch.status != ValueStatus::Invalid,
-                           half.scratch.status != ValueStatus::Invalid ? half.scratch.text
-                                                                       : half.scratch.reason};
-        return value;
+        const bool valid = half.scratch.status != ValueStatus::Invalid;
+        return {static_cast<long long>(row), valid, valid ? half.scratch.text : half.scratch.reason};
+    }
+
+    // Whether record `row` opens a block: its bytes start after a BDW and an RDW.
+    bool OpensBlock(std::size_t row) const {
+        const char* base = text_.Text().data();
+        return text_.Line(row).data() - (base + text_.LineStart(row)) >= 8;
     }
 
     void Visit(HalfState& half, std::size_t row, std::string_view record, int kind) {
+        if (blocks_ && OpensBlock(row))
+            ++half.blocks;
         if (kind < 0) {
             Tally(half.unknown, row, 0, record.size());
             std::string key = matcher_.KeyBytes(record);
@@ -219,25 +186,27 @@ private:
             return;
         }
         const auto k = static_cast<std::size_t>(kind);
-        const RecordKind& own = kinds_.kinds[k];
-        Tally(half.kinds[k], row, own.length, record.size());
-        if (own.countElement > 0 && half.counts[k].size() < MaxTrailerValues)
-            half.counts[k].push_back(ValueOf(half, row, record, own.countElement));
-        if (own.sumElement > 0 && half.sumValues[k].size() < MaxTrailerValues)
-            half.sumValues[k].push_back(ValueOf(half, row, record, own.sumElement));
-        for (const std::size_t t : sumsOfKind_[k]) {
+        Tally(half.kinds[k], row, kinds_.kinds[k].length, record.size());
+        for (const std::size_t c : checksOfKind_[k])
+            if (half.values[c].size() < MaxTrailerValues)
+                half.values[c].push_back(ValueOf(half, row, record, checks_[c].element));
+        for (const std::size_t c : sumsOfKind_[k]) {
+            const TrailerCheck& total = checks_[c];
             // A value absent from a record (past its end) adds nothing, as it shows nothing.
-            if (PastEnd(record, kinds_.kinds[t].sumOf))
+            if (PastEnd(record, total.of))
                 continue;
-            Sum& sum = half.sums[t];
-            const TrailerValue value = ValueOf(half, row, record, kinds_.kinds[t].sumOf);
-            std::optional<Exact> exact = value.valid ? ExactOf(value.text) : std::nullopt;
-            std::optional<__int128> units = exact ? AtScale(*exact, sum.scale) : std::nullopt;
+            Sum& sum = half.sums[c];
+            ++sum.values;
+            const TrailerValue value = ValueOf(half, row, record, total.of);
+            const std::optional<ExactDecimal> exact = value.valid ? ExactOf(value.text) : std::nullopt;
+            const std::optional<__int128> units = exact ? UnitsAtScale(*exact, total.scale) : std::nullopt;
             if (!value.valid) {
                 if (sum.invalid++ == 0)
                     sum.firstInvalid = static_cast<long long>(row);
             } else if (!units || __builtin_add_overflow(sum.units, *units, &sum.units)) {
                 sum.overflow = true;
+            } else if (total.type == TrailerCheck::Type::Hash) {
+                sum.units = Modulo(sum.units, HashKept);
             }
         }
     }
@@ -246,22 +215,24 @@ private:
     void Join() {
         HalfState& first = halves_[0];
         const HalfState& second = halves_[1];
-        for (std::size_t k = 0; k < first.kinds.size(); ++k) {
+        for (std::size_t k = 0; k < first.kinds.size(); ++k)
             JoinTally(first.kinds[k], second.kinds[k]);
-            for (const TrailerValue& v : second.counts[k])
-                if (first.counts[k].size() < MaxTrailerValues)
-                    first.counts[k].push_back(v);
-            for (const TrailerValue& v : second.sumValues[k])
-                if (first.sumValues[k].size() < MaxTrailerValues)
-                    first.sumValues[k].push_back(v);
-            Sum& sum = first.sums[k];
-            const Sum& later = second.sums[k];
+        for (std::size_t c = 0; c < checks_.size(); ++c) {
+            for (const TrailerValue& v : second.values[c])
+                if (first.values[c].size() < MaxTrailerValues)
+                    first.values[c].push_back(v);
+            Sum& sum = first.sums[c];
+            const Sum& later = second.sums[c];
             sum.overflow = sum.overflow || later.overflow ||
                            __builtin_add_overflow(sum.units, later.units, &sum.units);
+            if (!sum.overflow && checks_[c].type == TrailerCheck::Type::Hash)
+                sum.units = Modulo(sum.units, HashKept);
+            sum.values += later.values;
             sum.invalid += later.invalid;
             if (sum.firstInvalid < 0)
                 sum.firstInvalid = later.firstInvalid;
         }
+        first.blocks += second.blocks;
         JoinTally(first.unknown, second.unknown);
         for (const UnknownKey& key : second.unknownKeys) {
             auto known = std::find_if(first.unknownKeys.begin(), first.unknownKeys.end(),
@@ -273,114 +244,229 @@ private:
         }
     }
 
+    static void Say(KindCheck& check, KindCheckOutcome outcome, const QString& text) {
+        check.lines.push_back({outcome, text});
+        if (outcome == KindCheckOutcome::Failed)
+            check.failures << text;
+    }
+    static void Say(KindCheck& check, bool passed, const QString& text) {
+        Say(check, passed ? KindCheckOutcome::Passed : KindCheckOutcome::Failed, text);
+    }
+
     void Judge(KindCheck& check) {
-        const HalfState& all = halves_[0];
-        auto fail = [&](const QString& text) { check.failures << text; };
         if (check.unknown.records > 0)
-            fail(OneOrMany(check.unknown.records, "%1 record is of no kind: record %2.",
-                           "%1 records are of no kind; the first is record %2.")
-                     .arg(Number(static_cast<long long>(check.unknown.records)),
-                          Number(check.unknown.first + 1)));
+            Say(check, false,
+                OneOrMany(static_cast<long long>(check.unknown.records), "%1 record is of no kind: record %2.",
+                          "%1 records are of no kind; the first is record %2.")
+                    .arg(GroupedNumber(check.unknown.records), GroupedNumber(check.unknown.first + 1)));
         for (std::size_t k = 0; k < check.kinds.size(); ++k) {
             const RecordKind& kind = kinds_.kinds[k];
             const KindTally& tally = check.kinds[k];
-            if (kind.length > 0) {
-                check.checks << QStringLiteral("%1 records are %2 bytes long.").arg(kind.name, Number(kind.length));
-                if (tally.otherLength > 0)
-                    fail(OneOrMany(tally.otherLength, "%1 %2 record is not %3 bytes long: record %4.",
-                                   "%1 %2 records are not %3 bytes long; the first is record %4.")
-                             .arg(Number(static_cast<long long>(tally.otherLength)), kind.name,
-                                  Number(kind.length), Number(tally.firstOtherLength + 1)));
-            }
+            if (kind.length <= 0)
+                continue;
+            ++check.lengthChecks;
+            if (tally.otherLength > 0)
+                Say(check, false,
+                    OneOrMany(static_cast<long long>(tally.otherLength), "%1 %2 record is not %3 bytes long: record %4.",
+                              "%1 %2 records are not %3 bytes long; the first is record %4.")
+                        .arg(GroupedNumber(tally.otherLength), kind.name, GroupedNumber(kind.length),
+                             GroupedNumber(tally.firstOtherLength + 1)));
+            else
+                Say(check, true, QStringLiteral("%1 records are %2 bytes long: all %3.")
+                                     .arg(kind.name, GroupedNumber(kind.length), GroupedNumber(tally.records)));
         }
         JudgeOrder(check, kinds_.first, true);
         JudgeOrder(check, kinds_.last, false);
-        for (std::size_t t = 0; t < kinds_.kinds.size(); ++t) {
-            const RecordKind& kind = kinds_.kinds[t];
-            if (kind.countElement > 0) {
-                const int of = kinds_.Find(kind.countKind);
-                const std::uint64_t records = check.kinds[static_cast<std::size_t>(of)].records;
-                check.checks << QStringLiteral("%1 element %2 counts the %3 records.")
-                                    .arg(kind.name, Caption(kind.countElement), kinds_.kinds[static_cast<std::size_t>(of)].name);
-                for (const TrailerValue& value : all.counts[t]) {
-                    const std::optional<Exact> exact = value.valid ? ExactOf(value.text) : std::nullopt;
-                    const std::optional<__int128> wanted = exact ? AtScale({static_cast<__int128>(records), 0}, exact->scale) : std::nullopt;
-                    if (!value.valid)
-                        fail(QStringLiteral("%1 record %2: %3 does not decode (%4).")
-                                 .arg(kind.name, Number(value.record + 1), Caption(kind.countElement),
-                                      QString::fromStdString(value.text)));
-                    else if (!exact || !wanted || exact->units != *wanted)
-                        fail(OneOrMany(records, "%1 record %2: %3 says %4, but there is %5 %6 record.",
-                                       "%1 record %2: %3 says %4, but there are %5 %6 records.")
-                                 .arg(kind.name, Number(value.record + 1), Caption(kind.countElement),
-                                      QString::fromStdString(value.text),
-                                      Number(static_cast<long long>(records)),
-                                      kinds_.kinds[static_cast<std::size_t>(of)].name));
-                }
+        for (std::size_t c = 0; c < checks_.size(); ++c) {
+            const TrailerCheck& trailer = checks_[c];
+            ++check.declared;
+            const std::vector<TrailerValue>& values = halves_[0].values[c];
+            const RecordKind& kind = kinds_.kinds[trailer.kind];
+            if (values.empty()) {
+                Say(check, KindCheckOutcome::NotChecked,
+                    QStringLiteral("%1: there is no %2 record to check it in.")
+                        .arg(Caption(trailer.element), kind.name));
+                continue;
             }
-            if (kind.sumElement > 0) {
-                const Sum& sum = all.sums[t];
-                const QString ofName = kinds_.kinds[static_cast<std::size_t>(kinds_.Find(kind.sumKind))].name;
-                check.checks << QStringLiteral("%1 element %2 sums %3 over the %4 records.")
-                                    .arg(kind.name, Caption(kind.sumElement), Caption(kind.sumOf), ofName);
-                if (sum.invalid > 0)
-                    fail(OneOrMany(sum.invalid, "%1 %2 value of %3 does not decode: record %4.",
-                                   "%1 %2 values of %3 do not decode; the first is in record %4.")
-                             .arg(Number(static_cast<long long>(sum.invalid)), ofName, Caption(kind.sumOf),
-                                  Number(sum.firstInvalid + 1)));
-                if (sum.overflow) {
-                    fail(QStringLiteral("The sum of %1 over the %2 records is too large to check.")
-                             .arg(Caption(kind.sumOf), ofName));
-                    continue;
-                }
-                for (const TrailerValue& value : all.sumValues[t]) {
-                    const std::optional<Exact> exact = value.valid ? ExactOf(value.text) : std::nullopt;
-                    const int scale = exact ? std::max(exact->scale, sum.scale) : 0;
-                    const std::optional<__int128> said = exact ? AtScale(*exact, scale) : std::nullopt;
-                    const std::optional<__int128> made = AtScale({sum.units, sum.scale}, scale);
-                    if (!value.valid)
-                        fail(QStringLiteral("%1 record %2: %3 does not decode (%4).")
-                                 .arg(kind.name, Number(value.record + 1), Caption(kind.sumElement),
-                                      QString::fromStdString(value.text)));
-                    else if (!said || !made || *said != *made)
-                        fail(QStringLiteral("%1 record %2: %3 says %4, but the sum of %5 over the %6 records is %7.")
-                                 .arg(kind.name, Number(value.record + 1), Caption(kind.sumElement),
-                                      QString::fromStdString(value.text), Caption(kind.sumOf), ofName,
-                                      QString::fromStdString(Text(sum.units, sum.scale))));
-                }
-            }
+            if (trailer.type == TrailerCheck::Type::Count)
+                JudgeCount(check, kind, trailer, values);
+            else
+                JudgeTotal(check, kind, trailer, halves_[0].sums[c], values);
         }
+    }
+
+    // What the count counts ("DTL-REC records", "blocks") and how many there are; nothing when
+    // it cannot be counted (`why` then says why).
+    std::optional<std::uint64_t> Counted(const KindCheck& check, const RecordKind& kind,
+                                         QString& what, QString& why) const {
+        switch (kind.countScope) {
+        case CountScope::Kinds: {
+            std::uint64_t records = 0;
+            QStringList names;
+            for (const QString& name : kind.countKinds) {
+                const int of = kinds_.Find(name);
+                records += check.kinds[static_cast<std::size_t>(of)].records;
+                names << kinds_.kinds[static_cast<std::size_t>(of)].name;
+            }
+            what = ListedWords(names) + QStringLiteral(" records");
+            return records;
+        }
+        case CountScope::All:
+            what = QStringLiteral("all records");
+            return check.records;
+        case CountScope::AllButFirstLast: {
+            std::uint64_t records = check.records;
+            QStringList names;
+            for (const QString& name : {kinds_.first, kinds_.last}) {
+                const int k = kinds_.Find(name);
+                if (k < 0 || names.contains(kinds_.kinds[static_cast<std::size_t>(k)].name))
+                    continue;
+                names << kinds_.kinds[static_cast<std::size_t>(k)].name;
+                records -= check.kinds[static_cast<std::size_t>(k)].records;
+            }
+            what = names.isEmpty() ? QStringLiteral("all records (no First or Last kind is declared)")
+                                   : QStringLiteral("records other than %1").arg(ListedWords(names));
+            return records;
+        }
+        case CountScope::Blocks:
+            if (layout_.records.kind != RecordFormatKind::Bdw) {
+                why = QStringLiteral("the records are not in blocks (only records of the bdw "
+                                     "format are: a block descriptor word before each block)");
+                return std::nullopt;
+            }
+            what = QStringLiteral("blocks");
+            return check.blocks;
+        }
+        return std::nullopt;
+    }
+
+    void JudgeCount(KindCheck& check, const RecordKind& kind, const TrailerCheck& trailer,
+                    const std::vector<TrailerValue>& values) {
+        QString what, why;
+        const std::optional<std::uint64_t> counted = Counted(check, kind, what, why);
+        if (!counted) {
+            Say(check, KindCheckOutcome::NotChecked,
+                QStringLiteral("%1 of %2 counts blocks, but %3.").arg(Caption(trailer.element), kind.name, why));
+            return;
+        }
+        for (const TrailerValue& value : values) {
+            const QString where = QStringLiteral("%1 record %2: %3")
+                                      .arg(kind.name, GroupedNumber(value.record + 1), Caption(trailer.element));
+            if (!value.valid) {
+                Say(check, false, QStringLiteral("%1 does not decode (%2); %3 counted %4.")
+                                      .arg(where, QString::fromStdString(value.text), what, GroupedNumber(*counted)));
+                continue;
+            }
+            const std::optional<ExactDecimal> exact = ExactOf(value.text);
+            const std::optional<__int128> wanted =
+                exact ? UnitsAtScale({static_cast<__int128>(*counted), 0}, exact->scale) : std::nullopt;
+            Say(check, exact && wanted && exact->units == *wanted,
+                QStringLiteral("%1 says %2, %3 counted %4.")
+                    .arg(where, SaidNumber(value.text), what, GroupedNumber(*counted)));
+        }
+    }
+
+    void JudgeTotal(KindCheck& check, const RecordKind& kind, const TrailerCheck& trailer,
+                    const Sum& sum, const std::vector<TrailerValue>& values) {
+        const bool hash = trailer.type == TrailerCheck::Type::Hash;
+        const QString ofName = kinds_.kinds[static_cast<std::size_t>(trailer.ofKind)].name;
+        const QString summed = QStringLiteral("the sum of %1 over %2 %3 %4")
+                                   .arg(Caption(trailer.of), GroupedNumber(sum.values), ofName,
+                                        OneOrMany(static_cast<long long>(sum.values), "record", "records"));
+        const QString kept = hash ? QStringLiteral(" kept to %1 digits").arg(DecimalText(trailer.modulus, 0).size() - 1)
+                                  : QString();
+        for (const TrailerValue& value : values) {
+            const QString where = QStringLiteral("%1 record %2: %3")
+                                      .arg(kind.name, GroupedNumber(value.record + 1), Caption(trailer.element));
+            if (hash && trailer.modulus == 0) {
+                Say(check, KindCheckOutcome::NotChecked,
+                    QStringLiteral("%1 has more digits than a hash total can be checked to (%2).")
+                        .arg(where)
+                        .arg(MaxHashDigits));
+                continue;
+            }
+            if (!value.valid) {
+                Say(check, false, QStringLiteral("%1 does not decode (%2).")
+                                      .arg(where, QString::fromStdString(value.text)));
+                continue;
+            }
+            const QString says = QStringLiteral("%1 says %2").arg(where, QString::fromStdString(value.text));
+            if (sum.invalid > 0) {
+                Say(check, false,
+                    QStringLiteral("%1, but %2 cannot be made: %3 (the other values sum to %4).")
+                        .arg(says, summed,
+                             OneOrMany(static_cast<long long>(sum.invalid), "%1 value does not decode, in record %2",
+                                       "%1 values do not decode, the first in record %2")
+                                 .arg(GroupedNumber(sum.invalid), GroupedNumber(sum.firstInvalid + 1)),
+                             QString::fromStdString(DecimalText(sum.units, trailer.scale))));
+                continue;
+            }
+            if (sum.overflow) {
+                Say(check, false, QStringLiteral("%1, but %2 is too large to check.").arg(says, summed));
+                continue;
+            }
+            const std::optional<ExactDecimal> exact = ExactOf(value.text);
+            const int scale = exact ? std::max(exact->scale, trailer.scale) : trailer.scale;
+            __int128 said = 0, made = sum.units;
+            int madeScale = trailer.scale;
+            bool compared = exact && Rescale(*exact, scale, said) &&
+                            Rescale({sum.units, trailer.scale}, scale, made);
+            if (compared)
+                madeScale = scale;
+            if (compared && hash) {
+                // The digits are kept, whatever the point: the modulus at the common scale.
+                __int128 modulus = 0;
+                compared = Rescale({trailer.modulus, 0}, scale - exact->scale, modulus);
+                if (compared) {
+                    said = Modulo(said, modulus);
+                    made = Modulo(made, modulus);
+                }
+            }
+            Say(check, compared && said == made,
+                QStringLiteral("%1, %2%3 is %4.")
+                    .arg(says, summed, kept,
+                         QString::fromStdString(DecimalText(made, madeScale))));
+        }
+    }
+
+    // `value` at `scale` decimals into `units`; false on overflow.
+    static bool Rescale(ExactDecimal value, int scale, __int128& units) {
+        const std::optional<__int128> at = UnitsAtScale(value, scale);
+        if (at)
+            units = *at;
+        return at.has_value();
     }
 
     void JudgeOrder(KindCheck& check, const QString& name, bool first) {
         const int k = kinds_.Find(name);
         if (k < 0)
             return;
+        ++check.declared;
         const QString& shown = kinds_.kinds[static_cast<std::size_t>(k)].name;
-        check.checks << (first ? QStringLiteral("One %1 record comes first.")
-                               : QStringLiteral("One %1 record comes last."))
-                            .arg(shown);
+        const QString place = first ? QStringLiteral("first") : QStringLiteral("last");
         const KindTally& tally = check.kinds[static_cast<std::size_t>(k)];
         if (check.records == 0) {
             // A file without records has neither its first nor its last record: the rule fails
             // (once, for the first and the last alike being the same missing record).
             if (first || kinds_.Find(kinds_.first) != k)
-                check.failures << QStringLiteral("The file holds no records; a %1 record is expected %2.")
-                                      .arg(shown, first ? QStringLiteral("first") : QStringLiteral("last"));
+                Say(check, false, QStringLiteral("The file holds no records; a %1 record is expected %2.")
+                                      .arg(shown, place));
             return;
         }
         const std::size_t row = first ? 0 : check.records - 1;
         const int at = matcher_.KindOf(text_.Line(row));
         if (tally.records != 1)
-            check.failures << QStringLiteral("There are %1 %2 records; one is expected.")
-                                  .arg(Number(static_cast<long long>(tally.records)), shown);
+            Say(check, false, QStringLiteral("There are %1 %2 records; one is expected.")
+                                  .arg(GroupedNumber(tally.records), shown));
         if (at != k)
-            check.failures << QStringLiteral("The %1 record (%2) is %3, not %4.")
-                                  .arg(first ? QStringLiteral("first") : QStringLiteral("last"),
-                                       Number(static_cast<long long>(row) + 1),
+            Say(check, false, QStringLiteral("The %1 record (%2) is %3, not %4.")
+                                  .arg(place, GroupedNumber(static_cast<long long>(row) + 1),
                                        at < 0 ? QStringLiteral("of no kind")
                                               : kinds_.kinds[static_cast<std::size_t>(at)].name,
-                                       shown);
+                                       shown));
+        if (tally.records == 1 && at == k)
+            Say(check, true, QStringLiteral("The %1 record (%2) is %3, the only one.")
+                                 .arg(place, GroupedNumber(static_cast<long long>(row) + 1), shown));
     }
 
     QString Caption(int element) const {
@@ -394,7 +480,10 @@ private:
     const Layout& layout_;
     const RecordKinds& kinds_;
     KindMatcher matcher_;
-    std::vector<std::vector<std::size_t>> sumsOfKind_; // per kind, the kinds that sum its records
+    std::vector<TrailerCheck> checks_;
+    std::vector<std::vector<std::size_t>> checksOfKind_; // per kind, the checks its records hold
+    std::vector<std::vector<std::size_t>> sumsOfKind_;   // per kind, the sums over its records
+    bool blocks_ = false;                                // whether blocks are counted
     std::array<HalfState, 2> halves_;
 };
 
@@ -406,29 +495,6 @@ KindCheck CheckRecordKinds(const LoadedText& text, const Layout& layout,
     if (!check.cancelled)
         RaiseIfFileChanged(text); // its lost records were counted as zeros
     return check;
-}
-
-QString FormatKindCheck(const KindCheck& check, const Layout& layout) {
-    QString out;
-    out += OneOrMany(check.records, "%1 record\n", "%1 records\n").arg(Number(static_cast<long long>(check.records)));
-    for (std::size_t k = 0; k < check.kinds.size(); ++k)
-        out += QStringLiteral("  %1: %2\n")
-                   .arg(layout.kinds.kinds[k].name, Number(static_cast<long long>(check.kinds[k].records)));
-    out += QStringLiteral("  of no kind: %1\n").arg(Number(static_cast<long long>(check.unknown.records)));
-    for (const UnknownKey& key : check.unknownKeys)
-        out += OneOrMany(key.records, "    key %1: %2 record, record %3\n",
-                         "    key %1: %2 records, the first record %3\n")
-                   .arg(ShownKey(key.bytes), Number(static_cast<long long>(key.records)),
-                        Number(key.first + 1));
-    for (const QString& line : check.checks)
-        out += QStringLiteral("Checked: %1\n").arg(line);
-    if (check.cancelled)
-        out += QStringLiteral("Cancelled: the counts are partial.\n");
-    for (const QString& line : check.failures)
-        out += QStringLiteral("Failed: %1\n").arg(line);
-    if (check.Passed())
-        out += QStringLiteral("Passed.\n");
-    return out;
 }
 
 } // namespace lintavo

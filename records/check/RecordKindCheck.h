@@ -1,7 +1,10 @@
 // Checking the kinds of a file's records in one pass: how many records each kind has and how
 // many have no kind (with the first few keys no kind names), the order rule (one record of the
 // first kind, the file's first; one of the last kind, its last), each kind's own record length,
-// and a trailer's count of a kind's records or exact sum of an element over them.
+// and a trailer's checks: a count (of one kind's records, of several kinds', of all records with
+// or without the First and Last kinds', of blocks), the exact sum of an element over a kind's
+// records, and a hash total (that sum kept to the trailer element's digits). Each check made is
+// said one by one with what it compared; KindCheckReport.h writes the report.
 #pragma once
 
 #include "records/kinds/RecordKindPass.h"
@@ -26,18 +29,31 @@ struct UnknownKey {
     long long first = -1;
 };
 
+// One check made, one sentence saying what it compared (record numbers from 1).
+enum class KindCheckOutcome { Passed, Failed, NotChecked };
+struct KindCheckLine {
+    KindCheckOutcome outcome = KindCheckOutcome::Passed;
+    QString text;
+};
+
 struct KindCheck {
     std::size_t records = 0;
     std::vector<KindTally> kinds; // at each kind's index
     KindTally unknown;            // the records of no kind
     std::vector<UnknownKey> unknownKeys; // the first keys no kind names, in order of first record
-    // What failed, one sentence each (record numbers from 1).
+    std::uint64_t blocks = 0;     // the blocks of a bdw file (counted when a check needs them)
+    // Every check made and every fault found, in order: passed, failed or not possible.
+    std::vector<KindCheckLine> lines;
+    // What failed, one sentence each (as in `lines`).
     QStringList failures;
-    // The checks made, passed or not, one sentence each.
-    QStringList checks;
+    // The checks the layout declares: counts, sums, hash totals, First and Last; and the kinds
+    // whose record length is checked.
+    int declared = 0;
+    int lengthChecks = 0;
     bool cancelled = false;
 
     bool Passed() const { return failures.isEmpty() && !cancelled; }
+    int Count(KindCheckOutcome outcome) const;
 };
 
 // At most this many distinct unknown keys are kept.
@@ -45,9 +61,5 @@ inline constexpr std::size_t MaxUnknownKeys = 20;
 
 KindCheck CheckRecordKinds(const LoadedText& text, const Layout& layout,
                            const KindProgress& progress = {}, const KindPassOptions& options = {});
-
-// The check as lines of text: the counts per kind, the unknown keys, the checks and the
-// failures (what the console command prints and the window shows).
-QString FormatKindCheck(const KindCheck& check, const Layout& layout);
 
 } // namespace lintavo

@@ -3,7 +3,10 @@
 #include "platform/CodePage.h"
 #include "store/ElementTypeText.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <optional>
 #include <numeric>
 
 namespace lintavo {
@@ -229,19 +232,165 @@ QString ImportOptions(const FullLayout& layout) {
     return options.join(QLatin1Char(' '));
 }
 
+// The 88 levels of a key element: one named IS-<kind> with the kind's values.
+struct Condition {
+    std::size_t element = 0; // the element (index) they stand under
+    QString name;
+    QStringList values;
+};
+
+// A value of a one-part key as a COBOL literal: quoted text, X'..' hex, a number bare.
+QString Literal(const KeyValueText& value) {
+    switch (value.form) {
+    case KeyValueForm::Hex:
+        return QStringLiteral("X'%1'").arg(QString::fromLatin1(QByteArray::fromStdString(value.text).toHex().toUpper()));
+    case KeyValueForm::Quoted:
+        return QLatin1Char('\'') + QString::fromStdString(value.text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
+    case KeyValueForm::Bare:
+        break;
+    }
+    return QString::fromStdString(value.text);
+}
+
+// Writes 01 levels: the elements of each in byte order from byte 1, FILLER between them and to
+// the record's length, REDEFINES for an element inside an earlier one.
+struct RecordWriter {
+    const FullLayout& layout;
+    Writer& w;
+    ExportedCopybook& out;
+    QSet<QString>& taken;
+    ByteOrder comp5Order;
+    int overlaps = 0;
+
+    // A kind as its own 01 level: its elements, the 88 levels of its values under its element
+    // at the key's bytes.
+    void WriteKind(const RecordKind& kind) {
+        std::vector<std::size_t> own;
+        for (const int e : kind.elements)
+            own.push_back(static_cast<std::size_t>(e - 1));
+        if (own.empty()) {
+            own.resize(layout.elements.size());
+            std::iota(own.begin(), own.end(), std::size_t{0});
+        }
+        const std::optional<Condition> condition = ConditionOf(kind, own);
+        const long long length = kind.length > 0 ? kind.length
+                                 : layout.records.IsFixed() ? layout.records.length : 0;
+        Write(MakeCobolWord(kind.name, taken), own, length, condition);
+    }
+
+    std::optional<Condition> ConditionOf(const RecordKind& kind, const std::vector<std::size_t>& own) {
+        const std::vector<KeyPart>& key = layout.kinds.KeyOf(kind);
+        const auto said = [&](const QString& why) {
+            out.notes << QStringLiteral("%1: %2, so no 88 level is written and an import with "
+                                        "--kinds leaves the kind out")
+                             .arg(kind.name, why);
+            return std::nullopt;
+        };
+        if (key.size() != 1)
+            return said(QStringLiteral("its key has %1 parts").arg(key.size()));
+        int start = key.front().start, length = key.front().length;
+        if (key.front().element > 0) {
+            const CopybookElement& e = layout.elements[static_cast<std::size_t>(key.front().element - 1)];
+            start = e.start;
+            length = e.length;
+        }
+        const auto at = std::find_if(own.begin(), own.end(), [&](std::size_t e) {
+            return layout.elements[e].start == start && layout.elements[e].length == length;
+        });
+        if (at == own.end())
+            return said(QStringLiteral("none of its elements lies at the key's bytes"));
+        if (kind.values.empty())
+            return said(QStringLiteral("it selects only by OTHER"));
+        Condition condition{*at, MakeCobolWord(QStringLiteral("IS-") + kind.name, taken), {}};
+        for (const KeyValue& value : kind.values)
+            condition.values << (value.front().high ? Literal(value.front().low) + QStringLiteral(" THRU ") +
+                                                          Literal(*value.front().high)
+                                                    : Literal(value.front().low));
+        return condition;
+    }
+
+    void Write(const QString& recordWord, std::vector<std::size_t> order, long long length,
+               const std::optional<Condition>& condition) {
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const CopybookElement& x = layout.elements[a];
+            const CopybookElement& y = layout.elements[b];
+            return x.start != y.start ? x.start < y.start : x.length > y.length;
+        });
+        w.Entry(0, {QStringLiteral("01"), recordWord});
+        struct Base {
+            int start;
+            int end; // last byte
+            QString word;
+        };
+        std::vector<Base> bases;
+        int next = 1; // the first byte no item covers yet
+        const auto filler = [&](int bytes) {
+            w.Entry(1, {QStringLiteral("05"), QStringLiteral("FILLER"), QStringLiteral("PIC"),
+                        Repeat("X", bytes)});
+        };
+        for (std::size_t index : order) {
+            const CopybookElement& e = layout.elements[index];
+            const int last = e.start + e.length - 1;
+            const bool isFiller = e.caption.trimmed().compare(QLatin1String("FILLER"),
+                                                              Qt::CaseInsensitive) == 0;
+            const QString word = isFiller ? QStringLiteral("FILLER") : MakeCobolWord(e.caption, taken);
+            const Clauses clauses = ClausesOf(e, word, comp5Order);
+            if (!clauses.note.isEmpty())
+                out.notes << clauses.note;
+            if (e.start >= next) {
+                if (e.start > next)
+                    filler(e.start - next);
+                w.Comment(QStringLiteral("caption: %1").arg(e.caption));
+                w.Entry(1, QStringList{QStringLiteral("05"), word} + clauses.words);
+                if (condition && condition->element == index)
+                    w.Entry(2, {QStringLiteral("88"), condition->name, QStringLiteral("VALUE"),
+                                condition->values.join(QStringLiteral(", "))});
+                bases.push_back({e.start, last, word});
+                next = last + 1;
+                continue;
+            }
+            // Inside an earlier item: a REDEFINES of it; crossing its end: refused.
+            const auto base = std::find_if(bases.rbegin(), bases.rend(),
+                                           [&](const Base& b) { return b.start <= e.start; });
+            if (base == bases.rend() || last > base->end || base->word == QLatin1String("FILLER")) {
+                out.problems << QStringLiteral("element %1 (%2, bytes %3 to %4) overlaps part of "
+                                               "another: a copybook can redefine only a whole item")
+                                    .arg(QString::number(index + 1), e.caption,
+                                         QString::number(e.start), QString::number(last));
+                continue;
+            }
+            ++overlaps;
+            w.Comment(QStringLiteral("caption: %1").arg(e.caption));
+            if (e.start == base->start) {
+                w.Entry(1, QStringList{QStringLiteral("05"), word, QStringLiteral("REDEFINES"),
+                                       base->word} +
+                               clauses.words);
+            } else {
+                w.Entry(1, {QStringLiteral("05"), MakeCobolWord(word + QStringLiteral("-R"), taken),
+                            QStringLiteral("REDEFINES"), base->word});
+                w.Entry(2, {QStringLiteral("10"), QStringLiteral("FILLER"), QStringLiteral("PIC"),
+                            Repeat("X", e.start - base->start)});
+                w.Entry(2, QStringList{QStringLiteral("10"), word} + clauses.words);
+            }
+        }
+        if (length > 0 && length >= next)
+            filler(static_cast<int>(length) - next + 1);
+        else if (length > 0 && length < next - 1)
+            out.notes << QStringLiteral("%1: the elements end at byte %2, past the record length %3")
+                             .arg(recordWord)
+                             .arg(next - 1)
+                             .arg(length);
+    }
+};
+
 } // namespace
 
 ExportedCopybook ExportCopybook(const QString& typeName, const FullLayout& layout) {
     ExportedCopybook out;
     QSet<QString> taken;
-    const QString recordWord = MakeCobolWord(typeName, taken);
-    std::vector<std::size_t> order(layout.elements.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const CopybookElement& x = layout.elements[a];
-        const CopybookElement& y = layout.elements[b];
-        return x.start != y.start ? x.start < y.start : x.length > y.length;
-    });
+    // A layout of kinds names its 01 levels by the kinds, not by the type.
+    const QString recordWord = layout.kinds.Empty() ? MakeCobolWord(typeName, taken) : QString();
     for (std::size_t i = 0; i < layout.elements.size(); ++i) {
         const CopybookElement& e = layout.elements[i];
         if (e.start < 1 || e.length < 1)
@@ -272,75 +421,22 @@ ExportedCopybook ExportCopybook(const QString& typeName, const FullLayout& layou
     w.Comment(QStringLiteral("code page: %1").arg(layout.codePage == DefaultCodePage
                                                       ? QStringLiteral("default (UTF-8 or Latin-1)")
                                                       : CodePageName(layout.codePage)));
-    w.Comment(QStringLiteral("read back with: lintavo import-copybook FILE.cpy"));
+    const bool kinds = !layout.kinds.Empty();
+    w.Comment(kinds ? QStringLiteral("read back with: lintavo import-copybook --kinds FILE.cpy")
+                    : QStringLiteral("read back with: lintavo import-copybook FILE.cpy"));
     w.Comment(QStringLiteral("  ") + ImportOptions(layout));
-    w.Entry(0, {QStringLiteral("01"), recordWord});
-
-    struct Base {
-        int start;
-        int end; // last byte
-        QString word;
-    };
-    std::vector<Base> bases;
-    int next = 1; // the first byte no item covers yet
-    int overlaps = 0;
-    const auto filler = [&](int bytes) {
-        w.Entry(1, {QStringLiteral("05"), QStringLiteral("FILLER"), QStringLiteral("PIC"),
-                    Repeat("X", bytes)});
-    };
-    for (std::size_t index : order) {
-        const CopybookElement& e = layout.elements[index];
-        const int last = e.start + e.length - 1;
-        const bool isFiller = e.caption.trimmed().compare(QLatin1String("FILLER"),
-                                                          Qt::CaseInsensitive) == 0;
-        const QString word = isFiller ? QStringLiteral("FILLER") : MakeCobolWord(e.caption, taken);
-        const Clauses clauses = ClausesOf(e, word, comp5Order);
-        if (!clauses.note.isEmpty())
-            out.notes << clauses.note;
-        if (e.start >= next) {
-            if (e.start > next)
-                filler(e.start - next);
-            w.Comment(QStringLiteral("caption: %1").arg(e.caption));
-            w.Entry(1, QStringList{QStringLiteral("05"), word} + clauses.words);
-            bases.push_back({e.start, last, word});
-            next = last + 1;
-            continue;
-        }
-        // Inside an earlier item: a REDEFINES of it; crossing its end: refused.
-        const auto base = std::find_if(bases.rbegin(), bases.rend(),
-                                       [&](const Base& b) { return b.start <= e.start; });
-        if (base == bases.rend() || last > base->end || base->word == QLatin1String("FILLER")) {
-            out.problems << QStringLiteral("element %1 (%2, bytes %3 to %4) overlaps part of "
-                                           "another: a copybook can redefine only a whole item")
-                                .arg(QString::number(index + 1), e.caption,
-                                     QString::number(e.start), QString::number(last));
-            continue;
-        }
-        ++overlaps;
-        w.Comment(QStringLiteral("caption: %1").arg(e.caption));
-        if (e.start == base->start) {
-            w.Entry(1, QStringList{QStringLiteral("05"), word, QStringLiteral("REDEFINES"),
-                                   base->word} +
-                           clauses.words);
-        } else {
-            w.Entry(1, {QStringLiteral("05"), MakeCobolWord(word + QStringLiteral("-R"), taken),
-                        QStringLiteral("REDEFINES"), base->word});
-            w.Entry(2, {QStringLiteral("10"), QStringLiteral("FILLER"), QStringLiteral("PIC"),
-                        Repeat("X", e.start - base->start)});
-            w.Entry(2, QStringList{QStringLiteral("10"), word} + clauses.words);
-        }
+    RecordWriter records{layout, w, out, taken, comp5Order};
+    if (!kinds) {
+        std::vector<std::size_t> all(layout.elements.size());
+        std::iota(all.begin(), all.end(), std::size_t{0});
+        records.Write(recordWord, all, layout.records.IsFixed() ? layout.records.length : 0, {});
     }
-    if (layout.records.IsFixed() && layout.records.length >= next)
-        filler(static_cast<int>(layout.records.length) - next + 1);
-    else if (layout.records.IsFixed() && layout.records.length < next - 1)
-        out.notes << QStringLiteral("the elements end at byte %1, past the fixed record length "
-                                    "%2")
-                         .arg(next - 1)
-                         .arg(layout.records.length);
-    if (overlaps > 0)
+    for (const RecordKind& kind : layout.kinds.kinds)
+        records.WriteKind(kind);
+    if (records.overlaps > 0)
         out.notes << QStringLiteral("%1 element(s) lie inside others and are written as "
                                     "REDEFINES: an import lists them as hidden, not as elements")
-                         .arg(overlaps);
+                         .arg(records.overlaps);
     if (layout.elements.empty())
         out.problems << QStringLiteral("the layout has no elements");
     if (out.problems.isEmpty())

@@ -1,5 +1,7 @@
-// A layout written as a COBOL copybook: one 01 level named after the type, an item for every
-// element in byte order (its caption made a COBOL word, the caption itself kept in a comment),
+// A layout written as a COBOL copybook: one 01 level named after the type (a layout of record
+// kinds: one 01 level for each kind, of its own elements, the 88 levels of its key values under
+// its element at the key's bytes, read back with --kinds), an item for every element in byte
+// order (its caption made a COBOL word, the caption itself kept in a comment),
 // FILLER for the bytes no element covers, REDEFINES for an element inside an earlier one; the
 // record format, the code page and the import command that reads it back as comments.
 #pragma once

@@ -1,6 +1,7 @@
 #include "store/copybook/CopybookLayout.h"
 
 #include "platform/CodePage.h"
+#include "store/copybook/CopybookKindChecks.h"
 #include "store/copybook/CopybookKinds.h"
 #include "store/copybook/CopybookPlacer.h"
 
@@ -195,8 +196,10 @@ CopybookLayout BuildCopybookLayout(const CopybookItems& items, const CopybookOpt
             layout.odoTables.push_back(table);
     }
     layout.odoAtMax = options.odoAtMax;
-    if (options.everyRecord || !options.kindFrom.isEmpty())
+    if (options.everyRecord || !options.kindFrom.isEmpty()) {
         layout.kinds = BuildCopybookKinds(items, options, layout, problems);
+        ProposeKindChecks(layout, problems);
+    }
     for (std::size_t i = 0; i < items.asides.size(); ++i) {
         const CopybookItem& aside = items.asides[i];
         CopybookRow row{aside.level, aside.name, 0, 0, {}, {}, {}, {}, true};
