@@ -382,9 +382,10 @@ void ExportDecodedTest::copyOfTypedCells() {
     QCOMPARE(copy->text,
              QString("E\tV\nAB\t1234.50\nCD\t#INVALID[40 40 40 40: all blanks]\nEF\t0.01\n"));
     QVERIFY(copy->html.contains("<tr><td>CD</td><td>#INVALID[40 40 40 40: all blanks]</td></tr>"));
-    // A row past the records copies nothing, never a mark.
+    // A row past the records copies nothing, never a mark (one cell: no line break either).
     model.SetDataRowCount(4);
-    QCOMPARE(CopyCells(model, {3, 3, 1, 1}, false)->text, QString("\n"));
+    QCOMPARE(CopyCells(model, {3, 3, 1, 1}, false)->text, QString());
+    QCOMPARE(CopyCells(model, {3, 3, 0, 1}, false)->text, QString("\t\n"));
 }
 
 // Elements of plain text (the default code page) keep their bytes exactly, Latin-1 read where
