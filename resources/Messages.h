@@ -12,7 +12,6 @@ inline constexpr char ViewRawFile[] = "&View Raw File";
 inline constexpr char DescribeNewFileType[] = "&Describe a New File Type";
 inline constexpr char Help[] = "&Help";
 inline constexpr char More[] = "&More...";
-inline constexpr char Encoding[] = "Encoding:";
 
 inline constexpr char HelpText[] =
     "In order to use this utility, you must first \"tell\" it about\r\n"

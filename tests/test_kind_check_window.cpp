@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace lintavo;
@@ -41,6 +42,7 @@ class KindCheckWindowTest : public QObject {
 private slots:
     void shortcutShowsTheFailedCount();
     void noKindsIsSaid();
+    void placedClearOfTheCurrentCellAndWrapped();
 };
 
 void KindCheckWindowTest::shortcutShowsTheFailedCount() {
@@ -72,6 +74,37 @@ void KindCheckWindowTest::noKindsIsSaid() {
     QCOMPARE(f.dialogs.Requests().size(), 1);
     QVERIFY(f.dialogs.Requests().last().text.startsWith("This file type declares no kinds of record."));
     QVERIFY(!f.window.KindCheck()->Window());
+}
+
+// The window is placed as the Find window is, off the current cell, and steps aside when the
+// current cell moves under it; its report wraps at the window's width instead of being cut.
+void KindCheckWindowTest::placedClearOfTheCurrentCellAndWrapped() {
+    const QByteArray longName(150, 'N');
+    QByteArray layout = KindsLayout;
+    layout.replace("Kind2=DETAIL\r\n", "Kind2=DETAIL-" + longName + "\r\n");
+    layout.replace("Kind3CountKind=DETAIL\r\n", "Kind3CountKind=DETAIL-" + longName + "\r\n");
+    Opened f(layout, "HJAN\nDALICE     0000100\nDBOB       0000034\nT00003\n");
+    QVERIFY(f.Load());
+    RecordGrid* grid = f.window.strgrd;
+    grid->setFocus();
+    grid->SelectCell({1, 1});
+    f.window.KindCheck()->actCheckRecordKinds->trigger();
+    KindCheckWindow* shown = f.window.KindCheck()->Window();
+    QVERIFY(shown);
+    QTRY_VERIFY(shown->isVisible());
+    QVERIFY(!grid->CurrentCellOnScreen().isEmpty());
+    QVERIFY(!shown->frameGeometry().intersects(grid->CurrentCellOnScreen()));
+    // The failure names the long kind whole, on wrapped lines: nothing to scroll sideways to.
+    QVERIFY(shown->txtReport->toPlainText().contains(longName));
+    QTRY_COMPARE(shown->txtReport->horizontalScrollBar()->maximum(), 0);
+    // Moved over record 3's name, which the user then goes to.
+    QApplication::setActiveWindow(&f.window);
+    grid->setFocus();
+    shown->move(grid->viewport()->mapToGlobal(grid->CellRect(2, 1).topLeft()) + QPoint(2, 2));
+    QVERIFY(!shown->frameGeometry().intersects(grid->CurrentCellOnScreen()));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->Selection().Current(), (GridCell{2, 1}));
+    QTRY_VERIFY(!shown->frameGeometry().intersects(grid->CurrentCellOnScreen()));
 }
 
 QTEST_MAIN(KindCheckWindowTest)
