@@ -139,7 +139,7 @@ void FieldChecker::CheckFieldValues() {
         });
     }
     window_->SetCheck(check, layout.CutCaptions(), types);
-    if (fresh) // beside the main window, as the Find window is placed, clear of the current cell
+    if (fresh) // placed as the Find window is: beside the main window, clear of the current cell
         MoveAside(window_, owner_, grid_->CurrentCellOnScreen());
     window_->show();
     window_->raise();

@@ -87,7 +87,7 @@ void KindChecker::CheckRecordKinds() {
     if (fresh)
         window_ = new KindCheckWindow(owner_);
     window_->SetCheck(check, layout);
-    if (fresh) // beside the main window, as the Find window is placed, clear of the current cell
+    if (fresh) // placed as the Find window is: beside the main window, clear of the current cell
         MoveAside(window_, owner_, grid_->CurrentCellOnScreen());
     window_->show();
     window_->raise();
