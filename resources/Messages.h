@@ -338,7 +338,8 @@ inline constexpr char FloatIbm[] = "IBM hexadecimal";
 inline constexpr char FloatIeee[] = "IEEE 754";
 // The element table's columns, tab-separated.
 inline constexpr char DetailsColumns[] =
-    "Caption\tStart\tLength\tType\tDigits\tScale\tSign\tSigned\tByte order\tFloat form\tCode page";
+    "Caption\tStart\tLength\tType\tDigits\tScale\tSign\tSigned\tByte order\tFloat form\tCode page\t"
+    "Width";
 inline constexpr char DetailsElementCell[] = "Element %1 %2";
 inline constexpr char DetailsLeftOut[] =
     "Left out of the layout file when it was read (a save writes the layout as shown):";
