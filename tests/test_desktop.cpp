@@ -288,9 +288,9 @@ struct LoadedMainWindow {
 
 } // namespace
 
-// Our message boxes have a title bar with the close box alone: the window manager is asked for
-// no minimise or maximise button nor function, and openbox allows no maximising. (openbox keeps
-// minimising allowed for every dialog whatever its hints ask; it shows no button for it.)
+// Our message boxes ask the window manager for no minimise or maximise button nor function, and
+// openbox allows no maximising. (openbox keeps minimising allowed for every dialog whatever its
+// hints ask, and still draws both buttons: these hints are all a box can say.)
 void DesktopTest::messageBoxOffersNoMinimiseOrMaximise() {
     LoadedMainWindow f;
     QVERIFY(f.Load());

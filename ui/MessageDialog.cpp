@@ -34,7 +34,8 @@ MessageAnswer ShowRealDialog(const MessageRequest& request) {
     // The window under the box gets the focus back when the box closes.
     const FocusReturn focusReturn;
     QMessageBox box(focusReturn.Under());
-    // A title bar with the close box alone: a box can be neither minimised nor maximised.
+    // Asks for a title bar with the close box alone (QMessageBox keeps its own flags beside; the
+    // window manager is asked for no minimise or maximise function or button).
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint);
     box.setWindowModality(Qt::ApplicationModal);
