@@ -5,9 +5,12 @@
 #include "grid/details/DetailsChoices.h"
 #include "platform/CodePage.h"
 #include "resources/Messages.h"
+#include "store/ColumnWidth.h"
 #include "store/FileTypeNames.h"
 #include "store/RecordFormat.h"
 #include "ui/ErrorReport.h"
+#include "ui/FocusReturn.h"
+#include "ui/GridTextMeasure.h"
 #include "ui/MessageDialog.h"
 #include "ui/WindowPlacement.h"
 
@@ -53,6 +56,7 @@ CopybookImportWindow::CopybookImportWindow(QWidget* parent, const QString& path)
       cmbxCodePage(new QComboBox(this)), cmbxRecordFormat(new QComboBox(this)),
       chkOdoAtMax(new QCheckBox(Msg(msg::CopybookOdoAtMax), this)),
       lblSummary(new QLabel(this)), mmoProblems(new QPlainTextEdit(this)), path_(path) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("CopybookImportWindow"));
     setWindowTitle(Msg(msg::CopybookImportCaption).arg(QFileInfo(path).fileName()));
     edtTypeName->setObjectName(QStringLiteral("edtTypeName"));
@@ -205,7 +209,8 @@ bool CopybookImportWindow::Import() {
     SaveImportedCopybook(name, ImportedCopybookLayout(
                                    reading_.layout,
                                    static_cast<RecordFormatKind>(ChosenValue(cmbxRecordFormat)),
-                                   ChosenValue(cmbxCodePage)));
+                                   ChosenValue(cmbxCodePage)),
+                         ColumnMeasure{GridTextAdvance(), GridAverageAdvance(), GridCellMargins});
     savedName_ = name;
     ShowMessage(MessageKind::Information, Msg(msg::TypeCreatedFormat).arg(name));
     return true;

@@ -32,6 +32,7 @@
 #include "ui/ButtonKeys.h"
 #include "ui/ErrorReport.h"
 #include "ui/Fonts.h"
+#include "ui/GridTextMeasure.h"
 #include "ui/MessageDialog.h"
 #include "ui/OpenTextFileDialog.h"
 #include "ui/ShortcutsWindow.h"
@@ -89,7 +90,7 @@ TfTagFileViewer::TfTagFileViewer(QWidget* parent)
     fTagFileViewer = this;
     setObjectName(QStringLiteral("fTagFileViewer"));
     setWindowTitle(QString::fromLatin1(msg::MainCaption));
-    setFont(TahomaPixels(11));
+    setFont(TahomaPixels(GridFontPixels));
     PaintButtonFace(this);
     resize(ClientWidth, ClientHeight);
     CreateControls();

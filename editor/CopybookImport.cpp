@@ -45,12 +45,13 @@ FullLayout ImportedCopybookLayout(const CopybookLayout& layout, RecordFormatKind
     return full;
 }
 
-void SaveImportedCopybook(const QString& typeName, const FullLayout& layout) {
+void SaveImportedCopybook(const QString& typeName, const FullLayout& layout,
+                          const ColumnMeasure& measure) {
     const QString name = NormaliseFileTypeName(typeName);
     const bool listed = FileTypeNameExists(name);
     {
         IniFile layoutFile = OpenLayoutFile(name);
-        WriteFullLayout(layoutFile, layout);
+        WriteFullLayout(layoutFile, layout, measure);
         layoutFile.UpdateFile();
     }
     if (!listed)

@@ -37,7 +37,10 @@ FullLayout ImportedCopybookLayout(const CopybookLayout& layout, RecordFormatKind
                                   int codePage);
 
 // Writes the layout file of the normalised `typeName` (replacing one there) and lists the type
-// in the catalogue unless it is listed. Raises the file errors.
-void SaveImportedCopybook(const QString& typeName, const FullLayout& layout);
+// in the catalogue unless it is listed. The columns' widths are measured by `measure` (the
+// grid's font in the window, a fixed advance on the console; see ElementColumnWidth). Raises the
+// file errors.
+void SaveImportedCopybook(const QString& typeName, const FullLayout& layout,
+                          const ColumnMeasure& measure = ColumnMeasure::Fixed());
 
 } // namespace lintavo

@@ -43,7 +43,8 @@ std::optional<QString> SaveGuessProblem(const LayoutGuessResult& guess, const QS
     return std::nullopt;
 }
 
-void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName) {
+void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName,
+                     const ColumnMeasure& measure) {
     const QString name = NormaliseFileTypeName(typeName);
     const GuessedRecordKind& kind = guess.kinds.front();
     LayoutDetailsDraft details;
@@ -70,7 +71,7 @@ void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName) {
     const bool listed = FileTypeNameExists(name);
     {
         IniFile layoutFile = OpenLayoutFile(name);
-        WriteFullLayout(layoutFile, full);
+        WriteFullLayout(layoutFile, full, measure);
         layoutFile.UpdateFile();
     }
     if (!listed)

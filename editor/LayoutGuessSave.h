@@ -3,6 +3,7 @@
 #pragma once
 
 #include "records/guess/LayoutGuess.h"
+#include "store/ColumnWidth.h"
 
 #include <QString>
 
@@ -24,7 +25,8 @@ std::optional<QString> SaveGuessProblem(const LayoutGuessResult& guess, const QS
 
 // Writes the layout file of `typeName` (the standard sections with every element, past the 27th
 // too, then [Records] and [ElementTypes]) and lists the type in the catalogue when it is not listed yet. Raises the
-// file errors.
-void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName);
+// file errors. The columns' widths are measured by `measure` (see ElementColumnWidth).
+void SaveLayoutGuess(const LayoutGuessResult& guess, const QString& typeName,
+                     const ColumnMeasure& measure = ColumnMeasure::Fixed());
 
 } // namespace lintavo

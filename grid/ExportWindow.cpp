@@ -1,6 +1,7 @@
 #include "grid/ExportWindow.h"
 
 #include "resources/Messages.h"
+#include "ui/FocusReturn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,6 +61,7 @@ ExportWindow::ExportWindow(const ExportWindowSetup& setup, QWidget* parent)
       btnBrowse(new QPushButton(QString::fromLatin1(msg::ExportBrowse), this)),
       btnExport(new QPushButton(QString::fromLatin1(msg::ExportButton), this)),
       btnCancel(new QPushButton(QString::fromLatin1(msg::Cancel), this)) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("ExportWindow"));
     setWindowTitle(QString::fromLatin1(msg::ExportCaption));
     cmbxFormat->setObjectName(QStringLiteral("cmbxFormat"));
@@ -197,6 +199,7 @@ void ExportWindow::Browse() {
     const FormatChoice& choice = Formats[std::max(cmbxFormat->currentIndex(), 0)];
     // The dialog asks before it names an existing file; the export asks again only for a name
     // typed into the box.
+    const FocusReturn focusReturn(this);
     const QString chosen = QFileDialog::getSaveFileName(
         this, QString::fromLatin1(msg::ExportCaption), FilePath(),
         QString::fromLatin1(choice.filter) + QStringLiteral(";;All files (*)"));

@@ -3,6 +3,7 @@
 #include "platform/Trace.h"
 #include "resources/Messages.h"
 #include "ui/FindWindowLayout.h"
+#include "ui/FocusReturn.h"
 #include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@ FindWindow::FindWindow(const QStringList& captions, SearchRunner runner, QWidget
       chkWholeField(new QCheckBox(QString::fromLatin1(msg::WholeField), this)),
       cmbxIn(new QComboBox(this)),
       runner_(std::move(runner)) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("FindWindow"));
     setWindowTitle(QString::fromLatin1(msg::FindCaption));
     edtFindText->setObjectName(QStringLiteral("edtFindText"));
@@ -83,8 +85,8 @@ void FindWindow::PlaceAsideOwner(const QRect& avoid) {
 }
 
 void FindWindow::KeepClearOf(const QRect& cell) {
-    if (parentWidget() && !cell.isEmpty() && frameGeometry().intersects(cell))
-        MoveAside(this, parentWidget()->window(), cell);
+    if (parentWidget())
+        lintavo::KeepClearOf(this, parentWidget()->window(), cell);
 }
 
 } // namespace lintavo

@@ -1,11 +1,14 @@
 #include "grid/GoToRecordWindow.h"
 
+#include "ui/FocusReturn.h"
+
 #include <QLineEdit>
 
 namespace lintavo {
 
 GoToRecordWindow::GoToRecordWindow(std::function<bool(const QString&)> go, QWidget* parent)
     : QInputDialog(parent), go_(std::move(go)) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("GoToRecordWindow"));
     setInputMode(QInputDialog::TextInput);
 }

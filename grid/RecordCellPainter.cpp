@@ -48,8 +48,9 @@ void RecordCellPainter::PaintDataCell(QPainter& painter, const QRect& cell, cons
     painter.restore();
 
     // Every second record in the band colour, its text 3 pixels further right (a number stays
-    // at the right edge, where the eye compares it with the rows around it).
-    if (IsBandRow(dataRow)) {
+    // at the right edge, where the eye compares it with the rows around it). A selected cell
+    // keeps the highlight colours: the highlighted text on the band colour cannot be read.
+    if (IsBandRow(dataRow) && !highlighted) {
         painter.save();
         painter.setFont(widget->font());
         painter.setPen(textColour);

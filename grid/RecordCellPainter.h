@@ -1,7 +1,8 @@
 // Paints the grid's cells. A data cell: the cell colour (the highlight colour when selected and
 // not focused) with the text 2 pixels right of and below its top-left corner, clipped; then on
 // every second record (grid rows 2, 4, ...) the band colour over the whole cell with the text
-// again at 5, 2, in the text colour chosen for the cell, unclipped; the focus rectangle last.
+// again at 5, 2, in the text colour chosen for the cell, unclipped, unless the cell is
+// highlighted (it keeps the highlight colours on every row); the focus rectangle last.
 // A number is drawn right-aligned, 2 pixels from the right edge; a value that does not decode on
 // the invalid colour, in dark red, whatever its row; a value with a warning gets an orange
 // corner.

@@ -188,12 +188,7 @@ void RecordFinder::Find() {
         if (c != grid_->Records()->KindColumn()) // the last column; it holds no record's bytes
             captions << grid_->Records()->Caption(c);
     FindWindow* window = nullptr;
-    auto cellOnScreen = [this] {
-        const GridCell cell = grid_->Selection().Current();
-        const QRect rect = cell.IsValid() ? grid_->CellRect(cell.row, cell.column) : QRect();
-        return rect.isEmpty() ? QRect()
-                              : QRect(grid_->viewport()->mapToGlobal(rect.topLeft()), rect.size());
-    };
+    auto cellOnScreen = [this] { return grid_->CurrentCellOnScreen(); };
     FindWindow dialog(
         captions,
         [this, &window, cellOnScreen](SearchDirection direction) {

@@ -404,6 +404,12 @@ bool RecordGrid::event(QEvent* event) {
     return QAbstractScrollArea::event(event);
 }
 
+QRect RecordGrid::CurrentCellOnScreen() const {
+    const GridCell cell = selection_.Current();
+    const QRect rect = cell.IsValid() ? CellRect(cell.row, cell.column) : QRect();
+    return rect.isEmpty() ? QRect() : QRect(viewport()->mapToGlobal(rect.topLeft()), rect.size());
+}
+
 QString RecordGrid::CellTip(GridCell cell) const {
     const QString description = DescribeCell(*records_, cell.row, cell.column);
     if (description.isEmpty())

@@ -51,6 +51,9 @@ public:
     // grid lines; empty when it is not on screen.
     QRect CellRect(int row, int column) const;
     QRect CaptionRect(int column) const;
+    // The current cell's rectangle on the screen (global coordinates); empty when there is no
+    // current cell or it is scrolled out of view.
+    QRect CurrentCellOnScreen() const;
     // The data cell at a point of the viewport; no cell over the captions or past the cells.
     GridCell CellAt(const QPoint& point) const;
 

@@ -12,7 +12,6 @@ inline constexpr char ViewRawFile[] = "&View Raw File";
 inline constexpr char DescribeNewFileType[] = "&Describe a New File Type";
 inline constexpr char Help[] = "&Help";
 inline constexpr char More[] = "&More...";
-inline constexpr char Encoding[] = "Encoding:";
 
 inline constexpr char HelpText[] =
     "In order to use this utility, you must first \"tell\" it about\r\n"
@@ -348,7 +347,8 @@ inline constexpr char FloatIbm[] = "IBM hexadecimal";
 inline constexpr char FloatIeee[] = "IEEE 754";
 // The element table's columns, tab-separated.
 inline constexpr char DetailsColumns[] =
-    "Caption\tStart\tLength\tType\tDigits\tScale\tSign\tSigned\tByte order\tFloat form\tCode page";
+    "Caption\tStart\tLength\tType\tDigits\tScale\tSign\tSigned\tByte order\tFloat form\tCode page\t"
+    "Width";
 inline constexpr char DetailsElementCell[] = "Element %1 %2";
 inline constexpr char DetailsLeftOut[] =
     "Left out of the layout file when it was read (a save writes the layout as shown):";

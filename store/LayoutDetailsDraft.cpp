@@ -65,8 +65,9 @@ LayoutDetailsDraft DraftOfLayout(const Layout& layout) {
     for (int k = 1; k <= layout.CutColumns(); ++k) {
         const auto index = static_cast<std::size_t>(k - 1);
         const ElementSpan& span = layout.elements[index];
+        const int width = index < layout.widths.size() ? layout.widths[index] : 0;
         draft.elements.push_back(
-            ElementDetails{captions[k - 1], span.start, span.width, layout.types[index]});
+            ElementDetails{captions[k - 1], span.start, span.width, layout.types[index], width});
     }
     return draft;
 }
@@ -187,6 +188,8 @@ std::optional<DetailsProblem> SaveLayoutDetails(IniFile& layoutFile,
         layoutFile.WriteString(Section(ColNames), CaptionKey(k), Trim(element.caption));
         layoutFile.WriteInteger(Section(ColStartingPoints), StartKey(k), element.start);
         layoutFile.WriteInteger(Section(ColNumChars), NumCharsKey(k), element.length);
+        if (element.width > 0)
+            layoutFile.WriteInteger(Section(ColWidths), WidthKey(k), element.width);
         formats.elements[i] = ElementSpan{element.start, element.length};
         formats.types[i] = WithoutUnusedFields(element.type);
     }

@@ -22,6 +22,8 @@ struct ElementDetails {
     int start = 1;   // first byte, from 1
     int length = 1;  // number of bytes
     ElementType type;
+    // The grid column's width in pixels ([ColWidths] ElWidthN); 0 leaves the file's as it is.
+    int width = 0;
     bool operator==(const ElementDetails&) const = default;
 };
 
@@ -77,9 +79,10 @@ std::optional<DetailsProblem> FirstBlockingProblem(const LayoutDetailsDraft& dra
 // The first element that ends past a fixed record's length: asked about, not refused.
 std::optional<DetailsProblem> FirstElementPastRecordEnd(const LayoutDetailsDraft& draft);
 
-// Writes the draft into the layout file and replaces the file: the captions, starts and lengths
-// of its elements in [ColNames], [ColStartingPoints] and [ColNumChars] (the other keys, [General]
-// NumCols and [ColWidths] stay as they are), then [Records] and [ElementTypes]. Writes nothing
+// Writes the draft into the layout file and replaces the file: the captions, starts, lengths
+// and widths (those above 0) of its elements in [ColNames], [ColStartingPoints], [ColNumChars]
+// and [ColWidths] (the other keys and [General] NumCols stay as they are), then [Records] and
+// [ElementTypes]. Writes nothing
 // and returns the problem when FirstBlockingProblem finds one. Raises "Unable to write to ..."
 // when the file cannot be written.
 std::optional<DetailsProblem> SaveLayoutDetails(IniFile& layoutFile,

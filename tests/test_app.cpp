@@ -669,7 +669,8 @@ void AppTest::bandPainting() {
     QVERIFY(ink1 >= 0);
     QCOMPARE(ink2 - ink1, 3);
     // Empty band rows are banded too: the grid after set-up.
-    // A selected cell in a band row keeps the band colour; in a plain row it is highlighted.
+    // A selected cell is highlighted in a band row as in a plain row (on the band colour the
+    // highlighted text could not be read).
     grid->setFocus();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       cellRect(0, 1).center() - grid->viewport()->pos());
@@ -678,11 +679,12 @@ void AppTest::bandPainting() {
     QCOMPARE(grid->Selection().Current(), (GridCell{1, 1}));
     QCOMPARE(grid->Selection().Anchor(), (GridCell{0, 1}));
     image = grid->grab().toImage();
-    QVERIFY(ColourShare(image, row2, band) > 0.5);
+    QVERIFY(ColourShare(image, row2, band) == 0);
     const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
     const QColor highlightInactive = grid->palette().color(QPalette::Inactive, QPalette::Highlight);
-    QVERIFY(ColourShare(image, row1, highlight) + ColourShare(image, row1, highlightInactive) >
-            0.5);
+    for (const QRect& row : {row1, row2})
+        QVERIFY(ColourShare(image, row, highlight) + ColourShare(image, row, highlightInactive) >
+                0.5);
 }
 
 void AppTest::rawView() {

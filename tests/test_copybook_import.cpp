@@ -10,6 +10,8 @@
 #include "store/IniFile.h"
 #include "store/Layout.h"
 #include "store/LayoutLocation.h"
+#include "ui/Fonts.h"
+#include "ui/GridTextMeasure.h"
 #include "ui/ShortcutsWindow.h"
 #include "CopybookText.h"
 #include "TestSupport.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +126,7 @@ private slots:
     void droppedCopybook();
     void everyRecordAsKinds();
     void choicesReadAgain();
+    void widthsFitTheValuesInTheGridFont();
 };
 
 void CopybookImportTest::suggestedName_data() {
@@ -430,6 +434,41 @@ void CopybookImportTest::choicesReadAgain() {
     QCOMPARE(layout.types[0].order, ByteOrder::Little);
     QVERIFY(layout.types[0].fullRange);
     QCOMPARE(layout.codePage, 0);
+}
+
+// The window's import measures each column in the grid's font: a signed packed S9(9)V99 shows
+// "-999999999.99" whole (the grid cuts a number with less room than its text and 4 pixels),
+// a long caption fits, and one byte of text stays narrow.
+void CopybookImportTest::widthsFitTheValuesInTheGridFont() {
+    Workspace workspace;
+    ScriptedDialogs dialogs;
+    ScriptedOpenDialog open;
+    workspace.Write("acct.cpy", Fixed({
+                                    "01  ACCT-REC.",
+                                    "    05  T             PIC X.",
+                                    "    05  BALANCE       PIC S9(9)V99 COMP-3.",
+                                    "    05  LAST-PAYMENT  PIC S9(7)V99.",
+                                    "    05  CREDIT-LIMIT-AMOUNT PIC S9(3) COMP-3.",
+                                }));
+    TfTagFileViewer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    open.Queue(workspace.Path("acct.cpy"));
+    OnImportWindow([](CopybookImportWindow* w) { PressImport(w); });
+    window.Importer()->actNewTypeFromCopybook->trigger();
+    const Layout layout = SavedLayout("ACCT-REC");
+    QCOMPARE(layout.widths.size(), std::size_t(4));
+    const QFontMetrics grid(window.strgrd->font());
+    QCOMPARE(window.strgrd->font(), TahomaPixels(GridFontPixels));
+    // A one-byte text stays narrow: its caption and a character with the margins.
+    QVERIFY2(layout.widths[0] >= 7 && layout.widths[0] < 30, qPrintable(QString::number(layout.widths[0])));
+    for (const auto& [column, widest] : {std::pair{1, "-999999999.99"}, {2, "-9999999.99"},
+                                         {3, "CREDIT-LIMIT-AMOUNT"}}) {
+        const int width = layout.widths[static_cast<std::size_t>(column)];
+        QVERIFY2(width >= grid.horizontalAdvance(QString::fromLatin1(widest)) + 4,
+                 qPrintable(QString::number(width)));
+        QVERIFY(width <= 400);
+    }
 }
 
 QTEST_MAIN(CopybookImportTest)

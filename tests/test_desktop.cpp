@@ -1,20 +1,30 @@
 // What only a window manager does, tried with a real one: minimise and restore (xdotool asks
 // openbox), close requests from the title bar's shortcut, and where a framed window stands.
+#include "app/CopybookImporter.h"
+#include "app/CopybookImportWindow.h"
 #include "app/FileTypeComboBox.h"
+#include "grid/ExportWindow.h"
+#include "grid/RecordExporter.h"
 #include "grid/RecordGrid.h"
 #include "records/model/RecordModel.h"
 #include "ui/Fonts.h"
+#include "CopybookText.h"
 #include "TestSupport.h"
 #include "app/TfTagFileViewer.h"
 #include "editor/window/TfNewFileTypeDescriber.h"
 #include "rawview/window/TfRawViewOfForm.h"
+#include "ui/MessageDialog.h"
 #include "ui/WindowPlacement.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace lintavo;
@@ -60,6 +70,9 @@ private slots:
     void framedWindowIsCentred();
     void closeRequestAsksAboutUnsavedChanges();
     void editorFrameHasNoMaximise();
+    void messageBoxOffersNoMinimiseOrMaximise();
+    void keysWorkAfterAnExportsDoneMessage();
+    void keysWorkAfterTheCopybookWindowsOk();
 };
 
 void DesktopTest::initTestCase() {
@@ -214,6 +227,142 @@ void DesktopTest::editorFrameHasNoMaximise() {
     }
     QVERIFY2(watcher.sawMaximised, "the window manager did not maximise on a double click");
     QTRY_VERIFY_WITH_TIMEOUT(!form.isMaximized() && form.size() == size, 10000);
+}
+
+namespace {
+
+// Runs `act` once on the first window of type T that is the active window, polling from the
+// event loop (also from inside the modal loops of the windows and boxes shown meanwhile).
+template <typename T> void OnceActive(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* shown = qobject_cast<T*>(QApplication::activeWindow());
+        if (!shown)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(shown);
+    });
+    timer->start();
+}
+
+// A real message box (no scripted answer), closed with Enter typed on it through the X server.
+void EnterOnTheNextBox(bool& closed) {
+    OnceActive<QMessageBox>([&closed](QMessageBox*) {
+        Xdotool({"key", "Return"});
+        closed = true;
+    });
+}
+
+// The window's keys reach it without a click: it is the active window, and Alt+O (Open a
+// Specific File) typed through the X server asks for a file.
+void KeysReach(TfTagFileViewer& window, ScriptedOpenDialog& open) {
+    QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 10000);
+    const int calls = open.Calls();
+    Xdotool({"key", "alt+o"});
+    QTRY_COMPARE_WITH_TIMEOUT(open.Calls(), calls + 1, 10000);
+}
+
+struct LoadedMainWindow {
+    Workspace workspace;
+    ScriptedOpenDialog open;
+    TfTagFileViewer window;
+    LoadedMainWindow() {
+        workspace.Write("FileTypes.txt", "T\r\n");
+        workspace.WriteLayout("T.ini", "[General]\r\nNumCols=1\r\n[ColStartingPoints]\r\n"
+                                       "ElStart1=1\r\n[ColNumChars]\r\nElNumChars1=5\r\n");
+        workspace.Write("data.txt", "alpha\r\nbeta\r\n");
+    }
+    bool Load() {
+        window.LoadFileTypes();
+        window.show();
+        if (!QTest::qWaitForWindowActive(&window, 30000))
+            return false;
+        ChooseComboEntry(window.cmbxFileType, 0);
+        open.Queue(workspace.Path("data.txt"));
+        QTest::mouseClick(window.btnOpenFile, Qt::LeftButton);
+        return window.strgrd->Records()->Text() != nullptr;
+    }
+};
+
+} // namespace
+
+// Our message boxes ask the window manager for no minimise or maximise button nor function, and
+// openbox allows no maximising. (openbox keeps minimising allowed for every dialog whatever its
+// hints ask, and still draws both buttons: these hints are all a box can say.)
+void DesktopTest::messageBoxOffersNoMinimiseOrMaximise() {
+    LoadedMainWindow f;
+    QVERIFY(f.Load());
+    QString allowed;
+    QList<unsigned> hints;
+    bool closed = false;
+    OnceActive<QMessageBox>([&](QMessageBox* box) {
+        QProcess xprop;
+        xprop.start("xprop", {"-id", WindowId(*box), "_NET_WM_ALLOWED_ACTIONS"});
+        xprop.waitForFinished(10000);
+        allowed = QString::fromLatin1(xprop.readAllStandardOutput());
+        hints = MotifHints(*box);
+        Xdotool({"key", "Return"});
+        closed = true;
+    });
+    ShowMessage(MessageKind::Information, "A box of ours.");
+    QVERIFY(closed);
+    QVERIFY2(allowed.contains("_NET_WM_ACTION_CLOSE"), qPrintable(allowed));
+    QVERIFY2(!allowed.contains("_NET_WM_ACTION_MAXIMIZE"), qPrintable(allowed));
+    QVERIFY2(hints.size() >= 3, "no _MOTIF_WM_HINTS");
+    constexpr unsigned FunctionsGiven = 0x1, MinimiseFunction = 0x8, MaximiseFunction = 0x10,
+                       MinimiseButton = 0x20, MaximiseButton = 0x40;
+    QVERIFY(hints[0] & FunctionsGiven);
+    QVERIFY(!(hints[1] & (MinimiseFunction | MaximiseFunction)));
+    QVERIFY(!(hints[2] & (MinimiseButton | MaximiseButton)));
+    KeysReach(f.window, f.open);
+}
+
+// After an export's done message, twice over, the main window is active again: Ctrl+E opens
+// the Export window the second time and Alt+O asks for a file, without a click.
+void DesktopTest::keysWorkAfterAnExportsDoneMessage() {
+    LoadedMainWindow f;
+    QVERIFY(f.Load());
+    for (int round = 1; round <= 2; ++round) {
+        bool exported = false;
+        bool closed = false;
+        const QString out = f.workspace.Path(QStringLiteral("out%1.csv").arg(round));
+        OnceActive<ExportWindow>([&](ExportWindow* choices) {
+            choices->edtFile->setText(out);
+            EnterOnTheNextBox(closed);
+            QTest::mouseClick(choices->btnExport, Qt::LeftButton);
+            exported = true;
+        });
+        if (round == 1) {
+            f.window.Exporter()->actExport->trigger();
+        } else {
+            // The second export from the keyboard: Ctrl+E reaches the main window.
+            QTRY_VERIFY_WITH_TIMEOUT(f.window.isActiveWindow(), 10000);
+            Xdotool({"key", "ctrl+e"});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(exported && closed, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+        QVERIFY(QFileInfo::exists(out));
+    }
+    KeysReach(f.window, f.open);
+}
+
+// After New Type from Copybook's OK and its "created" message, the main window is active again.
+void DesktopTest::keysWorkAfterTheCopybookWindowsOk() {
+    LoadedMainWindow f;
+    QVERIFY(f.Load());
+    f.workspace.Write("acct.cpy", Fixed({"01  ACCT-REC.", "    05  ACCT-NO  PIC 9(5)."}));
+    f.open.Queue(f.workspace.Path("acct.cpy"));
+    bool closed = false;
+    OnceActive<CopybookImportWindow>([&](CopybookImportWindow* w) {
+        EnterOnTheNextBox(closed);
+        QTest::mouseClick(w->btnImport, Qt::LeftButton);
+    });
+    f.window.Importer()->actNewTypeFromCopybook->trigger();
+    QVERIFY(closed);
+    QCOMPARE(f.window.FileTypeName, QString("ACCT-REC"));
+    KeysReach(f.window, f.open);
 }
 
 QTEST_MAIN(DesktopTest)

@@ -231,7 +231,9 @@ void DetailsDraftTest::editorLayoutLoadsAndSavesUnchanged() {
     const QByteArray before = workspace.ReadLayout("T.ini");
     const LayoutDetailsDraft draft = DraftOfLayout(Read("T"));
     LayoutDetailsDraft expected;
-    expected.elements = {{"Code", 1, 4, {}}, {"Name", 5, 16, {}}, {"Amount", 21, 5, {}}};
+    // The columns' widths as the editor wrote them: 7 x the larger of caption and length.
+    expected.elements = {
+        {"Code", 1, 4, {}, 28}, {"Name", 5, 16, {}, 112}, {"Amount", 21, 5, {}, 42}};
     QCOMPARE(draft, expected);
     IniFile file = OpenLayoutFile("T");
     QVERIFY(!SaveLayoutDetails(file, draft));

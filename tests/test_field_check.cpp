@@ -155,6 +155,7 @@ private slots:
     void windowShowsTheCountsAndGoesToRecords();
     void nextInvalidValueFromTheKeyboard();
     void nothingToCheckIsSaid();
+    void windowStaysClearOfTheCurrentCell();
 };
 
 // Single values where the rule has a corner: the status and invalid kind must be those of the
@@ -737,6 +738,44 @@ void FieldCheckTest::nothingToCheckIsSaid() {
     }
     QCOMPARE(f.dialogs.Requests().size(), 2);
     QVERIFY(!f.window.Checker()->Window());
+}
+
+// The window of counts is placed as the Find window is, off the current cell; when Next or
+// Previous Invalid Value goes to a cell it covers, it steps aside. Its long type descriptions
+// wrap in their column instead of being cut.
+void FieldCheckTest::windowStaysClearOfTheCurrentCell() {
+    Opened f;
+    QVERIFY(f.Load());
+    f.Grid()->setFocus();
+    f.Grid()->SelectCell({6, 1});
+    f.window.Checker()->actCheckFieldValues->trigger();
+    FieldCheckWindow* window = f.window.Checker()->Window();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(!f.Grid()->CurrentCellOnScreen().isEmpty());
+    QVERIFY(!window->frameGeometry().intersects(f.Grid()->CurrentCellOnScreen()));
+    // Moved by the user over the cell that Previous Invalid Value goes to from record 3's
+    // AMOUNT: record 2's DAYS (and the cells right of and below it).
+    f.Grid()->SelectCell({2, 1});
+    QCoreApplication::processEvents();
+    const QRect target = f.Grid()->CellRect(1, 2);
+    window->move(f.Grid()->viewport()->mapToGlobal(target.topLeft()) + QPoint(2, 2));
+    QVERIFY(!window->frameGeometry().intersects(f.Grid()->CurrentCellOnScreen()));
+    f.window.Checker()->actPreviousInvalidValue->trigger();
+    QCOMPARE(f.Current(), (GridCell{1, 2}));
+    QTRY_VERIFY(!f.Grid()->CurrentCellOnScreen().isEmpty() &&
+                !window->frameGeometry().intersects(f.Grid()->CurrentCellOnScreen()));
+    // Every type description is shown whole: wrapped within its column, its row high enough.
+    QTableWidget* table = window->tblFields;
+    QVERIFY(table->wordWrap());
+    const int room = table->columnWidth(FieldCheckWindow::Type) - 8;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QString text = table->item(row, FieldCheckWindow::Type)->text();
+        const QRect needed = table->fontMetrics().boundingRect(QRect(0, 0, room, 10000),
+                                                               Qt::TextWordWrap, text);
+        QVERIFY2(needed.width() <= room && needed.height() <= table->rowHeight(row),
+                 qPrintable(text));
+    }
 }
 
 QTEST_MAIN(FieldCheckTest)

@@ -291,9 +291,23 @@ void GridTest::selectedAndFocusedCells() {
     const QImage image = f.Grab();
     const QColor highlight = f.grid.palette().color(QPalette::Active, QPalette::Highlight);
     const QColor band = RecordCellPainter::BandColour();
-    // Selected cells in plain rows take the highlight colour; in band rows they keep the band.
-    QCOMPARE(image.pixelColor(f.grid.CellRect(0, 1).topRight() + QPoint(-1, 20)), highlight);
-    QCOMPARE(image.pixelColor(f.grid.CellRect(1, 0).topRight() + QPoint(-1, 20)), band);
+    // Selected cells take the highlight colours on every row: on a band row the highlighted
+    // text on the band colour could not be read. Cells that are not selected keep the band.
+    const QColor highlightedText =
+        f.grid.palette().color(QPalette::Active, QPalette::HighlightedText);
+    for (const GridCell cell : {GridCell{0, 1}, GridCell{1, 0}, GridCell{1, 1}}) {
+        const QRect rect = f.grid.CellRect(cell.row, cell.column);
+        QCOMPARE(image.pixelColor(rect.topRight() + QPoint(-1, 20)), highlight);
+        // The text in the highlighted text colour, no band colour anywhere in the cell.
+        bool textInk = false;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                QVERIFY2(image.pixelColor(x, y) != band, qPrintable(QString::number(cell.row)));
+                textInk = textInk || image.pixelColor(x, y) == highlightedText;
+            }
+        QVERIFY(textInk);
+    }
+    QCOMPARE(image.pixelColor(f.grid.CellRect(3, 0).topRight() + QPoint(-1, 20)), band);
     QCOMPARE(image.pixelColor(f.grid.CellRect(0, 2).topRight() + QPoint(-1, 20)),
              RecordCellPainter::CellColour()); // not selected
     // The focused cell (the current one) is not highlighted: it has the focus rectangle.

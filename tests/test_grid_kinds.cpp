@@ -146,8 +146,9 @@ void GridKindsTest::ctrl2ShowsTheDetailsAlone() {
     // The current record stays current: record 4 is the second detail.
     QCOMPARE(f.window.strgrd->Selection().Current().row, 1);
     QVERIFY(f.window.strgrd->CellTip({1, 1}).contains("Record 4, bytes 2\u201311"));
-    // The tooltip names the layout's element, not the column's place among the kind's.
-    QVERIFY2(f.window.strgrd->CellTip({1, 2}).startsWith("Amount (element 4)"),
+    // The tooltip names the layout's element, not the column's place among the kind's (after
+    // the value itself).
+    QVERIFY2(f.window.strgrd->CellTip({1, 2}).startsWith("Value: 0.34\nAmount (element 4)"),
              qPrintable(f.window.strgrd->CellTip({1, 2})));
     QCOMPARE(f.window.Kinds()->actShowKind[2]->text(), QString("Show Only DETAIL"));
     // F1's list of the window's keys has them.

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace lintavo;
@@ -56,6 +57,7 @@ private slots:
     void proposedChecksShownAtTheFirstLoadOnly();
     void kindChecksSetSavedAndReadBack();
     void recordKindsOnLayoutDetails();
+    void placedClearOfTheCurrentCellAndWrapped();
 };
 
 void KindCheckWindowTest::shortcutShowsTheFailedCount() {
@@ -195,6 +197,35 @@ void KindCheckWindowTest::recordKindsOnLayoutDetails() {
     });
     f.window.Details()->actLayoutDetails->trigger();
     QCOMPARE(seen, QString("Record Kinds - T|DETAIL"));
+// The window is placed as the Find window is, off the current cell, and steps aside when the
+// current cell moves under it; its report wraps at the window's width instead of being cut.
+void KindCheckWindowTest::placedClearOfTheCurrentCellAndWrapped() {
+    const QByteArray longName(150, 'N');
+    QByteArray layout = KindsLayout;
+    layout.replace("Kind2=DETAIL\r\n", "Kind2=DETAIL-" + longName + "\r\n");
+    layout.replace("Kind3CountKind=DETAIL\r\n", "Kind3CountKind=DETAIL-" + longName + "\r\n");
+    Opened f(layout, "HJAN\nDALICE     0000100\nDBOB       0000034\nT00003\n");
+    QVERIFY(f.Load());
+    RecordGrid* grid = f.window.strgrd;
+    grid->setFocus();
+    grid->SelectCell({1, 1});
+    f.window.KindCheck()->actCheckRecordKinds->trigger();
+    KindCheckWindow* shown = f.window.KindCheck()->Window();
+    QVERIFY(shown);
+    QTRY_VERIFY(shown->isVisible());
+    QVERIFY(!grid->CurrentCellOnScreen().isEmpty());
+    QVERIFY(!shown->frameGeometry().intersects(grid->CurrentCellOnScreen()));
+    // The failure names the long kind whole, on wrapped lines: nothing to scroll sideways to.
+    QVERIFY(shown->txtReport->toPlainText().contains(longName));
+    QTRY_COMPARE(shown->txtReport->horizontalScrollBar()->maximum(), 0);
+    // Moved over record 3's name, which the user then goes to.
+    QApplication::setActiveWindow(&f.window);
+    grid->setFocus();
+    shown->move(grid->viewport()->mapToGlobal(grid->CellRect(2, 1).topLeft()) + QPoint(2, 2));
+    QVERIFY(!shown->frameGeometry().intersects(grid->CurrentCellOnScreen()));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->Selection().Current(), (GridCell{2, 1}));
+    QTRY_VERIFY(!shown->frameGeometry().intersects(grid->CurrentCellOnScreen()));
 }
 
 QTEST_MAIN(KindCheckWindowTest)

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -132,6 +133,7 @@ private slots:
     void initTestCase();
     void commandNeedsAFileType();
     void typeChangedAndSaved();
+    void widthMeasuredEditedAndSaved();
     void badRowRefusedAndNothingWritten();
     void closingWithChanges_data();
     void closingWithChanges();
@@ -412,6 +414,42 @@ void LayoutDetailsTest::savedCaptionShowsInTheGrid() {
     QCOMPARE(f.window.lblRecCount->text(), QString("3 Rows"));
     QCOMPARE(f.window.strgrd->Records()->data(f.window.strgrd->Records()->index(1, 1)).toString(),
              QString("Jones           "));
+}
+
+// The Width column shows each column's width from the layout file; a change of type sets it to
+// what the element now shows in the grid's font, a width typed in is kept, and Save writes both
+// to [ColWidths], which the grid then takes.
+void LayoutDetailsTest::widthMeasuredEditedAndSaved() {
+    Loaded f(LayoutText, EbcdicData);
+    int measured = 0;
+    const bool shown = WithDetails(
+        [&] { f.Action()->trigger(); },
+        [&](LayoutDetailsWindow& w) {
+            QCOMPARE(w.tblElements->horizontalHeaderItem(ElementDetailsRow::Width)->text(),
+                     QString("Width"));
+            QCOMPARE(w.Row(1)->spnWidth->value(), 40);
+            QCOMPARE(w.Row(2)->spnWidth->value(), 120);
+            QCOMPARE(w.Row(3)->spnWidth->value(), 60);
+            QVERIFY(!w.HasChanges());
+            ElementDetailsRow* amount = w.Row(3);
+            SetType(amount, ElementKind::Packed);
+            amount->spnDigits->setValue(9);
+            amount->spnScale->setValue(2);
+            measured = amount->spnWidth->value();
+            const QFontMetrics grid(f.window.strgrd->font());
+            QVERIFY2(measured >= grid.horizontalAdvance("-9999999.99") + 4,
+                     qPrintable(QString::number(measured)));
+            QVERIFY(measured < 120);
+            w.Row(2)->spnWidth->setValue(150);
+            QVERIFY(w.HasChanges());
+            QTest::mouseClick(w.btnSave, Qt::LeftButton);
+            QVERIFY(!w.HasChanges());
+        });
+    QVERIFY(shown);
+    QVERIFY2(f.dialogs.Requests().isEmpty(), qPrintable(f.dialogs.Requests().value(0).text));
+    QCOMPARE(f.ReadBack().widths, (std::vector<int>{40, 150, measured}));
+    QCOMPARE(f.window.strgrd->ColumnWidth(1), 150);
+    QCOMPARE(f.window.strgrd->ColumnWidth(2), measured);
 }
 
 void LayoutDetailsTest::tabReachesEveryControl() {

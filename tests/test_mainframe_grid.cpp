@@ -131,6 +131,7 @@ void MainframeGridTest::cellsShowDecodedValues() {
     QFETCH(bool, right);
     QFETCH(int, status);
     QFETCH(QStringList, tip);
+    const int invalid = int(ValueStatus::Invalid);
     Opened opened(TypeLayout(Types));
     QVERIFY(opened.Load());
     const RecordModel& model = *opened.window.strgrd->Records();
@@ -142,6 +143,12 @@ void MainframeGridTest::cellsShowDecodedValues() {
     const QString description = DescribeCell(model, row, column);
     for (const QString& fragment : tip)
         QVERIFY2(description.contains(fragment), qPrintable(description));
+    // The value itself, whole, is the first line (a narrow column cuts the cell's text); a
+    // value that does not decode has none.
+    if (status != invalid && !shown.isEmpty())
+        QVERIFY2(description.startsWith("Value: " + shown + "\n"), qPrintable(description));
+    else
+        QVERIFY2(!description.startsWith("Value:"), qPrintable(description));
 }
 
 // A stale entry and a cut-short last record: both in one information message after the load,

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -360,6 +361,9 @@ void ManyElementsTest::detailsWindowOfAThousandElements() {
     window.Row(600)->edtCaption->setText(QStringLiteral("Changed"));
     LayoutDetailsDraft expected = DraftOfLayout(layout);
     expected.elements[599].caption = QStringLiteral("Changed");
+    // A new caption measures the column's width anew.
+    QVERIFY(window.Row(600)->spnWidth->value() > 0);
+    expected.elements[599].width = window.Row(600)->spnWidth->value();
     QCOMPARE(window.Draft(), expected);
     QVERIFY(window.HasChanges());
 }

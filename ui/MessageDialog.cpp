@@ -1,6 +1,7 @@
 #include "ui/MessageDialog.h"
 
 #include "resources/Messages.h"
+#include "ui/FocusReturn.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -30,7 +31,13 @@ void MakeRoomForTitle(QMessageBox& box) {
 }
 
 MessageAnswer ShowRealDialog(const MessageRequest& request) {
-    QMessageBox box(QApplication::activeWindow());
+    // The window under the box gets the focus back when the box closes.
+    const FocusReturn focusReturn;
+    QMessageBox box(focusReturn.Under());
+    // Asks for a title bar with the close box alone (QMessageBox keeps its own flags beside; the
+    // window manager is asked for no minimise or maximise function or button).
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(request.caption);
     QString text = request.text;

@@ -1,5 +1,7 @@
 #include "ui/ModalWindow.h"
 
+#include "ui/FocusReturn.h"
+
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -8,7 +10,9 @@ namespace lintavo {
 ModalWindow::ModalWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {}
+                          Qt::WindowCloseButtonHint) {
+    ReturnFocusWhenHidden(this);
+}
 
 void ModalWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {

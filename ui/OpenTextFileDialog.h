@@ -1,5 +1,6 @@
-// The file-open dialog with its "Encoding:" list. Its handler can be replaced (tests choose a
-// file through a scripted handler).
+// The file-open dialog. It asks for no encoding: every file type says how its bytes are read
+// (its code page), so a choice here would mean nothing. Its handler can be replaced (tests
+// choose a file through a scripted handler).
 #pragma once
 
 #include <QString>
@@ -9,9 +10,6 @@
 class QWidget;
 
 namespace lintavo {
-
-// The encodings the dialog lists, "ANSI" first and preselected. The choice is never read.
-QStringList EncodingChoices();
 
 using OpenFileHandler = std::function<std::optional<QString>(QWidget* parent)>;
 

@@ -1,6 +1,7 @@
 #include "ui/ProgressWindow.h"
 
 #include "resources/Messages.h"
+#include "ui/FocusReturn.h"
 
 #include <QLabel>
 #include <QProgressDialog>
@@ -13,6 +14,7 @@ std::unique_ptr<QProgressDialog> MakeProgressWindow(QWidget* parent, const QStri
     auto progress = std::make_unique<QProgressDialog>(QString(), QString::fromLatin1(msg::Cancel),
                                                       0, ProgressSteps, parent);
     progress->setObjectName(objectName);
+    ReturnFocusWhenHidden(progress.get());
     // A file name or a searched text is shown as it is, never taken for markup.
     auto* text = new QLabel(progress.get());
     text->setTextFormat(Qt::PlainText);

@@ -1,6 +1,7 @@
 #include "ui/ShortcutsWindow.h"
 
 #include "resources/Messages.h"
+#include "ui/FocusReturn.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -118,6 +119,7 @@ QList<ShortcutRow> ShortcutRowsOf(const QWidget* window) {
 
 ShortcutsWindow::ShortcutsWindow(QWidget* described)
     : QDialog(described), tblKeys(new QTableWidget(this)), described_(described) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("ShortcutsWindow"));
     tblKeys->setObjectName(QStringLiteral("tblKeys"));
     tblKeys->setColumnCount(2);

@@ -98,6 +98,12 @@ QPoint PlaceAside(const QRect& owner, const QSize& frame, const QRect& screen, c
     return corners[0];
 }
 
+void KeepClearOf(QWidget* window, const QWidget* owner, const QRect& avoid) {
+    if (window && owner && window->isVisible() && !avoid.isEmpty() &&
+        window->frameGeometry().intersects(avoid))
+        MoveAside(window, owner, avoid);
+}
+
 void MoveAside(QWidget* window, const QWidget* owner, const QRect& avoid) {
     const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)

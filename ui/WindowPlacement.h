@@ -28,4 +28,8 @@ QPoint PlaceAside(const QRect& owner, const QSize& frame, const QRect& screen, c
 // Moves a shown window by PlaceAside, from its owner's frame, its own frame and its screen.
 void MoveAside(QWidget* window, const QWidget* owner, const QRect& avoid);
 
+// Moves a shown window aside (MoveAside) when its frame covers `avoid` (in global coordinates;
+// an empty one is never covered): the grid's current cell a window of ours points to.
+void KeepClearOf(QWidget* window, const QWidget* owner, const QRect& avoid);
+
 } // namespace lintavo

@@ -3,6 +3,7 @@
 #include "platform/Trace.h"
 #include "records/model/CellDescription.h"
 #include "resources/Messages.h"
+#include "ui/FocusReturn.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -53,11 +54,13 @@ QTableWidgetItem* Item(const QString& text, bool number) {
 FieldCheckWindow::FieldCheckWindow(QWidget* parent)
     : QDialog(parent), tblFields(new QTableWidget(this)), lblSummary(new QLabel(this)),
       lblHint(new QLabel(Text(msg::FieldCheckHint), this)) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("FieldCheckWindow"));
     setWindowTitle(Text(msg::FieldCheckCaption));
     setModal(false);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     lblSummary->setTextFormat(Qt::PlainText);
+    lblSummary->setWordWrap(true);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setTextFormat(Qt::PlainText);
     tblFields->setObjectName(QStringLiteral("tblFields"));
@@ -68,7 +71,10 @@ FieldCheckWindow::FieldCheckWindow(QWidget* parent)
     tblFields->setSelectionMode(QAbstractItemView::SingleSelection);
     tblFields->setTabKeyNavigation(false); // Tab leaves the table
     tblFields->verticalHeader()->hide();
-    tblFields->setWordWrap(false);
+    // A long type description wraps in its column ("zoned decimal, 9 digits, scale 2, sign
+    // trailing, ..."): its row grows instead of cutting it.
+    tblFields->setWordWrap(true);
+    tblFields->setTextElideMode(Qt::ElideNone);
     // A double click, or Enter on the current cell.
     connect(tblFields, &QTableWidget::activated, this, [this](const QModelIndex& index) {
         const GridCell cell = Target(index.row(), index.column());
@@ -129,8 +135,9 @@ void FieldCheckWindow::SetCheck(const FieldCheck& check, const QStringList& capt
         }
     }
     tblFields->resizeColumnsToContents();
-    // Long type descriptions are cut (their tooltip holds them whole).
+    // Long type descriptions wrap within the column's width (their tooltip holds them too).
     tblFields->setColumnWidth(Type, std::min(tblFields->columnWidth(Type), MaxTypeWidth));
+    tblFields->resizeRowsToContents();
     // The first field checked is current, ready for Enter.
     const auto checked = std::find_if(values_.begin(), values_.end(),
                                       [](const FieldValueCounts& v) { return v.checked; });

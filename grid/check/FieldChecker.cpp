@@ -46,6 +46,15 @@ FieldChecker::FieldChecker(QWidget* window, RecordGrid* grid)
     window->addActions(actions);
     grid->addActions(actions);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The window steps aside when the current cell (a value it or Next and Previous Invalid
+    // Value went to) lies under it; queued, once the grid has scrolled to the cell.
+    connect(
+        grid, &RecordGrid::SelectionChanged, this,
+        [this] {
+            if (window_)
+                KeepClearOf(window_, owner_, grid_->CurrentCellOnScreen());
+        },
+        Qt::QueuedConnection);
     // A load or a new file type makes the counts of the records before meaningless.
     connect(grid->Records(), &QAbstractItemModel::dataChanged, this, [this] {
         if (window_)
@@ -130,8 +139,8 @@ void FieldChecker::CheckFieldValues() {
         });
     }
     window_->SetCheck(check, layout.CutCaptions(), types);
-    if (fresh) // beside the main window, as the Find window is placed
-        MoveAside(window_, owner_, QRect());
+    if (fresh) // placed as the Find window is: beside the main window, clear of the current cell
+        MoveAside(window_, owner_, grid_->CurrentCellOnScreen());
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -3,6 +3,7 @@
 #include "records/check/KindCheckReport.h"
 #include "records/model/CellDescription.h"
 #include "resources/Messages.h"
+#include "ui/FocusReturn.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -23,15 +24,18 @@ QString Text(const char* text) {
 
 KindCheckWindow::KindCheckWindow(QWidget* parent)
     : QDialog(parent), lblSummary(new QLabel(this)), txtReport(new QPlainTextEdit(this)) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("KindCheckWindow"));
     setWindowTitle(Text(msg::KindCheckCaption));
     setModal(false);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     lblSummary->setTextFormat(Qt::PlainText); // kind names and keys are shown as they are
+    lblSummary->setWordWrap(true);
     txtReport->setObjectName(QStringLiteral("txtReport"));
     txtReport->setAccessibleName(Text(msg::KindCheckCaption));
     txtReport->setReadOnly(true);
-    txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap at the window's width: nothing of the report is cut off at the right.
+    txtReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

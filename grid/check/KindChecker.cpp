@@ -38,6 +38,15 @@ KindChecker::KindChecker(QWidget* window, RecordGrid* grid)
     window->addAction(actCheckRecordKinds);
     grid->addAction(actCheckRecordKinds);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The window steps aside when the current cell (a value it or Next and Previous Invalid
+    // Value went to) lies under it; queued, once the grid has scrolled to the cell.
+    connect(
+        grid, &RecordGrid::SelectionChanged, this,
+        [this] {
+            if (window_)
+                KeepClearOf(window_, owner_, grid_->CurrentCellOnScreen());
+        },
+        Qt::QueuedConnection);
     // A load or a new file type makes the report of the records before meaningless.
     connect(grid->Records(), &QAbstractItemModel::dataChanged, this, [this] {
         if (window_)
@@ -89,8 +98,8 @@ bool KindChecker::CheckRecordKinds() {
     if (fresh)
         window_ = new KindCheckWindow(owner_);
     window_->SetCheck(check, layout);
-    if (fresh) // beside the main window, as the Find window is placed
-        MoveAside(window_, owner_, QRect());
+    if (fresh) // placed as the Find window is: beside the main window, clear of the current cell
+        MoveAside(window_, owner_, grid_->CurrentCellOnScreen());
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -2,7 +2,9 @@
 
 #include "grid/details/DetailsChoices.h"
 #include "resources/Messages.h"
+#include "store/ColumnWidth.h"
 #include "store/ElementTypeText.h"
+#include "ui/GridTextMeasure.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,8 @@ namespace {
 
 // The most digits and the widest scale a number of ours has.
 constexpr int MaxDigits = 38;
+// The widest column the grid draws (wider widths are cut to it).
+constexpr int MaxColumnWidth = 32000;
 // A layout value is read up to 2,047 characters.
 constexpr int MaxCaption = 2047;
 
@@ -46,7 +50,8 @@ ElementDetailsRow::ElementDetailsRow(QTableWidget* table, int element,
       spnLength(MakeSpinBox(0, INT_MAX)), cmbxType(new QComboBox),
       spnDigits(MakeSpinBox(0, MaxDigits)), spnScale(MakeSpinBox(-MaxDigits, MaxDigits)),
       cmbxSign(new QComboBox), chkSigned(new QCheckBox), cmbxOrder(new QComboBox),
-      cmbxFloatForm(new QComboBox), cmbxCodePage(new QComboBox), table_(table), element_(element),
+      cmbxFloatForm(new QComboBox), cmbxCodePage(new QComboBox),
+      spnWidth(MakeSpinBox(0, MaxColumnWidth)), table_(table), element_(element),
       kept_(details.type) {
     edtCaption->setMaxLength(MaxCaption);
     spnDigits->setSpecialValueText(QString::fromLatin1(msg::DigitsFromLength));
@@ -70,6 +75,7 @@ ElementDetailsRow::ElementDetailsRow(QTableWidget* table, int element,
     chkSigned->setChecked(type.isSigned);
     SelectChoice(cmbxOrder, static_cast<int>(type.order));
     SelectChoice(cmbxFloatForm, static_cast<int>(type.floatForm));
+    spnWidth->setValue(details.width);
 
     Place(Caption, edtCaption, "edtCaption");
     Place(Start, spnStart, "spnStart");
@@ -82,6 +88,7 @@ ElementDetailsRow::ElementDetailsRow(QTableWidget* table, int element,
     Place(Order, cmbxOrder, "cmbxOrder");
     Place(FloatForm, cmbxFloatForm, "cmbxFloatForm");
     Place(CodePage, cmbxCodePage, "cmbxCodePage");
+    Place(Width, spnWidth, "spnWidth");
     ShowType();
 
     const auto changed = [this] {
@@ -94,6 +101,22 @@ ElementDetailsRow::ElementDetailsRow(QTableWidget* table, int element,
     for (QComboBox* box : {cmbxType, cmbxSign, cmbxOrder, cmbxFloatForm, cmbxCodePage})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
     connect(chkSigned, &QCheckBox::toggled, this, changed);
+    connect(spnWidth, &QSpinBox::valueChanged, this, &ElementDetailsRow::Changed);
+    // What the element shows changes its width: connected last, so that Details() reads the
+    // controls' new values.
+    connect(edtCaption, &QLineEdit::textChanged, this, &ElementDetailsRow::MeasureWidth);
+    for (QSpinBox* box : {spnLength, spnDigits, spnScale})
+        connect(box, &QSpinBox::valueChanged, this, &ElementDetailsRow::MeasureWidth);
+    for (QComboBox* box : {cmbxType, cmbxSign})
+        connect(box, &QComboBox::currentIndexChanged, this, &ElementDetailsRow::MeasureWidth);
+    connect(chkSigned, &QCheckBox::toggled, this, &ElementDetailsRow::MeasureWidth);
+}
+
+void ElementDetailsRow::MeasureWidth() {
+    static const ColumnMeasure measure{GridTextAdvance(), GridAverageAdvance(), GridCellMargins};
+    const ElementDetails details = Details();
+    spnWidth->setValue(ElementColumnWidth(details.caption.trimmed(), details.type,
+                                          details.length, measure));
 }
 
 void ElementDetailsRow::Place(Column column, QWidget* control, const char* name) {
@@ -122,8 +145,8 @@ QWidget* ElementDetailsRow::Control(Column column) const {
 }
 
 QList<QWidget*> ElementDetailsRow::Controls() const {
-    return {edtCaption, spnStart,  spnLength, cmbxType,      spnDigits,   spnScale,
-            cmbxSign,   chkSigned, cmbxOrder, cmbxFloatForm, cmbxCodePage};
+    return {edtCaption, spnStart,  spnLength, cmbxType,      spnDigits,    spnScale,
+            cmbxSign,   chkSigned, cmbxOrder, cmbxFloatForm, cmbxCodePage, spnWidth};
 }
 
 ElementDetails ElementDetailsRow::Details() const {
@@ -142,6 +165,7 @@ ElementDetails ElementDetailsRow::Details() const {
     type.floatForm = static_cast<lintavo::FloatForm>(ChosenValue(cmbxFloatForm));
     type.codePage = ChosenValue(cmbxCodePage);
     type = WithoutUnusedFields(type);
+    details.width = spnWidth->value();
     return details;
 }
 

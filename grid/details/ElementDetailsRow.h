@@ -1,6 +1,8 @@
 // One element's row of the Layout Details table: caption, start, length, type, digits, scale,
-// sign, signed, byte order, float form and code page, each a control in its cell. The controls
-// a type does not use are hidden (their cells blank); the row's tooltip describes the type.
+// sign, signed, byte order, float form, code page and the grid column's width, each a control in
+// its cell. The controls a type does not use are hidden (their cells blank); the row's tooltip
+// describes the type. A change of caption, length or type sets the width anew from what the
+// element shows, measured in the grid's font (the width stays editable).
 #pragma once
 
 #include "store/LayoutDetailsDraft.h"
@@ -33,6 +35,7 @@ public:
         Order,
         FloatForm,
         CodePage,
+        Width,
         ColumnCount
     };
 
@@ -56,6 +59,7 @@ public:
     QComboBox* cmbxOrder;
     QComboBox* cmbxFloatForm;
     QComboBox* cmbxCodePage;
+    QSpinBox* spnWidth;
 
 signals:
     // Any control of the row changed.
@@ -72,6 +76,8 @@ private:
     void Place(Column column, QWidget* control, const char* name);
     // Shows the controls the type uses and the tooltip that describes it.
     void ShowType();
+    // The width the element's caption, length and type need in the grid.
+    void MeasureWidth();
 
     QTableWidget* table_;
     int element_;

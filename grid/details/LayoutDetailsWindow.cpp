@@ -4,6 +4,7 @@
 #include "grid/details/ElementDetailsRow.h"
 #include "resources/Messages.h"
 #include "ui/ErrorReport.h"
+#include "ui/FocusReturn.h"
 #include "ui/MessageDialog.h"
 
 #include <QCheckBox>
@@ -33,8 +34,8 @@ QString Text(const char* text) {
 }
 
 // The widths of the table's columns, in pixels.
-constexpr int ColumnWidths[ElementDetailsRow::ColumnCount] = {150, 84, 84,  150, 60, 60,
-                                                              140, 56, 104, 124, 130};
+constexpr int ColumnWidths[ElementDetailsRow::ColumnCount] = {150, 84,  84,  150, 60, 60,
+                                                              140, 56, 104, 124, 130, 72};
 
 bool IsRdw(RecordFormatKind kind) {
     return kind == RecordFormatKind::Rdw || kind == RecordFormatKind::Bdw;
@@ -64,6 +65,7 @@ LayoutDetailsWindow::LayoutDetailsWindow(const QString& typeName, const Layout& 
       cmbxCodePage(new QComboBox(this)), lblLeftOut(new QLabel(this)),
       tblElements(new QTableWidget(this)), btnSave(new QPushButton(Text(msg::DetailsSave), this)),
       btnClose(new QPushButton(Text(msg::CloseButton), this)), typeName_(typeName) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("LayoutDetailsWindow"));
     // Built without arg(): a name holding "%1" stays as it is.
     setWindowTitle(Text(msg::LayoutDetailsCaption).replace(QLatin1String("%1"), typeName));

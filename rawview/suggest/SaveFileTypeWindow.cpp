@@ -3,8 +3,11 @@
 #include "editor/LayoutGuessSave.h"
 #include "editor/window/TypeNameToSave.h"
 #include "resources/Messages.h"
+#include "store/ColumnWidth.h"
 #include "store/FileTypeNames.h"
 #include "ui/ErrorReport.h"
+#include "ui/FocusReturn.h"
+#include "ui/GridTextMeasure.h"
 #include "ui/MessageDialog.h"
 #include "ui/WindowPlacement.h"
 
@@ -49,6 +52,7 @@ SaveFileTypeWindow::SaveFileTypeWindow(QWidget* parent, LayoutGuessResult propos
                                        const QString& fileName)
     : QDialog(parent), edtTypeName(new QLineEdit(this)), tblFields(new QTableWidget(this)),
       proposal_(std::move(proposal)) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("SaveFileTypeWindow"));
     setWindowTitle(Msg(msg::SaveFileTypeCaption));
     auto* layout = new QVBoxLayout(this);
@@ -128,7 +132,8 @@ bool SaveFileTypeWindow::Save() {
     if (!chosen)
         return false;
     const QString& name = *chosen;
-    SaveLayoutGuess(proposal, name);
+    SaveLayoutGuess(proposal, name,
+                    ColumnMeasure{GridTextAdvance(), GridAverageAdvance(), GridCellMargins});
     savedName_ = name;
     ShowMessage(MessageKind::Information, Msg(msg::TypeCreatedFormat).arg(name));
     return true;

@@ -2,6 +2,7 @@
 
 #include "resources/Messages.h"
 #include "ui/FindWindowLayout.h"
+#include "ui/FocusReturn.h"
 #include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@ RawFindWindow::RawFindWindow(SearchRunner runner, QWidget* parent)
     : QDialog(parent), edtFindText(new QLineEdit(this)),
       chkMatchCase(new QCheckBox(QString::fromLatin1(msg::MatchCase), this)),
       runner_(std::move(runner)) {
+    ReturnFocusWhenHidden(this);
     setObjectName(QStringLiteral("RawFindWindow"));
     setWindowTitle(QString::fromLatin1(msg::FindCaption));
     edtFindText->setObjectName(QStringLiteral("edtFindText"));

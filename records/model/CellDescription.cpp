@@ -122,6 +122,11 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
         const DecodedValue value = model.CellValue(row, column);
         const QString reason = QString::fromUtf8(value.reason.data(),
                                                  static_cast<qsizetype>(value.reason.size()));
+        // The value itself first, whole: a column too narrow for it cuts what the cell shows.
+        if (value.status != ValueStatus::Invalid)
+            lines.prepend(QStringLiteral("Value: %1")
+                              .arg(QString::fromUtf8(value.text.data(),
+                                                     static_cast<qsizetype>(value.text.size()))));
         if (value.status == ValueStatus::Invalid)
             lines << QStringLiteral("Invalid: %1").arg(reason);
         else if (value.status == ValueStatus::Warning)

@@ -1,5 +1,6 @@
-// What a cell holds, told in words for its tooltip: the element, the record, the bytes the cell
-// covers, the record's length against the layout's, and the bytes that cannot be seen.
+// What a cell holds, told in words for its tooltip: a typed element's value, whole, first; then
+// the element, the record, the bytes the cell covers, the record's length against the layout's,
+// and the bytes that cannot be seen.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,6 @@
 #include "store/copybook/CopybookSave.h"
 
+#include "store/ColumnWidth.h"
 #include "store/ElementTypeText.h"
 #include "store/IniFile.h"
 #include "store/Layout.h"
@@ -9,7 +10,7 @@
 
 namespace lintavo {
 
-void WriteFullLayout(IniFile& file, const FullLayout& full) {
+void WriteFullLayout(IniFile& file, const FullLayout& full, const ColumnMeasure& measure) {
     using namespace layout;
     for (const char* section : {ColNames, ColWidths, ColStartingPoints, ColNumChars})
         file.EraseSection(Section(section));
@@ -23,7 +24,7 @@ void WriteFullLayout(IniFile& file, const FullLayout& full) {
         const int n = static_cast<int>(i) + 1;
         file.WriteString(names, CaptionKey(n), e.caption);
         file.WriteInteger(widths, WidthKey(n),
-                          7 * std::max(static_cast<int>(e.caption.size()), e.length));
+                          ElementColumnWidth(e.caption, e.type, e.length, measure));
         file.WriteInteger(starts, StartKey(n), e.start);
         file.WriteInteger(numChars, NumCharsKey(n), e.length);
     }

@@ -3,6 +3,7 @@
 // the sections of our own. Written for an imported copybook, read back for an exported one.
 #pragma once
 
+#include "store/ColumnWidth.h"
 #include "store/copybook/CopybookLayout.h"
 #include "store/RecordFormat.h"
 #include "store/RecordKinds.h"
@@ -24,10 +25,12 @@ struct FullLayout {
 };
 
 // Erases the element sections and [Records] and [ElementTypes], then writes NumCols, every
-// element's caption, width (7 x the larger of the caption's length and the byte count), start
-// and length, the record format and code page, and a type entry for every element that is not
-// text in the layout's code page. Raises "Unable to write to ..." as IniFile does.
-void WriteFullLayout(IniFile& layoutFile, const FullLayout& layout);
+// element's caption, width (from what it shows and its caption, by `measure`: see
+// ElementColumnWidth), start and length, the record format and code page, and a type entry for
+// every element that is not text in the layout's code page. Raises "Unable to write to ..." as
+// IniFile does.
+void WriteFullLayout(IniFile& layoutFile, const FullLayout& layout,
+                     const ColumnMeasure& measure = ColumnMeasure::Fixed());
 
 // Reads elements 1 to NumCols (at most Layout::MaxColumns) with the readers' defaults, the
 // record format, the code page and the element types; an entry that cannot be applied is told
