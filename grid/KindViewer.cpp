@@ -192,7 +192,10 @@ QString KindViewer::CountLabel() const {
         if (kind < 0)
             kind = 0;
         // One arg() call: a kind's name holding "%1" stays as written.
-        return QString::fromLatin1(msg::AllKindsCountFormat)
+        if (kind < KeyedKinds)
+            return QString::fromLatin1(msg::AllKindsCountFormat)
+                .arg(CountText(total), QString::number(kind + 1), KindNameOf(all, kind));
+        return QString::fromLatin1(msg::AllKindsCountMenuFormat)
             .arg(CountText(total), KindNameOf(all, kind));
     }
     return KindCountText(model->rowCount(), total, KindNameOf(all, model->ShownKind()));

@@ -108,7 +108,7 @@ void GridKindsTest::kindColumnAndOwnCaptions() {
     QCOMPARE(f.Captions(), AllCaptions);
     QCOMPARE(f.Column(6),
              (QStringList{"HEADER", "DETAIL", "(none)", "DETAIL", "DETAIL", "DETAIL", "TRAILER"}));
-    QCOMPARE(f.Label(), QString("7 records, all kinds: right-click a row for Show Only HEADER"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+1: HEADER)"));
     QCOMPARE(f.window.strgrd->ColumnWidth(6), 80);
     QCOMPARE(f.window.strgrd->ColumnWidth(2), 90);
     // A detail under the header's Date: not its element; the detail's Name lies there.
@@ -162,13 +162,13 @@ void GridKindsTest::ctrl2ShowsTheDetailsAlone() {
     QCOMPARE(f.Label(), QString("1 of 7 records: TRAILER"));
     QCOMPARE(f.Captions(), (QStringList{"Type", "Count", "Total"}));
     f.Key(3);
-    QCOMPARE(f.Label(), QString("7 records, all kinds: right-click a row for Show Only TRAILER"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+3: TRAILER)"));
     QCOMPARE(f.Captions(), AllCaptions);
     f.Key(2);
     f.Key(0);
     QCOMPARE(f.Captions(), AllCaptions);
     QCOMPARE(f.window.strgrd->RowCount(), 8);
-    QCOMPARE(f.Label(), QString("7 records, all kinds: right-click a row for Show Only DETAIL"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+2: DETAIL)"));
     // A kind the type does not have does nothing.
     f.Key(5);
     QCOMPARE(f.Captions(), AllCaptions);
@@ -233,7 +233,7 @@ void GridKindsTest::recordNumbersStayTheFiles() {
     QApplication::setActiveWindow(&f.window);
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.Key(0);
-    QCOMPARE(f.Label(), QString("7 records, all kinds: right-click a row for Show Only DETAIL"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+2: DETAIL)"));
     QVERIFY(f.window.Finder()->GoToRecordNumber("3"));
     QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
 }
@@ -310,7 +310,7 @@ void GridKindsTest::newLoadShowsAllRecords() {
     f.Key(2);
     QVERIFY(f.OpenAgain());
     QCOMPARE(f.Captions(), AllCaptions);
-    QCOMPARE(f.Label(), QString("7 records, all kinds: right-click a row for Show Only HEADER"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+1: HEADER)"));
     QCOMPARE(f.window.strgrd->RowCount(), 8);
     // Choosing the type again shows its captions, without a Kind column until a file is loaded.
     f.Key(3);
@@ -345,9 +345,9 @@ void GridKindsTest::allRecordsJudgeEachRowByItsKind() {
     QCOMPARE(f.Model()->DisplayText(1, 1), QString()); // a detail's Date
     // The label names the current row's kind.
     grid->SelectCell({6, 0});
-    QCOMPARE(f.Label(), QString("7 records, all kinds: right-click a row for Show Only TRAILER"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+3: TRAILER)"));
     grid->SelectCell({2, 0}); // no kind: the first kind
-    QCOMPARE(f.Label(), QString("7 records, all kinds: right-click a row for Show Only HEADER"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+1: HEADER)"));
     // Copy: the header's and the detail's own cells.
     grid->SelectCell({0, 0});
     grid->SelectCell({1, 6}, true);
