@@ -3,6 +3,7 @@
 #include "cli/CopybookCommands.h"
 #include "cli/GuessCommand.h"
 #include "cli/KindCommands.h"
+#include "records/cutting/KindElements.h"
 #include "cli/StrictLayout.h"
 #include "platform/CodePage.h"
 #include "platform/DeviceWrite.h"
@@ -308,7 +309,9 @@ int RunExport(const Arguments& arguments) {
     } else if (arguments.output) {
         refuseInput(*arguments.output);
     }
-    if (arguments.kind || arguments.split) {
+    // A layout whose kinds leave out elements writes each record with its kind's elements only.
+    if (arguments.kind || arguments.split ||
+        KindsLeaveOutElements(layout.kinds, layout.CutColumns())) {
         QStringList notes;
         if (arguments.output) {
             notes = ExportKinds(layout, input, arguments.output, arguments.kind, arguments.split,

@@ -3,7 +3,9 @@
 #include "platform/CodePage.h"
 #include "records/check/KindCheckReport.h"
 #include "records/framing/RecordFileLoading.h"
+#include "records/cutting/KindElements.h"
 #include "records/kinds/RecordKindIndex.h"
+#include "records/output/MappedExport.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -44,6 +46,9 @@ QString SplitOutputPath(const QString& output, const QString& kindName) {
 
 namespace {
 
+// The input bytes exported at a time on two threads (as `lintavo export` streams them).
+constexpr std::size_t AllKindsBlockBytes = std::size_t{4} << 20;
+
 QString Number(std::size_t n) {
     return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
 }
@@ -60,8 +65,24 @@ QStringList ExportKinds(const Layout& layout, const QString& input,
     const std::shared_ptr<const LoadedText> text = Load(layout, input);
     const KindIndex index = IndexRecordKinds(*text, layout);
     QStringList notes;
+    if (!kind && !split) {
+        // Every record, judged by its own kind's elements.
+        const KindElements held(layout.kinds, layout.CutColumns(), &index.kindOf);
+        options.kinds = &held;
+        const ExportSource source{*text, layout};
+        const auto writeAll = [&](QIODevice& device) {
+            return WriteRecordsOnTwoThreads(device, source, options, AllKindsBlockBytes);
+        };
+        if (output)
+            WriteToFile(*output, writeAll);
+        else
+            writeAll(*standardOutput);
+        notes << FaultReport(text->Faults());
+        return notes;
+    }
     auto write = [&](int k, const std::optional<QString>& path) {
-        const Layout kindLayout = KindLayout(layout, k);
+        // Errors name the layout's element numbers, not the kind's columns.
+        const Layout kindLayout = KindLayout(layout, k, &options.elementNumbers);
         options.rows = &index.rows[static_cast<std::size_t>(k)];
         const ExportSource source{*text, kindLayout};
         if (path)

@@ -27,7 +27,8 @@ QString SplitOutputPath(const QString& output, const QString& kindName);
 
 // Loads `input`, lists the records of every kind on two threads and writes the kind asked for
 // (to `output`, or to `standardOutput` when there is none) or, with `split`, every kind to its
-// SplitOutputPath. Returns the notes for standard error (records of no kind left out, faults
+// SplitOutputPath; with neither, every record with each record's kind's elements only (the
+// others empty; null in JSON Lines), on two threads. Returns the notes for standard error (records of no kind left out, faults
 // found in the records). Raises the file errors and ExportWriteError.
 QStringList ExportKinds(const Layout& layout, const QString& input,
                         const std::optional<QString>& output, const std::optional<QString>& kind,

@@ -50,7 +50,39 @@ KindViewer::KindViewer(QWidget* window, RecordGrid* grid,
             });
         });
     }
+    actShowRowKind = MakeShortcutAction(this, msg::ShowOnlyRowKindAction, QKeySequence(),
+                                        "actShowRowKind");
+    actGridShowAll = MakeShortcutAction(this, msg::ShowAllRecordsAction, QKeySequence(),
+                                        "actGridShowAll");
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    grid->addActions({separator, actShowRowKind, actGridShowAll});
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(actShowRowKind, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ShowKind(menuKind_); }); });
+    connect(actGridShowAll, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ShowKind(-1); }); });
+    connect(grid, &RecordGrid::CellMenuAboutToShow, this, &KindViewer::UpdateGridMenu);
+    connect(grid, &RecordGrid::SelectionChanged, this, &KindViewer::UpdateCountLabel);
     UpdateActions();
+    UpdateGridMenu(-1);
+}
+
+void KindViewer::UpdateGridMenu(int row) {
+    const RecordModel* model = grid_->Records();
+    const bool listed = model->Kinds() != nullptr && model->Text() && model->CutColumns() > 0;
+    menuKind_ = listed && model->ShownKind() < 0 && row >= 0 ? model->KindOfRow(row) : -1;
+    if (menuKind_ >= 0)
+        actShowRowKind->setText(QString::fromLatin1(msg::ShowOnlyKindAction)
+                                    .arg(MenuText(KindNameOf(model->AllRecordsLayout(), menuKind_))));
+    actShowRowKind->setVisible(menuKind_ >= 0);
+    actGridShowAll->setVisible(listed && model->ShownKind() >= 0);
+}
+
+void KindViewer::UpdateCountLabel() {
+    const RecordModel* model = grid_->Records();
+    if (model->Kinds() && model->ShownKind() < 0)
+        showCount_(CountLabel());
 }
 
 void KindViewer::UpdateActions() {
@@ -150,10 +182,23 @@ void KindViewer::ApplyWidths() {
 QString KindViewer::CountLabel() const {
     const RecordModel* model = grid_->Records();
     const long long total = model->Text() ? static_cast<long long>(model->Text()->LineCount()) : 0;
-    if (model->ShownKind() < 0)
-        return QString::fromLatin1(msg::RowsFormat).arg(total);
-    return KindCountText(model->rowCount(), total,
-                         KindNameOf(model->AllRecordsLayout(), model->ShownKind()));
+    const Layout all = model->AllRecordsLayout();
+    if (model->ShownKind() < 0) {
+        if (!model->Kinds() || all.kinds.Empty())
+            return QString::fromLatin1(msg::RowsFormat).arg(total);
+        // The current row's kind, else the first kind: how to see one kind alone.
+        const GridCell current = grid_->Selection().Current();
+        int kind = current.IsValid() ? model->KindOfRow(current.row) : -1;
+        if (kind < 0)
+            kind = 0;
+        // One arg() call: a kind's name holding "%1" stays as written.
+        if (kind < KeyedKinds)
+            return QString::fromLatin1(msg::AllKindsCountFormat)
+                .arg(CountText(total), QString::number(kind + 1), KindNameOf(all, kind));
+        return QString::fromLatin1(msg::AllKindsCountMenuFormat)
+            .arg(CountText(total), KindNameOf(all, kind));
+    }
+    return KindCountText(model->rowCount(), total, KindNameOf(all, model->ShownKind()));
 }
 
 void KindViewer::AddToCaptionMenu(QMenu* menu) {

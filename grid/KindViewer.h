@@ -2,8 +2,9 @@
 // once per load (with the progress window and Cancel) and the grid shows every record with a
 // last "Kind" column. Ctrl+1 to Ctrl+9 show kind 1 to 9 alone (its records as the rows, its
 // elements and captions as the columns); Ctrl+0, or the shown kind's own key again, brings every
-// record back. The captions' context menu offers the same. The record count label says how many
-// records of how many are shown. Record numbers stay the file's: the record model maps rows.
+// record back. The captions' context menu offers the same, and the grid's own context menu the
+// right-clicked row's kind. The record count label says how many records of how many are shown,
+// and with every record shown, how to show the current row's kind alone. Record numbers stay the file's: the record model maps rows.
 #pragma once
 
 #include <QList>
@@ -28,6 +29,10 @@ public:
 
     // Ctrl+0 (every record) and Ctrl+1 to Ctrl+9 (kind 1 to 9 alone), at their numbers.
     QList<QAction*> actShowKind;
+    // On the grid's own context menu: "Show Only KIND" for the right-clicked row's kind while
+    // every record is shown, "Show All Records" while one kind is; hidden otherwise.
+    QAction* actShowRowKind;
+    QAction* actGridShowAll;
 
     // After a load: lists the records of each kind when the file type declares kinds, and shows
     // every record with the Kind column. False when the listing was cancelled (the grid then
@@ -44,6 +49,10 @@ public:
 private:
     // The actions' texts and whether they do anything, for the type loaded.
     void UpdateActions();
+    // Fits the grid menu's entries to shown row `row` (-1: none).
+    void UpdateGridMenu(int row);
+    // The label's text again, when it names the current row's kind.
+    void UpdateCountLabel();
     // Lists the kinds of the records loaded; false when cancelled.
     bool ListKinds();
     void ApplyWidths();
@@ -51,6 +60,7 @@ private:
     QWidget* window_;
     RecordGrid* grid_;
     std::function<void(const QString&)> showCount_;
+    int menuKind_ = -1; // the kind actShowRowKind shows
 };
 
 } // namespace lintavo

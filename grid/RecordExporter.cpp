@@ -104,6 +104,11 @@ bool RecordExporter::Run(ExportWindow& choices) {
         options.lastColumn = grid_->Selection().Right();
     }
     options.recordLength = RecordLength(layout);
+    // Every record shown: a record's fields are its kind's elements only, the others empty.
+    options.kinds = &model->RecordKindElements();
+    // Errors name the layout's element numbers, as the tooltips do, whatever is shown.
+    for (int c = 0; c < model->CutColumns(); ++c)
+        options.elementNumbers.push_back(model->ElementOfColumn(c));
     // An export that takes longer than half a second shows its progress and can be cancelled.
     const std::unique_ptr<QProgressDialog> progress = MakeProgressWindow(
         &choices, QString::fromLatin1(msg::Exporting).arg(QFileInfo(path).fileName()),

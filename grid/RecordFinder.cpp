@@ -116,7 +116,8 @@ SearchResult RecordFinder::RunSearch(SearchDirection direction) {
     SearchResult result;
     if (RecordsLoaded() && model->CutColumns() > 0) {
         const Layout layout = model->RecordLayout();
-        const SearchSpace space{*model->Text(), layout};
+        // With every record shown, a record's cells are its kind's elements only.
+        const SearchSpace space{*model->Text(), layout, &model->RecordKindElements()};
         // A search that takes longer than half a second shows its progress and can be
         // cancelled.
         const std::unique_ptr<QProgressDialog> progress =

@@ -386,6 +386,13 @@ bool RecordGrid::viewportEvent(QEvent* event) {
             return true;
         }
     }
+    if (event->type() == QEvent::ContextMenu) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        const GridCell cell = menu->reason() == QContextMenuEvent::Keyboard
+                                  ? selection_.Current()
+                                  : CellAt(menu->pos());
+        emit CellMenuAboutToShow(cell.IsValid() ? cell.row : -1);
+    }
     // A change of the window's active state changes the selection's colours.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         viewport()->update();
@@ -449,6 +456,8 @@ QPoint RecordGrid::ContextMenuPoint() {
 void RecordGrid::PopUpContextMenuAtCurrentCell() {
     if (contextMenuPolicy() != Qt::ActionsContextMenu || actions().isEmpty())
         return;
+    const GridCell cell = selection_.Current();
+    emit CellMenuAboutToShow(cell.IsValid() ? cell.row : -1);
     QMenu::exec(actions(), ContextMenuPoint(), nullptr, this);
 }
 

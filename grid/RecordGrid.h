@@ -84,6 +84,9 @@ signals:
     // A right click on a column's caption (column from 0; the point on the screen). While
     // something is connected, that takes the place of the grid's context menu there.
     void CaptionMenuRequested(int column, const QPoint& globalPos);
+    // The grid's own context menu is about to open over data row `row` (the row right-clicked,
+    // or the current cell's for the keyboard; -1 for none): its entries may fit that row.
+    void CellMenuAboutToShow(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

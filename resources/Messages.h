@@ -174,6 +174,12 @@ inline constexpr char NoRecordKinds[] =
 inline constexpr char ShowAllRecordsAction[] = "Show All Records";
 inline constexpr char ShowOnlyKindAction[] = "Show Only %1";
 inline constexpr char ShowOnlyKindNumberAction[] = "Show Only Record Kind %1";
+// The grid's own context menu: the right-clicked row's kind alone, before the menu names it
+inline constexpr char ShowOnlyRowKindAction[] = "Show Only the Row's Kind";
+// The record count label while every record is shown with its kind: the count, then how to
+// show one kind alone (its key and name; a kind past the ninth has no key)
+inline constexpr char AllKindsCountFormat[] = "%1 of all kinds (Ctrl+%2: %3)";
+inline constexpr char AllKindsCountMenuFormat[] = "%1 of all kinds (menu: Show Only %2)";
 inline constexpr char ListingRecordKinds[] = "Listing the kinds of %1 records";
 inline constexpr char RecordOfOtherKind[] =
     "Record %1 is not shown: it is of kind %2 and the grid shows only %3 records. Ctrl+0 shows "

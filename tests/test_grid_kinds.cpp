@@ -98,6 +98,8 @@ private slots:
     void captionMenuOffersTheKinds();
     void newLoadShowsAllRecords();
     void typeWithoutKindsUnchanged();
+    void allRecordsJudgeEachRowByItsKind();
+    void gridMenuOffersTheRowsKind();
 };
 
 void GridKindsTest::kindColumnAndOwnCaptions() {
@@ -106,12 +108,12 @@ void GridKindsTest::kindColumnAndOwnCaptions() {
     QCOMPARE(f.Captions(), AllCaptions);
     QCOMPARE(f.Column(6),
              (QStringList{"HEADER", "DETAIL", "(none)", "DETAIL", "DETAIL", "DETAIL", "TRAILER"}));
-    QCOMPARE(f.Label(), QString("7 Rows"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+1: HEADER)"));
     QCOMPARE(f.window.strgrd->ColumnWidth(6), 80);
     QCOMPARE(f.window.strgrd->ColumnWidth(2), 90);
-    // A detail under the header's Date: the detail's Name lies there.
+    // A detail under the header's Date: not its element; the detail's Name lies there.
     const QString tip = f.window.strgrd->CellTip({1, 1});
-    QVERIFY2(tip.contains("Record 2, bytes 2\u20139") &&
+    QVERIFY2(tip.contains("Record 2: not an element of DETAIL records") &&
                  tip.contains("Kind: DETAIL; here its Name (bytes 2\u201311)"),
              qPrintable(tip));
     QVERIFY(f.window.strgrd->CellTip({6, 1}).contains(
@@ -161,13 +163,13 @@ void GridKindsTest::ctrl2ShowsTheDetailsAlone() {
     QCOMPARE(f.Label(), QString("1 of 7 records: TRAILER"));
     QCOMPARE(f.Captions(), (QStringList{"Type", "Count", "Total"}));
     f.Key(3);
-    QCOMPARE(f.Label(), QString("7 Rows"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+3: TRAILER)"));
     QCOMPARE(f.Captions(), AllCaptions);
     f.Key(2);
     f.Key(0);
     QCOMPARE(f.Captions(), AllCaptions);
     QCOMPARE(f.window.strgrd->RowCount(), 8);
-    QCOMPARE(f.Label(), QString("7 Rows"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+2: DETAIL)"));
     // A kind the type does not have does nothing.
     f.Key(5);
     QCOMPARE(f.Captions(), AllCaptions);
@@ -232,7 +234,7 @@ void GridKindsTest::recordNumbersStayTheFiles() {
     QApplication::setActiveWindow(&f.window);
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.Key(0);
-    QCOMPARE(f.Label(), QString("7 Rows"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+2: DETAIL)"));
     QVERIFY(f.window.Finder()->GoToRecordNumber("3"));
     QCOMPARE(f.window.strgrd->Selection().Current().row, 2);
 }
@@ -309,7 +311,7 @@ void GridKindsTest::newLoadShowsAllRecords() {
     f.Key(2);
     QVERIFY(f.OpenAgain());
     QCOMPARE(f.Captions(), AllCaptions);
-    QCOMPARE(f.Label(), QString("7 Rows"));
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+1: HEADER)"));
     QCOMPARE(f.window.strgrd->RowCount(), 8);
     // Choosing the type again shows its captions, without a Kind column until a file is loaded.
     f.Key(3);
@@ -332,6 +334,102 @@ void GridKindsTest::typeWithoutKindsUnchanged() {
     QCOMPARE(f.dialogs.Requests().size(), 1);
     QVERIFY(f.dialogs.Requests().last().text.startsWith("This file type declares no kinds"));
     QCOMPARE(f.Label(), QString("7 Rows"));
+}
+
+// With every record shown, a row is judged by its own kind's elements: the others' cells are
+// empty and are not copied, exported, found, counted or stepped to. Record 3 is of no kind and
+// keeps every element: its Count and Total do not decode.
+void GridKindsTest::allRecordsJudgeEachRowByItsKind() {
+    Opened f;
+    QVERIFY(f.Load());
+    RecordGrid* grid = f.window.strgrd;
+    QCOMPARE(f.Model()->DisplayText(1, 1), QString()); // a detail's Date
+    // The label names the current row's kind.
+    grid->SelectCell({6, 0});
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+3: TRAILER)"));
+    grid->SelectCell({2, 0}); // no kind: the first kind
+    QCOMPARE(f.Label(), QString("7 of all kinds (Ctrl+1: HEADER)"));
+    // Copy: the header's and the detail's own cells.
+    grid->SelectCell({0, 0});
+    grid->SelectCell({1, 6}, true);
+    f.window.Copier()->actCopy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString("H\t20261216\t\t\t\t\tHEADER\nD\t\tALICE     \t1.00\t\t\tDETAIL\n"));
+    // Find: ALICE in the detail's Name, not under the header's Date over the same bytes.
+    grid->SelectCell({0, 0});
+    f.window.Finder()->SetLastSearch("ALICE", {});
+    QCOMPARE(f.window.Finder()->SearchFromWindow(SearchDirection::Forward),
+             QString("Record 2, Name"));
+    // Next Invalid Value: record 3's Count and Total, then record 5's Amount; nothing after.
+    const QList<GridCell> expected{{2, 4}, {2, 5}, {4, 3}};
+    grid->SelectCell({0, 0});
+    for (const GridCell& cell : expected) {
+        f.window.Checker()->actNextInvalidValue->trigger();
+        QCOMPARE(grid->Selection().Current(), cell);
+    }
+    f.dialogs.Clear();
+    f.window.Checker()->actNextInvalidValue->trigger();
+    QCOMPARE(grid->Selection().Current(), expected.last());
+    QCOMPARE(f.dialogs.Requests().size(), 1);
+    // Check Field Values counts the same three.
+    f.window.Checker()->actCheckFieldValues->trigger();
+    FieldCheckWindow* checked = f.window.Checker()->Window();
+    QVERIFY(checked);
+    QVERIFY2(checked->lblSummary->text().contains("3 invalid values, 0 warnings"),
+             qPrintable(checked->lblSummary->text()));
+    checked->close();
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    // Export of every record leaves the other kinds' cells empty.
+    ExportTsv(f.window, f.workspace.Path("all.tsv"), false);
+    const QByteArray exported = f.workspace.Read("all.tsv");
+    QVERIFY2(exported.startsWith("Type\tDate\tName\tAmount\tCount\tTotal\n"
+                                 "H\t20261216\t\t\t\t\n"
+                                 "D\t\tALICE\t1.00\t\t\n"),
+             exported.constData());
+    QVERIFY2(exported.endsWith("T\t\t\t\t4\t12.34\n"), exported.constData());
+}
+
+// The grid's own context menu offers the right-clicked row's kind alone, and with one kind
+// shown, every record again.
+void GridKindsTest::gridMenuOffersTheRowsKind() {
+    Opened f;
+    QVERIFY(f.Load());
+    RecordGrid* grid = f.window.strgrd;
+    // The entries shown in the grid's menu, right-clicked over row `row` (or opened by Shift+F10
+    // at the current cell with -1).
+    const auto menuOver = [&](int row) {
+        QStringList texts;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            for (const QAction* action : menu->actions())
+                if (action->isVisible() && !action->isSeparator() &&
+                    (action->text().startsWith("Show ")))
+                    texts << action->text();
+            menu->close();
+        });
+        if (row < 0) {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            const QPoint at = grid->CellRect(row, 2).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &event);
+        }
+        return texts;
+    };
+    QCOMPARE(menuOver(1), QStringList{"Show Only DETAIL"});
+    QCOMPARE(menuOver(6), QStringList{"Show Only TRAILER"});
+    QCOMPARE(menuOver(2), QStringList{}); // a record of no kind
+    grid->SelectCell({0, 0});
+    QCOMPARE(menuOver(-1), QStringList{"Show Only HEADER"});
+    menuOver(4);
+    f.window.Kinds()->actShowRowKind->trigger();
+    QCOMPARE(f.Label(), QString("4 of 7 records: DETAIL"));
+    QCOMPARE(menuOver(1), QStringList{"Show All Records"});
+    f.window.Kinds()->actGridShowAll->trigger();
+    QCOMPARE(f.Captions(), AllCaptions);
 }
 
 QTEST_MAIN(GridKindsTest)

@@ -115,6 +115,8 @@ void FieldChecker::CheckFieldValues() {
         // One kind shown: its records, by its columns; the first records stay the file's.
         FieldCheckOptions options;
         options.rows = model->RowMap();
+        // Every record shown: each record's values are its kind's elements only.
+        options.kinds = &model->RecordKindElements();
         check = lintavo::CheckFieldValues(
             text, layout, [&](double done) { return ShowProgress(*progress, done); }, options);
         progress->reset();
@@ -167,7 +169,8 @@ void FieldChecker::StepToInvalidValue(SearchDirection direction) {
         // One kind shown: its records, row i being record RowMap()[i].
         hit = FindInvalidValue(
             *model->Text(), model->RecordLayout(), current, direction,
-            [&](double done) { return ShowProgress(*progress, done); }, model->RowMap());
+            [&](double done) { return ShowProgress(*progress, done); }, model->RowMap(),
+            &model->RecordKindElements());
         progress->reset();
     }
     if (hit.cancelled)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <system_error>
 
 namespace lintavo {
@@ -82,16 +83,69 @@ bool AllQuick(const std::vector<CheckedColumn>& columns) {
                        [](const CheckedColumn& c) { return c.quick.Usable(); });
 }
 
+std::vector<RecordQuickCheck::Element> QuickElements(const std::vector<CheckedColumn>& columns) {
+    std::vector<RecordQuickCheck::Element> elements;
+    for (const CheckedColumn& column : columns)
+        if (column.quick.Usable())
+            elements.push_back({column.span, &column.quick});
+    return elements;
+}
+
+// The checked columns a record is judged by, with the quick look over them all. Not copied:
+// the quick look points into the columns.
+struct CheckPlan {
+    explicit CheckPlan(std::vector<CheckedColumn> checked)
+        : columns(std::move(checked)), whole(QuickElements(columns)), allQuick(AllQuick(columns)) {}
+    CheckPlan(const CheckPlan&) = delete;
+    CheckPlan& operator=(const CheckPlan&) = delete;
+
+    std::vector<CheckedColumn> columns;
+    RecordQuickCheck whole;
+    bool allQuick;
+};
+
+// The plan of each record: with record kinds, each kind that leaves out elements has one of
+// its own elements only (made once), found by the record's kind; every other record has all.
+class CheckPlans {
+public:
+    CheckPlans(const std::vector<CheckedColumn>& columns, const KindElements* kinds)
+        : kinds_(kinds && kinds->Restricts() ? kinds : nullptr),
+          all_(std::make_unique<CheckPlan>(columns)) {
+        bySlot_.fill(all_.get());
+        if (!kinds_)
+            return;
+        for (int slot = 1; slot < static_cast<int>(bySlot_.size()); ++slot) {
+            const std::uint8_t* held = kinds_->HeldByKind(slot - 1);
+            if (!held)
+                continue;
+            std::vector<CheckedColumn> own;
+            for (const CheckedColumn& column : columns)
+                if (column.index >= kinds_->Columns() || held[column.index])
+                    own.push_back(column);
+            own_.push_back(std::make_unique<CheckPlan>(std::move(own)));
+            bySlot_[static_cast<std::size_t>(slot)] = own_.back().get();
+        }
+    }
+    const CheckPlan& Of(std::size_t record) const {
+        return kinds_ ? *bySlot_[kinds_->SlotOf(record)] : *all_;
+    }
+
+private:
+    const KindElements* kinds_;
+    std::unique_ptr<CheckPlan> all_;
+    std::vector<std::unique_ptr<CheckPlan>> own_;
+    std::array<const CheckPlan*, 256> bySlot_{};
+};
+
 // Counts the values of record `row`, its bytes `line`, into `values`.
-void CountRecord(std::string_view line, std::size_t row, const std::vector<CheckedColumn>& columns,
-                 const RecordQuickCheck& whole, bool allQuick,
+void CountRecord(std::string_view line, std::size_t row, const CheckPlan& plan,
                  std::vector<FieldValueCounts>& values, RecordPlaces& places) {
     // The quick look knows the layout's places only, not where a record's counts put them.
-    const bool surely = !places.Move() && whole.SurelyValid(line);
-    if (surely && allQuick)
+    const bool surely = !places.Move() && plan.whole.SurelyValid(line);
+    if (surely && plan.allQuick)
         return;
     places.Take(line, static_cast<long long>(row));
-    for (const CheckedColumn& column : columns) {
+    for (const CheckedColumn& column : plan.columns) {
         if (surely && column.quick.Usable())
             continue; // judged valid by the record's quick look
         const ValueCheck check = CheckValue(line, column, places);
@@ -117,36 +171,25 @@ void CountRecord(std::string_view line, std::size_t row, const std::vector<Check
     }
 }
 
-// Counts the values of records [begin, end), read into `block`, into `values` (one entry per
-// cut element).
-void CountBlock(const RecordBlock& block, const std::vector<CheckedColumn>& columns,
-                const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
-                std::vector<FieldValueCounts>& values, RecordPlaces& places) {
-    const bool allQuick = AllQuick(columns);
-    for (std::size_t row = begin; row < end; ++row)
-        CountRecord(block.Line(row), row, columns, whole, allQuick, values, places);
-}
-
 // Counts the values of records [begin, end) into `values`, reading them block by block into
 // `block`; with `rows`, of the records rows[begin] to rows[end - 1], one by one (those past the
-// text's are left out).
+// text's are left out). Each record by its plan.
 void CountRange(const LoadedText& text, const std::vector<std::uint32_t>* rows,
-                const std::vector<CheckedColumn>& columns, const RecordQuickCheck& whole,
-                std::size_t begin, std::size_t end, std::vector<FieldValueCounts>& values,
-                RecordBlock& block, RecordPlaces& places) {
+                const CheckPlans& plans, std::size_t begin, std::size_t end,
+                std::vector<FieldValueCounts>& values, RecordBlock& block, RecordPlaces& places) {
     if (rows) {
-        const bool allQuick = AllQuick(columns);
         for (std::size_t i = begin; i < end; ++i) {
             const std::size_t record = (*rows)[i];
             if (record < text.LineCount())
-                CountRecord(text.Line(record), record, columns, whole, allQuick, values, places);
+                CountRecord(text.Line(record), record, plans.Of(record), values, places);
         }
         return;
     }
     for (std::size_t from = begin; from < end;) {
         const std::size_t to = RecordBlockEnd(text, from, end);
         block.Read(text, from, to);
-        CountBlock(block, columns, whole, from, to, values, places);
+        for (std::size_t row = from; row < to; ++row)
+            CountRecord(block.Line(row), row, plans.Of(row), values, places);
         from = to;
     }
 }
@@ -167,10 +210,9 @@ void Join(std::vector<FieldValueCounts>& earlier, const std::vector<FieldValueCo
 class HelperHalf {
 public:
     HelperHalf(const LoadedText& text, const std::vector<std::uint32_t>* rows,
-               const Layout& layout, const std::vector<CheckedColumn>& columns,
-               const RecordQuickCheck& whole, std::size_t begin, std::size_t end,
+               const Layout& layout, const CheckPlans& plans, std::size_t begin, std::size_t end,
                std::vector<FieldValueCounts> values)
-        : text_(text), rows_(rows), columns_(columns), whole_(whole), begin_(begin), end_(end),
+        : text_(text), rows_(rows), plans_(plans), begin_(begin), end_(end),
           values_(std::move(values)), places_(layout) {}
     // Leaving early (the caller's half raised): the helper stops, and the future waits for it.
     ~HelperHalf() { stop_ = true; }
@@ -202,16 +244,15 @@ public:
 private:
     void Run() {
         for (std::size_t at = begin_; at < end_ && !stop_; at += Piece) {
-            CountRange(text_, rows_, columns_, whole_, at, std::min(end_, at + Piece), values_,
-                       block_, places_);
+            CountRange(text_, rows_, plans_, at, std::min(end_, at + Piece), values_, block_,
+                       places_);
             counted_.store(std::min(end_, at + Piece) - begin_, std::memory_order_relaxed);
         }
     }
 
     const LoadedText& text_;
     const std::vector<std::uint32_t>* rows_;
-    const std::vector<CheckedColumn>& columns_;
-    const RecordQuickCheck& whole_;
+    const CheckPlans& plans_;
     std::size_t begin_;
     std::size_t end_;
     std::vector<FieldValueCounts> values_;
@@ -259,13 +300,9 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
     if (middle == 0)
         middle = records >= MinSplitRecords ? records / 2 : records;
     middle = std::min(middle, records);
-    std::vector<RecordQuickCheck::Element> quick;
-    for (const CheckedColumn& column : columns)
-        if (column.quick.Usable())
-            quick.push_back({column.span, &column.quick});
-    const RecordQuickCheck whole(quick);
-    HelperHalf helper(text, options.rows, layout, columns, whole, middle, records,
-                      result.elements);
+    // Each record judged by its kind's elements: a plan a kind, made once.
+    const CheckPlans plans(columns, options.kinds);
+    HelperHalf helper(text, options.rows, layout, plans, middle, records, result.elements);
     if (middle < records)
         helper.Start();
     auto tell = [&](std::size_t mine) {
@@ -276,8 +313,8 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
     RecordBlock block;
     RecordPlaces places(layout);
     for (std::size_t at = 0; at < middle; at += Piece) {
-        CountRange(text, options.rows, columns, whole, at, std::min(middle, at + Piece),
-                   result.elements, block, places);
+        CountRange(text, options.rows, plans, at, std::min(middle, at + Piece), result.elements,
+                   block, places);
         if (!tell(std::min(middle, at + Piece))) {
             result.cancelled = true;
             helper.Stop();
@@ -300,7 +337,8 @@ FieldCheck CheckFieldValues(const LoadedText& text, const Layout& layout,
 
 InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, GridCell from,
                                  SearchDirection direction, const FieldCheckProgress& progress,
-                                 const std::vector<std::uint32_t>* rows) {
+                                 const std::vector<std::uint32_t>* rows,
+                                 const KindElements* kinds) {
     InvalidValueHit hit;
     const std::vector<CheckedColumn> columns = CheckedColumns(layout);
     const std::size_t records = rows ? rows->size() : text.LineCount();
@@ -330,13 +368,20 @@ InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, G
     while (true) {
         const std::string_view line = text.Line(record(row));
         places.Take(line, static_cast<long long>(record(row)));
+        // A record's values are those of its kind's elements.
+        const std::uint8_t* held = kinds ? kinds->HeldOf(record(row)) : nullptr;
+        auto judged = [&](const CheckedColumn& c) {
+            return !held || c.index >= kinds->Columns() || held[c.index];
+        };
         if (forward) {
             for (const CheckedColumn& c : columns)
-                if (c.index > column && CheckValue(line, c, places).status == ValueStatus::Invalid)
+                if (c.index > column && judged(c) &&
+                    CheckValue(line, c, places).status == ValueStatus::Invalid)
                     return found(row, c.index);
         } else {
             for (auto c = columns.rbegin(); c != columns.rend(); ++c)
-                if (c->index < column && CheckValue(line, *c, places).status == ValueStatus::Invalid)
+                if (c->index < column && judged(*c) &&
+                    CheckValue(line, *c, places).status == ValueStatus::Invalid)
                     return found(row, c->index);
         }
         if (forward ? row + 1 >= records : row == 0)

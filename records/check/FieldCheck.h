@@ -5,6 +5,7 @@
 #pragma once
 
 #include "records/cutting/GridSelection.h"
+#include "records/cutting/KindElements.h"
 #include "records/framing/LoadedText.h"
 #include "records/search/RecordSearch.h" // SearchDirection
 #include "store/Layout.h"
@@ -55,6 +56,9 @@ struct FieldCheckOptions {
     // read one by one, split between two threads as every record is; `records` counts them,
     // `first` stays the file's.
     const std::vector<std::uint32_t>* rows = nullptr;
+    // When given, each record's values are those of its kind's elements only (KindElements.h):
+    // an element is counted over the records of its kinds and of no kind.
+    const KindElements* kinds = nullptr;
 };
 
 // The elements of `layout` whose values can be faulty (see FieldValueCounts::checked), of the
@@ -77,10 +81,12 @@ struct InvalidValueHit {
 // from the other end of the file. With no `from` cell the search starts at the first cell
 // (Forward) or the last (Backward), which counts itself.
 // With `rows` (the records of one kind, ascending) the records looked at are those: row i of
-// `from` and of the hit is record rows[i].
+// `from` and of the hit is record rows[i]. With `kinds`, a record's values are those of its
+// kind's elements only.
 InvalidValueHit FindInvalidValue(const LoadedText& text, const Layout& layout, GridCell from,
                                  SearchDirection direction,
                                  const FieldCheckProgress& progress = {},
-                                 const std::vector<std::uint32_t>* rows = nullptr);
+                                 const std::vector<std::uint32_t>* rows = nullptr,
+                                 const KindElements* kinds = nullptr);
 
 } // namespace lintavo

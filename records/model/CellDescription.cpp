@@ -76,6 +76,14 @@ QString DescribeCell(const RecordModel& model, int row, int column) {
                      .arg(CountText(record + 1));
         return lines.join(QLatin1Char('\n'));
     }
+    if (model.OutOfKind(row, column)) {
+        // Shown empty: the record is judged by its own kind's elements alone.
+        lines << QStringLiteral("Record %1: not an element of %2 records")
+                     .arg(CountText(record + 1),
+                          KindNameOf(model.AllRecordsLayout(), model.KindOfRow(row)));
+        lines << KindLine(model, row, column);
+        return lines.join(QLatin1Char('\n'));
+    }
     const std::string_view cell = model.CellBytes(row, column);
     const bool pastEnd = cell.empty() && model.PastEnd(row, column);
     if (pastEnd) {

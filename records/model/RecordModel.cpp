@@ -66,6 +66,13 @@ int RecordModel::KindOfRow(int row) const {
     return record < 0 ? UnknownKind : kinds_->KindOfRow(static_cast<std::size_t>(record));
 }
 
+bool RecordModel::OutOfKind(int row, int column) const {
+    if (!heldByKind_.Restricts() || column < 0 || column >= cutColumns_)
+        return false;
+    const long long record = RecordOf(row);
+    return record >= 0 && !heldByKind_.Holds(static_cast<std::size_t>(record), column);
+}
+
 std::string_view RecordModel::CellBytes(int row, int column) const {
     int width = 0;
     return CellBytes(row, column, width);
@@ -105,6 +112,11 @@ QString RecordModel::DisplayText(int row, int column, CellLook* look) const {
             *look = CellLook{};
         return HoldsCell(row, 0) ? KindNameOf(allLayout_, KindOfRow(row)) : QString();
     }
+    if (OutOfKind(row, column)) {
+        if (look)
+            *look = CellLook{};
+        return {};
+    }
     int width = 0;
     const std::string_view bytes = CellBytes(row, column, width);
     const ElementHeld held = HeldOf(Type(column), bytes.size(), width);
@@ -122,7 +134,7 @@ QString RecordModel::DisplayText(int row, int column, CellLook* look) const {
 }
 
 QString RecordModel::CopyText(int row, int column) const {
-    if (column >= 0 && column == kindColumn_)
+    if ((column >= 0 && column == kindColumn_) || OutOfKind(row, column))
         return DisplayText(row, column);
     int width = 0;
     const std::string_view bytes = CellBytes(row, column, width);
@@ -174,6 +186,8 @@ bool RecordModel::HoldsCell(int row, int column) const {
 }
 
 DecodedValue RecordModel::CellValue(int row, int column) const {
+    if (OutOfKind(row, column))
+        return {};
     int width = 0;
     const std::string_view bytes = CellBytes(row, column, width);
     DecodedValue value;
@@ -288,6 +302,7 @@ void RecordModel::ShowKinds(std::shared_ptr<const KindIndex> kinds, int kind) {
     kinds_ = std::move(kinds);
     shownKind_ = kind;
     if (kind < 0) {
+        heldByKind_ = KindElements(allLayout_.kinds, cutColumns_, &kinds_->kindOf);
         kindColumn_ = static_cast<int>(captions_.size());
         SetColumnCount(kindColumn_ + 1);
         captions_[kindColumn_] = QStringLiteral("Kind");
@@ -310,6 +325,7 @@ void RecordModel::ShowKinds(std::shared_ptr<const KindIndex> kinds, int kind) {
 void RecordModel::ShowAllRecords() {
     const bool changed = kindColumn_ >= 0 || rowMap_;
     kinds_.reset();
+    heldByKind_ = KindElements();
     shownKind_ = -1;
     if (!changed)
         return;

@@ -7,6 +7,7 @@
 // and its elements as the columns. Rows are always the shown rows; RecordOf tells the file's.
 #pragma once
 
+#include "records/cutting/KindElements.h"
 #include "records/cutting/RecordCutting.h"
 #include "records/cutting/RecordPlaces.h"
 #include "records/framing/LoadedText.h"
@@ -118,6 +119,13 @@ public:
     int ElementOfColumn(int column) const;
     // The kind of shown row `row` (UnknownKind when none or no kinds are listed).
     int KindOfRow(int row) const;
+    // Whether the cell's element is not one of its row's kind (every record shown with the Kind
+    // column): such a cell is shown empty and plain, and never checked, found, copied or
+    // exported. See KindElements.h.
+    bool OutOfKind(int row, int column) const;
+    // The elements each record holds by its kind while every record is shown with the Kind
+    // column (column c being element c + 1); otherwise every record holds every column.
+    const KindElements& RecordKindElements() const { return heldByKind_; }
     // The layout of every record as loaded, with the captions of all records' columns, whatever
     // is shown: what record kinds are told and checked by.
     lintavo::Layout AllRecordsLayout() const;
@@ -144,6 +152,7 @@ private:
     int kindColumn_ = -1;
     const std::vector<std::uint32_t>* rowMap_ = nullptr; // into kinds_
     std::vector<int> kindElements_; // the kind shown's elements, at their columns
+    KindElements heldByKind_; // with the Kind column: which elements each record holds
     mutable DecodedValue scratch_; // reused by DisplayText, on the GUI thread only
     // Where the last record asked for has its cells, on the GUI thread only.
     mutable RecordPlaces places_{layout_};

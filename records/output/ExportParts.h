@@ -39,11 +39,13 @@ void FormatRecords(const RecordFormatter& formatter, std::size_t first, std::siz
         if (formatter.IsOdd(line))
             ++part.odd;
         const std::size_t start = part.out.size();
-        const int failed = formatter.AppendRecord(part.out, line, part.scratch);
+        const long long row = rowBase + static_cast<long long>(i);
+        const int failed =
+            formatter.AppendRecord(part.out, line, part.scratch, formatter.KindHeld(row));
         if (failed >= 0) {
             part.out.resize(start);
             part.failure.emplace(
-                formatter.Failure(line, rowBase + static_cast<long long>(i), failed));
+                formatter.Failure(line, row, failed));
             return;
         }
         ++part.records;

@@ -101,7 +101,7 @@ bool WriteRecords(QIODevice& out, const ExportSource& source, const ExportOption
         if (formatter.IsOdd(line))
             ++counted.odd;
         const std::size_t recordStart = buffer.size();
-        const int failed = formatter.AppendRecord(buffer, line, scratch);
+        const int failed = formatter.AppendRecord(buffer, line, scratch, formatter.KindHeld(row));
         if (failed >= 0) {
             buffer.resize(recordStart);
             output.Write();

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "records/cutting/KindElements.h"
 #include "records/cutting/RecordCutting.h"
 #include "records/framing/LoadedText.h"
 #include "records/framing/RecordFaults.h"
@@ -61,6 +62,12 @@ struct ExportOptions {
     // When given, these rows (ascending, the records of one kind) in place of firstRow to
     // lastRow; rows past the file's are left out.
     const std::vector<std::uint32_t>* rows = nullptr;
+    // When given, a record's fields are those of its kind's elements only (KindElements.h): the
+    // others are left empty (null in JSON Lines), never decoded.
+    const KindElements* kinds = nullptr;
+    // The layout's element number (from 1) of each column, as a kind's own layout numbers its
+    // columns apart from them; empty: column c is element c + 1. Errors name these numbers.
+    std::vector<int> elementNumbers;
 };
 
 // What an export wrote.

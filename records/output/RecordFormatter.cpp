@@ -194,6 +194,7 @@ RecordFormatter::RecordFormatter(const Layout& layout, const ExportOptions& opti
         odoLayout_ = layout;
         allPlain_ = allFast_ = false;
     }
+    heldColumns_ = options.kinds ? options.kinds->Columns() : 0;
     json_ = options.format == ExportFormat::JsonLines;
     separator_ = options.format == ExportFormat::Csv ? ',' : '\t';
     recordEnd_ = json_ ? (lastColumn_ > firstColumn_ ? "}\n" : "{}\n")
@@ -249,7 +250,8 @@ std::string_view RecordFormatter::Field(std::string_view line, const ElementSpan
     return field;
 }
 
-void RecordFormatter::AppendPlainRecord(std::string& out, std::string_view line) const {
+void RecordFormatter::AppendPlainRecord(std::string& out, std::string_view line,
+                                        const std::uint8_t* held) const {
     // Written straight into room made for the longest such record.
     const std::size_t old = out.size();
     // A field is at most as long as its width and as the line.
@@ -264,7 +266,7 @@ void RecordFormatter::AppendPlainRecord(std::string& out, std::string_view line)
         at += bytes.size();
     };
     for (int c = firstColumn_; c < lastColumn_; ++c) {
-        const std::string_view field = Field(line, c);
+        const std::string_view field = Foreign(held, c) ? std::string_view{} : Field(line, c);
         if (json_) {
             put(prefixes_[static_cast<std::size_t>(c)]);
             *at++ = '"';
@@ -280,7 +282,8 @@ void RecordFormatter::AppendPlainRecord(std::string& out, std::string_view line)
     out.resize(old + static_cast<std::size_t>(at - begin));
 }
 
-bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line) const {
+bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line,
+                                       const std::uint8_t* held) const {
     const std::size_t old = out.size();
     out.resize(old + fastRoom_);
     char* at = out.data() + old;
@@ -302,6 +305,8 @@ bool RecordFormatter::AppendFastRecord(std::string& out, std::string_view line) 
         } else if (c > first) {
             *at++ = separator;
         }
+        if (Foreign(held, c))
+            continue; // an empty field
         at = writers[k].Write(at, ExtractElement(line, spans[k].start, spans[k].width));
         if (!at) {
             out.resize(old);
@@ -333,7 +338,7 @@ bool RecordFormatter::AppendInvalid(std::string& out, std::string_view bytes,
 }
 
 int RecordFormatter::AppendOdoRecord(std::string& out, std::string_view line,
-                                     FormatScratch& scratch) const {
+                                     FormatScratch& scratch, const std::uint8_t* held) const {
     OdoCut& cut = scratch.cut;
     CutOdoRecord(line, odoLayout_, cut);
     for (int c = firstColumn_; c < lastColumn_; ++c) {
@@ -343,7 +348,7 @@ int RecordFormatter::AppendOdoRecord(std::string& out, std::string_view line,
         else if (c > firstColumn_)
             out += separator_;
         const ElementSpan& span = cut.spans[k];
-        if (cut.absent[k]) {
+        if (cut.absent[k] || Foreign(held, c)) {
             if (json_)
                 out += "null";
         } else if (c == cut.badCountElement) {
@@ -403,25 +408,31 @@ bool RecordFormatter::AppendDecoded(std::string& out, std::string_view line, int
 }
 
 int RecordFormatter::AppendRecord(std::string& out, std::string_view line,
-                                  FormatScratch& scratch) const {
+                                  FormatScratch& scratch, const std::uint8_t* held) const {
     if (odo_)
-        return AppendOdoRecord(out, line, scratch);
+        return AppendOdoRecord(out, line, scratch, held);
+    // A record that leaves out columns writes "null" for them in JSON Lines, which the room
+    // the quick ways make does not count on.
+    const bool quick = !held || !json_;
     // Most records are plain ASCII without a byte any format treats specially: their fields go
     // out as they are, without looking at each field's bytes again.
-    if (allPlain_ && NeedsOf(line) == 0) {
-        AppendPlainRecord(out, line);
+    if (quick && allPlain_ && NeedsOf(line) == 0) {
+        AppendPlainRecord(out, line, held);
         return -1;
     }
     // Most records of typed columns hold common values only.
     // A record that ends inside a number goes the slow way, which says so.
-    if (allFast_ && line.size() >= wholeEnd_ && AppendFastRecord(out, line))
+    if (quick && allFast_ && line.size() >= wholeEnd_ && AppendFastRecord(out, line, held))
         return -1;
     for (int c = firstColumn_; c < lastColumn_; ++c) {
         if (json_)
             out.append(prefixes_[static_cast<std::size_t>(c)]);
         else if (c > firstColumn_)
             out += separator_;
-        if (plain_[static_cast<std::size_t>(c)])
+        if (Foreign(held, c)) {
+            if (json_)
+                out += "null";
+        } else if (plain_[static_cast<std::size_t>(c)])
             AppendField(out, Field(line, c), options_.format, scratch.text);
         else if (!AppendDecoded(out, line, c, scratch))
             return c;
@@ -433,6 +444,8 @@ int RecordFormatter::AppendRecord(std::string& out, std::string_view line,
 InvalidValueError RecordFormatter::Failure(std::string_view line, long long row,
                                            int column) const {
     const auto k = static_cast<std::size_t>(column);
+    // The layout's number of the element, as the grid's tooltips give it.
+    const int element = k < options_.elementNumbers.size() ? options_.elementNumbers[k] : column + 1;
     ElementSpan span = layout_[k];
     if (odo_) {
         OdoCut cut;
@@ -440,14 +453,14 @@ InvalidValueError RecordFormatter::Failure(std::string_view line, long long row,
         span = cut.spans[k];
         if (column == cut.badCountElement) {
             const std::string_view bytes = ExtractElement(line, span.start, span.width);
-            return InvalidValueError(row + 1, column + 1, captions_.value(column), bytes,
+            return InvalidValueError(row + 1, element, captions_.value(column), bytes,
                                      cut.reason);
         }
     }
     const std::string_view bytes = ExtractElement(line, span.start, span.width);
     DecodedValue value;
     DecodeCutElement(bytes, span.width, types_[k], codePage_, value, true);
-    return InvalidValueError(row + 1, column + 1, captions_.value(column), bytes, value.reason);
+    return InvalidValueError(row + 1, element, captions_.value(column), bytes, value.reason);
 }
 
 } // namespace lintavo

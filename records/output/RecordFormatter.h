@@ -32,9 +32,16 @@ public:
     const std::string& Header() const { return header_; }
     // Appends the record cut from `line` (without its break), its end included. Returns -1, or
     // with InvalidValues::Fail the column (from 0) of the first value that does not decode; the
-    // record is then appended only in part.
-    [[nodiscard]] int AppendRecord(std::string& out, std::string_view line,
-                                   FormatScratch& scratch) const;
+    // record is then appended only in part. With `held` (a flag a column, see KindHeld), the
+    // columns not held are left empty (null in JSON Lines).
+    [[nodiscard]] int AppendRecord(std::string& out, std::string_view line, FormatScratch& scratch,
+                                   const std::uint8_t* held = nullptr) const;
+    // The columns record `row` (from 0) holds by its kind (ExportOptions::kinds), or nullptr
+    // when it holds them all.
+    const std::uint8_t* KindHeld(long long row) const {
+        return options_.kinds && row >= 0 ? options_.kinds->HeldOf(static_cast<std::size_t>(row))
+                                          : nullptr;
+    }
     // Whether the line's length is not the layout's record length (when one is given).
     bool IsOdd(std::string_view line) const {
         return options_.recordLength > 0 &&
@@ -50,12 +57,20 @@ private:
     std::string_view Field(std::string_view line, const ElementSpan& span) const;
     // A record of a layout with OCCURS ... DEPENDING ON tables: cut by CutOdoRecord, an absent
     // occurrence empty (JSON null), a count that cannot be used an invalid value.
-    int AppendOdoRecord(std::string& out, std::string_view line, FormatScratch& scratch) const;
-    // The plain record written straight into room made for it (no field needs a change).
-    void AppendPlainRecord(std::string& out, std::string_view line) const;
+    int AppendOdoRecord(std::string& out, std::string_view line, FormatScratch& scratch,
+                        const std::uint8_t* held) const;
+    // The plain record written straight into room made for it (no field needs a change); the
+    // columns not `held` (CSV, TSV) empty.
+    void AppendPlainRecord(std::string& out, std::string_view line,
+                           const std::uint8_t* held) const;
     // Writes the record with the fast writers alone, or returns false (nothing appended) when a
-    // field needs the decoder.
-    bool AppendFastRecord(std::string& out, std::string_view line) const;
+    // field needs the decoder; the columns not `held` (CSV, TSV) empty.
+    bool AppendFastRecord(std::string& out, std::string_view line,
+                          const std::uint8_t* held) const;
+    // Whether column c is left out of a record holding `held`.
+    bool Foreign(const std::uint8_t* held, int c) const {
+        return held && c < heldColumns_ && held[c] == 0;
+    }
     // Appends a typed column's decoded value; false when it does not decode and the export
     // must stop.
     bool AppendDecoded(std::string& out, std::string_view line, int column,
@@ -89,6 +104,7 @@ private:
     std::vector<std::string> prefixes_; // JSON: what goes before each value
     Layout odoLayout_;  // the layout, when it has OCCURS ... DEPENDING ON tables
     bool odo_ = false;
+    int heldColumns_ = 0; // the columns ExportOptions::kinds tells of
 };
 
 // Whether `text` is a number as JSON writes one.

@@ -254,6 +254,8 @@ private:
     bool ColumnMatches(std::size_t row, int column) const {
         if (options_.column >= 0 && column != options_.column)
             return false;
+        if (space_.kinds && !space_.kinds->Holds(row, column))
+            return false;
         const auto index = static_cast<std::size_t>(column);
         const std::string_view line = space_.text.Line(row);
         // Where this record's counts put the element; an occurrence past its count is absent.

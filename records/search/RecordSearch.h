@@ -3,6 +3,7 @@
 #pragma once
 
 #include "records/cutting/GridSelection.h"
+#include "records/cutting/KindElements.h"
 #include "records/cutting/RecordCutting.h"
 #include "records/framing/LoadedText.h"
 
@@ -27,6 +28,9 @@ struct SearchOptions {
 struct SearchSpace {
     const LoadedText& text;
     const Layout& layout;
+    // When given, a record's cells are those of its kind's elements only (KindElements.h): the
+    // others are never found.
+    const KindElements* kinds = nullptr;
 };
 
 enum class SearchDirection { Forward, Backward };
