@@ -197,6 +197,8 @@ void KindCheckWindowTest::recordKindsOnLayoutDetails() {
     });
     f.window.Details()->actLayoutDetails->trigger();
     QCOMPARE(seen, QString("Record Kinds - T|DETAIL"));
+}
+
 // The window is placed as the Find window is, off the current cell, and steps aside when the
 // current cell moves under it; its report wraps at the window's width instead of being cut.
 void KindCheckWindowTest::placedClearOfTheCurrentCellAndWrapped() {
