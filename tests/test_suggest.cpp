@@ -590,6 +590,26 @@ void SuggestTest::saveRefusals() {
     QCOMPARE(layout.captions[35], QString("Field36"));
 }
 
+// Once the raw view opened with its fields suggested is shown (modal): notes the suggested
+// boundaries in `suggested`, saves them as the type `name` and closes the view.
+static void SaveSuggestedWhenShown(const QString& name, std::vector<int>* suggested) {
+    QTimer::singleShot(0, [name, suggested] {
+        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        QTRY_VERIFY(!form->mmo->SuggestedFields().Empty());
+        QVERIFY(form->mmo->ColumnsMode());
+        *suggested = Positions(form->mmo->SuggestedFields());
+        QTimer::singleShot(0, [name] {
+            auto* save = qobject_cast<SaveFileTypeWindow*>(QApplication::activeModalWidget());
+            QVERIFY(save);
+            save->edtTypeName->setText(name);
+            QTest::mouseClick(save->btnSave, Qt::LeftButton);
+        });
+        form->Suggester()->SaveAsFileType();
+        form->close();
+    });
+}
+
 void SuggestTest::dropWithoutType() {
     Workspace workspace;
     ScriptedDialogs dialogs;
@@ -618,21 +638,7 @@ void SuggestTest::dropWithoutType() {
     // and the file opened with it.
     dialogs.Clear();
     std::vector<int> suggested;
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
-        QVERIFY(form);
-        QTRY_VERIFY(!form->mmo->SuggestedFields().Empty());
-        QVERIFY(form->mmo->ColumnsMode());
-        suggested = Positions(form->mmo->SuggestedFields());
-        QTimer::singleShot(0, [&] {
-            auto* save = qobject_cast<SaveFileTypeWindow*>(QApplication::activeModalWidget());
-            QVERIFY(save);
-            save->edtTypeName->setText("People");
-            QTest::mouseClick(save->btnSave, Qt::LeftButton);
-        });
-        form->Suggester()->SaveAsFileType();
-        form->close();
-    });
+    SaveSuggestedWhenShown("People", &suggested);
     drop();
     QCOMPARE(suggested, PeopleBoundaries);
     QCOMPARE(window.cmbxFileType->count(), 1);
@@ -665,20 +671,10 @@ void SuggestTest::openToSuggest() {
     QVERIFY(!QApplication::activeModalWidget());
 
     open.Queue(workspace.Path("people.txt"));
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TfRawViewOfForm*>(QApplication::activeModalWidget());
-        QVERIFY(form);
-        QTRY_VERIFY(!form->mmo->SuggestedFields().Empty());
-        QTimer::singleShot(0, [&] {
-            auto* save = qobject_cast<SaveFileTypeWindow*>(QApplication::activeModalWidget());
-            QVERIFY(save);
-            save->edtTypeName->setText("People");
-            QTest::mouseClick(save->btnSave, Qt::LeftButton);
-        });
-        form->Suggester()->SaveAsFileType();
-        form->close();
-    });
+    std::vector<int> suggested;
+    SaveSuggestedWhenShown("People", &suggested);
     action->trigger();
+    QCOMPARE(suggested, PeopleBoundaries);
     QCOMPARE(open.Calls(), 2);
     QCOMPARE(window.FileTypeName, QString("People"));
     QCOMPARE(window.lblRecCount->text(), QString("13 Rows"));

@@ -1,5 +1,6 @@
 #include "grid/check/FieldChecker.h"
 
+#include "grid/check/CurrentCellClearance.h"
 #include "grid/check/FieldCheckWindow.h"
 #include "grid/RecordGrid.h"
 #include "platform/Trace.h"
@@ -46,15 +47,7 @@ FieldChecker::FieldChecker(QWidget* window, RecordGrid* grid)
     window->addActions(actions);
     grid->addActions(actions);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    // The window steps aside when the current cell (a value it or Next and Previous Invalid
-    // Value went to) lies under it; queued, once the grid has scrolled to the cell.
-    connect(
-        grid, &RecordGrid::SelectionChanged, this,
-        [this] {
-            if (window_)
-                KeepClearOf(window_, owner_, grid_->CurrentCellOnScreen());
-        },
-        Qt::QueuedConnection);
+    KeepClearOfCurrentCell(this, grid, owner_, [this]() -> QWidget* { return window_; });
     // A load or a new file type makes the counts of the records before meaningless.
     connect(grid->Records(), &QAbstractItemModel::dataChanged, this, [this] {
         if (window_)
