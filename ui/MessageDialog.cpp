@@ -34,11 +34,12 @@ MessageAnswer ShowRealDialog(const MessageRequest& request) {
     // The window under the box gets the focus back when the box closes.
     const FocusReturn focusReturn;
     QMessageBox box(focusReturn.Under());
-    // Asks for a title bar with the close box alone (QMessageBox keeps its own flags beside; the
-    // window manager is asked for no minimise or maximise function or button).
+    box.setWindowModality(Qt::ApplicationModal);
+    // Asks for a title bar with the close box alone: the window manager is asked for no
+    // minimise or maximise function or button. After the modality, which sets the box's flags
+    // anew.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint);
-    box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(request.caption);
     QString text = request.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
