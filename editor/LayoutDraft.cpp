@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 #include "resources/Messages.h"
+#include "store/ColumnWidth.h"
 #include "store/IniFile.h"
 #include "store/Layout.h"
 #include "store/LayoutKeys.h"
@@ -76,8 +77,9 @@ std::vector<ElementValues> ElementsToWrite(const LayoutDraft& draft) {
         const ElementDraft& element = Element(draft, k);
         const QString caption = Trim(element.caption);
         if (!caption.isEmpty()) {
-            const int longer = std::max(static_cast<int>(caption.size()), element.numChars);
-            values.push_back(ElementValues{k, caption, 7 * longer, start, element.numChars});
+            values.push_back(ElementValues{k, caption,
+                                           CharacterColumnWidth(caption, element.numChars),
+                                           start, element.numChars});
         }
         start += element.numChars;
     }
